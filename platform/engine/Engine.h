@@ -1,0 +1,150 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+// Progress of an asynchronous scene load; done once the scene is built.
+struct AsyncOperation {
+    float progress = 0;  // 0 .. 0.9 while loading, 1 when done
+    bool isDone = false;
+    bool allowSceneActivation = true;  // when false the load holds at 0.9
+    std::function<void(AsyncOperation&)> completed;
+};
+
+// Where a frame hook runs within a frame.
+enum class FramePhase {
+    BeforeUpdate,   // after Start, before the behaviours' Update
+    AfterUpdate,    // after Update, routines and named calls (tweens, toolkit timers)
+    AfterLateUpdate,
+    OnReset,  // not per frame: run by Engine::reset() so a layer can drop its state
+};
+
+// The world: every object, the frame loop and its clock, scenes, and the
+// application events. One per process.
+class Engine {
+public:
+    static constexpr int kTargetFrameRate = 60;
+
+    // --- frame loop and clock ---
+    // Runs one frame of `dt` seconds of unscaled time.
+    static void step(float dt = 1.0f / kTargetFrameRate);
+    static void runFrames(int n, float dt = 1.0f / kTargetFrameRate);
+    // Runs 60-per-second frames until `seconds` of unscaled time have passed.
+    static void advance(double seconds);
+    // Runs frames in real time at the target frame rate until quit() or `until` says stop.
+    static void runRealtime(const std::function<bool()>& until = {});
+    static bool inFrame() { return inFrame_; }
+    static int targetFrameRate() { return targetFrameRate_; }
+    static void setTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : kTargetFrameRate; }
+
+    using HookId = int;
+    // Work of a platform layer run every frame at `phase` (lower order first).
+    static HookId addFrameHook(FramePhase phase, std::function<void()> fn, int order = 0);
+    static void removeFrameHook(HookId id);
+
+    // --- objects ---
+    // Deferred to the end of the frame (at once when called outside a frame).
+    static void Destroy(Object* o);
+    static void DestroyImmediate(Object* o);
+    // First active and enabled T in the loaded scenes, and how many there are.
+    template <class T>
+    static T* FindObjectOfType() {
+        for (GameObject* go : allObjects())
+            if (go->activeInHierarchy())
+                for (T* t : go->GetComponents<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    static std::vector<T*> FindObjectsOfType() {
+        std::vector<T*> out;
+        for (GameObject* go : allObjects())
+            if (go->activeInHierarchy())
+                for (T* t : go->GetComponents<T>()) out.push_back(t);
+        return out;
+    }
+    static std::vector<GameObject*> allObjects();  // creation order, pending destroys left out
+    static std::vector<GameObject*> rootObjects();
+
+    // --- scenes ---
+    using SceneBuilder = std::function<void()>;
+    static void registerScene(const std::string& name, SceneBuilder builder);
+    static bool hasScene(const std::string& name);
+    // Destroys every object not marked to survive, then builds the scene. Inside a
+    // frame the load happens at the end of that frame. Answers false for an unknown name.
+    static bool LoadScene(const std::string& name);
+    // Loads over the next frames, with progress; the scene is built on the frame
+    // the operation completes.
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static const std::string& activeSceneName() { return activeScene_; }
+    using SceneListener = std::function<void(const std::string&)>;
+    static int addSceneLoadedListener(SceneListener fn);
+    static void removeSceneLoadedListener(int id);
+
+    // --- application events ---
+    static void setFocus(bool focused);
+    static void setPause(bool paused);
+    static bool focused() { return focused_; }
+    static bool paused() { return paused_; }
+    // Delivers the quit event to every behaviour, then destroys everything.
+    static void quit();
+    static bool quitRequested() { return quitRequested_; }
+
+    // Destroys every object, resets the clock and forgets the scenes (for tests and
+    // restarts). Frame hooks stay registered; their OnReset hooks run.
+    static void reset();
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    struct Hook {
+        HookId id;
+        FramePhase phase;
+        int order;
+        std::function<void()> fn;
+    };
+    struct PendingAsync {
+        std::string scene;
+        std::shared_ptr<AsyncOperation> op;
+        int framesLeft;
+    };
+    static void registerObject(std::unique_ptr<GameObject> go);
+    static void registerBehaviour(Behaviour* b);
+    static void unregisterBehaviour(Behaviour* b);
+    static void destroyNow(Object* o);
+    static void destroyGameObject(GameObject* go);
+    static void destroyComponent(Component* c);
+    static void runHooks(FramePhase phase);
+    static void flushDestroys();
+    static void doLoadScene(const std::string& name);
+    template <class F>
+    static void forEachBehaviour(F&& f);
+
+    static inline std::vector<std::unique_ptr<GameObject>> objects_;
+    static inline std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+    static inline std::vector<Object*> pendingDestroy_;
+    static inline std::vector<Hook> hooks_;
+    static inline HookId nextHook_ = 1;
+    static inline std::map<std::string, SceneBuilder> scenes_;
+    static inline std::string activeScene_;
+    static inline std::string pendingScene_;
+    static inline std::vector<PendingAsync> asyncLoads_;
+    static inline std::map<int, SceneListener> sceneListeners_;
+    static inline int nextSceneListener_ = 1;
+    static inline double fixedAccumulator_ = 0;
+    static inline int targetFrameRate_ = kTargetFrameRate;
+    static inline bool inFrame_ = false;
+    static inline bool focused_ = true;
+    static inline bool paused_ = false;
+    static inline bool quitRequested_ = false;
+};
+
+}  // namespace engine
