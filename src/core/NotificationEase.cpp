@@ -1,0 +1,43 @@
+#include "core/NotificationEase.h"
+
+#include <random>
+
+namespace {
+int randomId() {
+    static std::mt19937 gen{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, INT32_MAX)(gen);
+}
+}  // namespace
+
+int NotificationEase::SendLocalNotification(std::optional<int> id, int64_t delayMs, const std::string& title,
+                                            const std::string& message, bool sound, bool vibrate, bool lights,
+                                            const std::vector<engine::NotificationAction>& actions) {
+    engine::LocalNotification n;
+    n.id = id ? *id : randomId();
+    n.delayMs = delayMs;
+    n.title = title;
+    n.message = message;
+    n.color = defaultCol;
+    n.sound = sound;
+    n.vibrate = vibrate;
+    n.lights = lights;
+    n.bigIcon = "app_icon";
+    n.channel = "default";
+    n.actions = actions;
+    return engine::LocalNotifications::schedule(n);
+}
+
+int NotificationEase::SendRepeatingLocalNotification(std::optional<int> id, int64_t delayMs, int64_t timeOut,
+                                                     const std::string& title, const std::string& message) {
+    engine::LocalNotification n;
+    n.id = id ? *id : randomId();
+    n.delayMs = delayMs;
+    n.repeatMs = timeOut;
+    n.title = title;
+    n.message = message;
+    n.color = defaultCol;
+    n.sound = n.vibrate = n.lights = true;
+    n.bigIcon = id ? "app_icon" : "";
+    n.channel = "default";
+    return engine::LocalNotifications::schedule(n);
+}
