@@ -57,9 +57,14 @@ void Engine::removeFrameHook(HookId id) {
 }
 
 void Engine::runHooks(FramePhase phase) {
-    for (size_t i = 0; i < hooks_.size(); ++i) {
-        if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-        auto fn = hooks_[i].fn;
+    // Snapshot: a hook may add or remove hooks while it runs.
+    std::vector<HookId> ids;
+    for (auto& h : hooks_)
+        if (h.phase == phase && h.fn) ids.push_back(h.id);
+    for (HookId id : ids) {
+        auto it = std::find_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; });
+        if (it == hooks_.end() || !it->fn) continue;  // removed meanwhile
+        auto fn = it->fn;
         try {
             fn();
         } catch (const std::exception& e) {
