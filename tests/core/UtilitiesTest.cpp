@@ -130,3 +130,23 @@ TEST(SceneObjectUtilsTest, SkeletonCopyAtUiScale) {
 }
 
 }  // namespace
+
+#include "core/DelayUtil.h"
+
+namespace {
+
+TEST(DelayUtilTest, CompletesAfterItsDurationAndCanBeKilled) {
+    engine::Engine::reset();
+    int done = 0, killed = 0;
+    DelayUtil::Delay(0.5f).onComplete([&] { ++done; });
+    auto t = DelayUtil::Delay(0.5f).onComplete([&] { ++killed; });
+    engine::Engine::advance(0.4);
+    EXPECT_EQ(done, 0);
+    t.kill();
+    engine::Engine::advance(0.2);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(killed, 0);
+    engine::Engine::reset();
+}
+
+}  // namespace
