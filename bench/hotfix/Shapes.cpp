@@ -1,0 +1,46 @@
+#include "Shapes.h"
+
+#include "script/Hotfix.h"
+
+namespace {
+
+struct PlainShape : Shape {
+    int side = 3;
+    int area(int scale) override { return side * side * scale; }
+};
+
+class HookedShape : public Shape {
+    HOTFIX_CLASS(HookedShape, "Bench.HookedShape", area);
+
+public:
+    int side = 3;
+    int area(int scale) override {
+        HOTFIX_HOOK(area, scale);
+        return side * side * scale;
+    }
+};
+
+class FilledShape : public Shape {
+    HOTFIX_CLASS(FilledShape, "Bench.FilledShape", area);
+
+public:
+    int side = 3;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    std::weak_ptr<const void> aliveToken() const { return alive; }
+    int area(int scale) override {
+        HOTFIX_HOOK(area, scale);
+        return side * side * scale;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Shape> makePlainShape() {
+    return std::make_unique<PlainShape>();
+}
+std::unique_ptr<Shape> makeHookedShape() {
+    return std::make_unique<HookedShape>();
+}
+std::unique_ptr<Shape> makeFilledShape() {
+    return std::make_unique<FilledShape>();
+}

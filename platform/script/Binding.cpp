@@ -1,0 +1,311 @@
+#include "script/Binding.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <new>
+#include <unordered_map>
+
+namespace script::detail {
+
+namespace {
+
+// Marks the metatables of bound objects (key of a light-userdata entry).
+const char kBoxMarker = 0;
+// Metatable of C++ function holders.
+const char kFunctionMeta = 0;
+
+std::unordered_map<std::type_index, ClassInfoBase*>& classesByType() {
+    static std::unordered_map<std::type_index, ClassInfoBase*> classes;
+    return classes;
+}
+
+// Strings as keys only; anything else is not a member name.
+bool memberName(lua_State* L, int idx, std::string_view& out) {
+    if (lua_type(L, idx) != LUA_TSTRING) return false;
+    size_t n = 0;
+    const char* s = lua_tolstring(L, idx, &n);
+    out = std::string_view(s, n);
+    return true;
+}
+
+int destroyedError(lua_State* L, const Box& b) {
+    return pushError(L, "attempt to use a destroyed " + b.cls->name() + " object");
+}
+
+int indexImpl(lua_State* L) {
+    Box* b = toBox(L, 1);
+    if (!b) return pushError(L, "not a bound object");
+    if (!b->alive()) return destroyedError(L, *b);
+    std::string_view key;
+    if (!memberName(L, 2, key)) {
+        return pushError(L, b->cls->name() + " has no member keyed by a " + typeName(L, 2));
+    }
+    const ClassInfoBase* owner = nullptr;
+    const Member* m = b->cls->find(key, &owner);
+    if (!m) return pushError(L, b->cls->name() + " has no member '" + std::string(key) + "'");
+    if (m->kind == Member::Kind::Method) {
+        lua_pushlightuserdata(L, const_cast<Member*>(m));
+        lua_pushlightuserdata(L, const_cast<ClassInfoBase*>(owner));
+        lua_pushcclosure(
+            L,
+            [](lua_State* L) -> int {
+                int n = [](lua_State* L) -> int {
+                    auto* m = static_cast<const Member*>(lua_touserdata(L, lua_upvalueindex(1)));
+                    auto* owner = static_cast<const ClassInfoBase*>(lua_touserdata(L, lua_upvalueindex(2)));
+                    Box* b = toBox(L, 1);
+                    if (!b) {
+                        return pushError(L, "calling '" + m->name + "' needs a " + owner->name() +
+                                                " as self (use obj:" + m->name + "(...))");
+                    }
+                    if (!b->alive()) return destroyedError(L, *b);
+                    void* self = b->cls->castTo(b->ptr, *owner);
+                    if (!self) {
+                        return pushError(L, "calling '" + m->name + "' on a " + b->cls->name() + ", not a " +
+                                                owner->name());
+                    }
+                    try {
+                        return m->call(L, self, 2);
+                    } catch (const std::exception& e) {
+                        return pushError(L, m->name + ": " + e.what());
+                    } catch (...) {
+                        return pushError(L, m->name + ": C++ exception");
+                    }
+                }(L);
+                return n < 0 ? raise(L) : n;
+            },
+            2);
+        return 1;
+    }
+    void* self = b->cls->castTo(b->ptr, *owner);
+    try {
+        return m->get(L, self);
+    } catch (...) {
+        return pushError(L, "reading '" + m->name + "' of " + b->cls->name() + " failed");
+    }
+}
+
+int newindexImpl(lua_State* L) {
+    Box* b = toBox(L, 1);
+    if (!b) return pushError(L, "not a bound object");
+    if (!b->alive()) return destroyedError(L, *b);
+    std::string_view key;
+    if (!memberName(L, 2, key)) {
+        return pushError(L, b->cls->name() + " has no member keyed by a " + typeName(L, 2));
+    }
+    const ClassInfoBase* owner = nullptr;
+    const Member* m = b->cls->find(key, &owner);
+    if (!m) return pushError(L, b->cls->name() + " has no member '" + std::string(key) + "'");
+    if (!m->set) return pushError(L, "'" + m->name + "' of " + b->cls->name() + " is read-only");
+    void* self = b->cls->castTo(b->ptr, *owner);
+    try {
+        if (!m->set(L, self, 3)) {
+            return pushError(L, "cannot set '" + m->name + "' of " + b->cls->name() + " (" + m->type +
+                                    " expected, got " + typeName(L, 3) + ")");
+        }
+    } catch (...) {
+        return pushError(L, "setting '" + m->name + "' of " + b->cls->name() + " failed");
+    }
+    return 0;
+}
+
+int objIndex(lua_State* L) {
+    int n = indexImpl(L);
+    return n < 0 ? raise(L) : n;
+}
+
+int objNewindex(lua_State* L) {
+    int n = newindexImpl(L);
+    return n < 0 ? raise(L) : n;
+}
+
+int objEq(lua_State* L) {
+    Box* a = toBox(L, 1);
+    Box* b = toBox(L, 2);
+    lua_pushboolean(L, a && b && a->identity == b->identity);
+    return 1;
+}
+
+int objToString(lua_State* L) {
+    Box* b = toBox(L, 1);
+    if (!b) {
+        lua_pushstring(L, "bound object");
+    } else if (!b->alive()) {
+        lua_pushfstring(L, "%s (destroyed)", b->cls->name().c_str());
+    } else {
+        lua_pushfstring(L, "%s: %p", b->cls->name().c_str(), b->identity);
+    }
+    return 1;
+}
+
+// Ends the box without running its destructor twice if called again: the weak token is reset in place.
+int objGc(lua_State* L) {
+    if (Box* b = toBox(L, 1)) {
+        b->token.reset();
+        b->ptr = nullptr;
+        b->forever = false;
+    }
+    return 0;
+}
+
+void pushMetatable(lua_State* L, const ClassInfoBase& cls) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &cls) == LUA_TTABLE) return;
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 8);
+    const luaL_Reg entries[] = {{"__index", objIndex}, {"__newindex", objNewindex},
+                                {"__eq", objEq},       {"__tostring", objToString},
+                                {"__gc", objGc},       {nullptr, nullptr}};
+    luaL_setfuncs(L, entries, 0);
+    lua_pushstring(L, cls.name().c_str());
+    lua_setfield(L, -2, "__name");
+    // Scripts cannot reach (and rewrite) the shared metatable through getmetatable.
+    lua_pushstring(L, cls.name().c_str());
+    lua_setfield(L, -2, "__metatable");
+    lua_pushboolean(L, 1);
+    lua_rawsetp(L, -2, &kBoxMarker);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &cls);
+}
+
+using FunctionBox = std::function<int(lua_State*)>;
+
+int functionGc(lua_State* L) {
+    auto* f = static_cast<FunctionBox*>(lua_touserdata(L, 1));
+    if (f) *f = nullptr;
+    return 0;
+}
+
+int callFunction(lua_State* L) {
+    int n = [](lua_State* L) -> int {
+        auto* f = static_cast<FunctionBox*>(lua_touserdata(L, lua_upvalueindex(1)));
+        if (!f || !*f) return pushError(L, "C++ function is gone");
+        try {
+            return (*f)(L);
+        } catch (const std::exception& e) {
+            return pushError(L, std::string("C++ exception: ") + e.what());
+        } catch (...) {
+            return pushError(L, "C++ exception");
+        }
+    }(L);
+    return n < 0 ? raise(L) : n;
+}
+
+}  // namespace
+
+int pushError(lua_State* L, std::string_view message) {
+    lua_pushlstring(L, message.data(), message.size());
+    return kError;
+}
+
+int raise(lua_State* L) {
+    luaL_where(L, 1);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+std::string demangle(const char* mangled) {
+    int status = 0;
+    char* text = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && text ? text : mangled;
+    std::free(text);
+    for (size_t at = out.find("::"); at != std::string::npos; at = out.find("::", at + 1)) {
+        out.replace(at, 2, ".");
+    }
+    const std::string_view anonymous = "(anonymous namespace).";
+    for (size_t at = out.find(anonymous); at != std::string::npos; at = out.find(anonymous)) {
+        out.erase(at, anonymous.size());
+    }
+    return out;
+}
+
+std::string typeName(lua_State* L, int idx) {
+    if (Box* b = toBox(L, idx)) return b->alive() ? b->cls->name() : "destroyed " + b->cls->name();
+    return luaL_typename(L, idx);
+}
+
+void ClassInfoBase::addMember(Member m) {
+    std::string key = m.name;
+    members_.insert_or_assign(std::move(key), std::move(m));
+}
+
+void ClassInfoBase::addBase(const ClassInfoBase& base, void* (*upcast)(void*)) {
+    for (const Base& b : bases_) {
+        if (b.info == &base) return;
+    }
+    bases_.push_back({&base, upcast});
+}
+
+const Member* ClassInfoBase::find(std::string_view name, const ClassInfoBase** owner) const {
+    if (auto it = members_.find(name); it != members_.end()) {
+        *owner = this;
+        return &it->second;
+    }
+    for (const Base& b : bases_) {
+        if (const Member* m = b.info->find(name, owner)) return m;
+    }
+    return nullptr;
+}
+
+void* ClassInfoBase::castTo(void* p, const ClassInfoBase& target) const {
+    if (this == &target) return p;
+    for (const Base& b : bases_) {
+        if (void* q = b.info->castTo(b.upcast(p), target)) return q;
+    }
+    return nullptr;
+}
+
+bool ClassInfoBase::derivesFrom(const ClassInfoBase& target) const {
+    if (this == &target) return true;
+    for (const Base& b : bases_) {
+        if (b.info->derivesFrom(target)) return true;
+    }
+    return false;
+}
+
+void registerClass(ClassInfoBase& info) {
+    classesByType()[info.type()] = &info;
+}
+
+const ClassInfoBase* findClass(const std::type_info& type) {
+    auto& classes = classesByType();
+    auto it = classes.find(std::type_index(type));
+    return it == classes.end() ? nullptr : it->second;
+}
+
+Box* toBox(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
+    lua_rawgetp(L, -1, &kBoxMarker);
+    const bool ours = lua_toboolean(L, -1);
+    lua_pop(L, 2);
+    return ours ? static_cast<Box*>(lua_touserdata(L, idx)) : nullptr;
+}
+
+void pushBox(lua_State* L, void* ptr, const void* identity, const ClassInfoBase& cls,
+             std::weak_ptr<const void> token, bool forever) {
+    lua_checkstack(L, 4);
+    void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
+    new (mem) Box{ptr, identity, &cls, std::move(token), forever};
+    pushMetatable(L, cls);
+    lua_setmetatable(L, -2);
+}
+
+void pushFunction(lua_State* L, std::function<int(lua_State*)> fn) {
+    lua_checkstack(L, 4);
+    void* mem = lua_newuserdatauv(L, sizeof(FunctionBox), 0);
+    new (mem) FunctionBox(std::move(fn));
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kFunctionMeta) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, 2);
+        lua_pushcfunction(L, functionGc);
+        lua_setfield(L, -2, "__gc");
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kFunctionMeta);
+    }
+    lua_setmetatable(L, -2);
+    lua_pushcclosure(L, callFunction, 1);
+}
+
+}  // namespace script::detail

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "script/Ref.h"
+#include "script/Result.h"
+
+namespace script {
+
+// The program's one Lua state (standard libraries open, the global function `hotfix` installed).
+// Made on first use and kept for the whole run: it is never closed, so references held by statics
+// stay valid until exit. Main thread only.
+class State {
+public:
+    // Answers the bytes of a module's script, or none when it has no such script.
+    using ModuleLoader = std::function<std::optional<std::string>(std::string_view name)>;
+
+    static State& shared();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    lua_State* lua() const { return L_; }
+    Ref globals() const;
+    Ref newTable() const;
+
+    // Compiles and runs a text chunk (binary chunks are refused). With `env`, the chunk's globals
+    // resolve in that table (its _ENV). A compile or run error is logged and returned.
+    Result<void> run(std::string_view code, std::string_view chunkName, const Ref& env = Ref()) const;
+
+    // The source `require` asks first (after preloaded modules), with the module name exactly as
+    // required; when it answers none the other searchers are tried. Text chunks only.
+    void setModuleLoader(ModuleLoader loader) { loader_ = std::move(loader); }
+
+    // One incremental step of the garbage collector.
+    void gcStep() const;
+
+private:
+    State();
+    static int searcher(lua_State* L);
+
+    lua_State* L_ = nullptr;
+    ModuleLoader loader_;
+};
+
+}  // namespace script

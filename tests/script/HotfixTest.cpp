@@ -1,0 +1,231 @@
+#include <functional>
+
+#include "ScriptTest.h"
+
+using script::Ref;
+
+namespace {
+
+class Gadget : public Alive {
+    HOTFIX_CLASS(Gadget, "Test.Gadget", ctor, add, label, isReady, touch, partner);
+
+public:
+    explicit Gadget(int s) : seed(s) {
+        HOTFIX_CTOR_HOOK(s);
+        built = true;
+    }
+    virtual ~Gadget() = default;
+
+    virtual int add(int a, int b) {
+        HOTFIX_HOOK(add, a, b);
+        ++bodyRuns;
+        return a + b;
+    }
+    std::string label(const std::string& prefix) const {
+        HOTFIX_HOOK(label, prefix);
+        ++bodyRuns;
+        return prefix + "-body";
+    }
+    bool isReady() {
+        HOTFIX_HOOK(isReady);
+        ++bodyRuns;
+        return false;
+    }
+    void touch(int n) {
+        HOTFIX_HOOK(touch, n);
+        ++bodyRuns;
+        touched += n;
+    }
+    Gadget* partner(Gadget* g) {
+        HOTFIX_HOOK(partner, g);
+        ++bodyRuns;
+        return this;
+    }
+
+    int seed = 0;
+    int touched = 0;
+    bool built = false;
+    mutable int bodyRuns = 0;
+
+    static void scriptBind(script::Binder<Gadget>& b) {
+        b.field("seed", &Gadget::seed).field("touched", &Gadget::touched);
+    }
+};
+
+class SubGadget : public Gadget {
+    HOTFIX_CLASS(SubGadget, "Test.SubGadget", add);
+
+public:
+    SubGadget() : Gadget(1) {}
+    int add(int a, int b) override {
+        HOTFIX_HOOK(add, a, b);
+        return 1000 + a + b;
+    }
+};
+
+template <class T>
+struct Holder {
+    HOTFIX_CLASS(Holder, std::string("Test.Holder.") + T::kName, get);
+    int get() {
+        HOTFIX_HOOK(get);
+        return T::kValue;
+    }
+};
+struct First {
+    static constexpr const char* kName = "First";
+    static constexpr int kValue = 1;
+};
+struct Second {
+    static constexpr const char* kName = "Second";
+    static constexpr int kValue = 2;
+};
+
+// No liveness token: self is only valid during the replacement's call.
+class Bare {
+    HOTFIX_CLASS(Bare, "Test.Bare", poke);
+
+public:
+    int poke() {
+        HOTFIX_HOOK(poke);
+        return 0;
+    }
+    int value = 3;
+    static void scriptBind(script::Binder<Bare>& b) { b.field("value", &Bare::value); }
+};
+
+class HotfixTest : public ScriptTest {
+protected:
+    void fill(const std::string& cls, const std::string& method, const std::string& fn) {
+        run("hotfix('" + cls + "', '" + method + "', " + fn + ")");
+    }
+    void empty(const std::string& cls, const std::string& method) {
+        run("hotfix('" + cls + "', '" + method + "', nil)");
+    }
+    Gadget* lastSelf() { return S().globals().get<Gadget*>("lastSelf").value_or(nullptr); }
+};
+
+TEST_F(HotfixTest, FilledSlotReplacesTheBodyWithTheSameArgumentsAndResult) {
+    Gadget g(10);
+    Gadget other(20);
+    const struct {
+        const char* method;
+        const char* replacement;  // asserts its arguments and records self
+        std::function<void()> unfilled;
+        std::function<void()> filled;
+    } cases[] = {
+        {"add", "function(self, a, b) assert(a == 3 and b == 4); lastSelf = self; return a * b end",
+         [&] { EXPECT_EQ(g.add(3, 4), 7); }, [&] { EXPECT_EQ(g.add(3, 4), 12); }},
+        {"label", "function(self, p) assert(p == 'x'); lastSelf = self; return p .. '-script' end",
+         [&] { EXPECT_EQ(g.label("x"), "x-body"); }, [&] { EXPECT_EQ(g.label("x"), "x-script"); }},
+        {"isReady", "function(self) lastSelf = self; return true end", [&] { EXPECT_FALSE(g.isReady()); },
+         [&] { EXPECT_TRUE(g.isReady()); }},
+        {"touch", "function(self, n) assert(n == 2); lastSelf = self; self.touched = n * 100 end",
+         [&] {
+             g.touched = 0;
+             g.touch(2);
+             EXPECT_EQ(g.touched, 2);
+         },
+         [&] {
+             g.touched = 0;
+             g.touch(2);
+             EXPECT_EQ(g.touched, 200);
+         }},
+        {"partner", "function(self, o) assert(o.seed == 20); lastSelf = self; return o end",
+         [&] { EXPECT_EQ(g.partner(&other), &g); }, [&] { EXPECT_EQ(g.partner(&other), &other); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        run("lastSelf = nil");
+        g.bodyRuns = 0;
+        c.unfilled();
+        EXPECT_EQ(g.bodyRuns, 1);
+
+        fill("Test.Gadget", c.method, c.replacement);
+        c.filled();
+        EXPECT_EQ(g.bodyRuns, 1) << "the body does not run";
+        EXPECT_EQ(lastSelf(), &g);
+
+        empty("Test.Gadget", c.method);
+        c.unfilled();
+        EXPECT_EQ(g.bodyRuns, 2) << "emptying restores the body";
+    }
+    EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
+TEST_F(HotfixTest, ConstructorHookRunsAfterInitialisersAndSkipsTheBody) {
+    fill("Test.Gadget", "ctor", "function(self, s) ctorSeed = self.seed; ctorArg = s; self.touched = 7 end");
+    Gadget patched(5);
+    EXPECT_EQ(S().globals().get<int>("ctorSeed"), 5) << "the member initialisers ran first";
+    EXPECT_EQ(S().globals().get<int>("ctorArg"), 5);
+    EXPECT_EQ(patched.touched, 7);
+    EXPECT_FALSE(patched.built);
+
+    empty("Test.Gadget", "ctor");
+    EXPECT_TRUE(Gadget(5).built);
+}
+
+TEST_F(HotfixTest, FailingReplacementIsLoggedAndGivesAValueInitialisedResult) {
+    Gadget g(10);
+    const struct {
+        const char* method;
+        const char* replacement;
+        std::function<void()> check;
+    } cases[] = {
+        {"add", "function() error('add boom') end", [&] { EXPECT_EQ(g.add(1, 2), 0); }},
+        {"label", "function() return 42 end", [&] { EXPECT_EQ(g.label("x"), ""); }},
+        {"isReady", "function() end", [&] { EXPECT_FALSE(g.isReady()); }},
+        {"partner", "function() return 'nobody' end", [&] { EXPECT_EQ(g.partner(&g), nullptr); }},
+        {"touch", "function(self) self.touched = 'many' end",
+         [&] {
+             g.touch(3);
+             EXPECT_EQ(g.touched, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        fill("Test.Gadget", c.method, c.replacement);
+        logs.clear();
+        const int top = lua_gettop(L());
+        c.check();
+        EXPECT_EQ(lua_gettop(L()), top);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(std::string("hot-fix Test.Gadget.") + c.method + " failed"), std::string::npos)
+            << logs[0];
+    }
+    EXPECT_EQ(g.bodyRuns, 0);
+}
+
+TEST_F(HotfixTest, HotfixRefusesUnknownSlotsAndNonFunctions) {
+    EXPECT_NE(fail("hotfix('Test.Gadget', 'nope', function() end)").find("no hot-fix slot Test.Gadget.nope"),
+              std::string::npos);
+    EXPECT_NE(fail("hotfix('Test.Nothing', 'add', function() end)").find("no hot-fix slot Test.Nothing.add"),
+              std::string::npos);
+    EXPECT_NE(fail("hotfix('Test.Gadget', 'add', 5)").find("a function or nil expected"), std::string::npos);
+    EXPECT_NE(fail("hotfix(1, 'add', nil)").find("names must be strings"), std::string::npos);
+    Gadget g(1);
+    EXPECT_EQ(g.add(1, 2), 3);
+}
+
+TEST_F(HotfixTest, SlotsAreKeyedByClassName) {
+    SubGadget sub;
+    Gadget& asBase = sub;
+    fill("Test.Gadget", "add", "function() return -1 end");
+    EXPECT_EQ(asBase.add(1, 2), 1003) << "the base's slot does not replace the override";
+    fill("Test.SubGadget", "add", "function(self, a, b) return a - b end");
+    EXPECT_EQ(asBase.add(1, 2), -1);
+
+    Holder<First> first;
+    Holder<Second> second;
+    fill("Test.Holder.Second", "get", "function() return 20 end");
+    EXPECT_EQ(first.get(), 1);
+    EXPECT_EQ(second.get(), 20);
+}
+
+TEST_F(HotfixTest, SelfOfATokenlessClassExpiresWithTheCall) {
+    Bare bare;
+    fill("Test.Bare", "poke", "function(self) kept = self; return self.value end");
+    EXPECT_EQ(bare.poke(), 3);
+    EXPECT_NE(fail("return kept.value").find("destroyed"), std::string::npos);
+}
+
+}  // namespace
