@@ -7,6 +7,7 @@
 
 #include "engine/Debug.h"
 #include "engine/EntryCall.h"
+#include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 
 namespace engine {
@@ -83,6 +84,7 @@ void Engine::step(float dt) {
     Time::unscaledTime_ += dt;
     Time::time_ += Time::deltaTime_;
     ++Time::frameCount_;
+    Input::beginFrame();
 
     forEachBehaviour([](Behaviour* b) {
         if (!b->started_ && b->awoken_ && b->isActiveAndEnabled()) {
@@ -130,6 +132,7 @@ void Engine::step(float dt) {
     });
 
     flushDestroys();
+    Input::endFrame();
     inFrame_ = false;
 
     if (!pendingScene_.empty()) {
@@ -368,6 +371,7 @@ void Engine::reset() {
     Time::deltaTime_ = Time::unscaledDeltaTime_ = 0;
     Time::timeScale_ = 1;
     Time::frameCount_ = 0;
+    Input::reset();
     runHooks(FramePhase::OnReset);
 }
 
