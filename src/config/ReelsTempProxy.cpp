@@ -1,0 +1,25 @@
+#include "config/ReelsTempProxy.h"
+
+namespace LocalDB {
+
+const FieldList<ReelsTempData>& ReelsTempData::Fields() {
+    static const FieldList<ReelsTempData> fields{
+        LOCALDB_FIELD(ReelsTempData, Gameid),
+        LOCALDB_FIELD(ReelsTempData, Symbols),
+        LOCALDB_FIELD(ReelsTempData, colindex),
+        LOCALDB_FIELD(ReelsTempData, eleIndex),
+        LOCALDB_FIELD(ReelsTempData, RelationSymbolsId),
+        LOCALDB_FIELD(ReelsTempData, Relationpy),
+        LOCALDB_FIELD(ReelsTempData, GoldLevel),
+    };
+    return fields;
+}
+
+ReelsTempProxy::RowList ReelsTempProxy::getTempByGameId(int gameid, int listindex, int GoldLevel) const {
+    RowList rows;
+    for (const auto& r : tempList)
+        if (r->Gameid == gameid && r->colindex == listindex && r->GoldLevel == GoldLevel) rows.push_back(r);
+    return rows;
+}
+
+}  // namespace LocalDB

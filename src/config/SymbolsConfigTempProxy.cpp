@@ -1,0 +1,54 @@
+#include "config/SymbolsConfigTempProxy.h"
+
+namespace LocalDB {
+
+const FieldList<SymbolsConfigTempData>& SymbolsConfigTempData::Fields() {
+    static const FieldList<SymbolsConfigTempData> fields{
+        LOCALDB_FIELD(SymbolsConfigTempData, GameId),
+        LOCALDB_FIELD(SymbolsConfigTempData, SymbolsId),
+        LOCALDB_FIELD(SymbolsConfigTempData, PictureId),
+        LOCALDB_FIELD(SymbolsConfigTempData, PictureUrl),
+        LOCALDB_FIELD(SymbolsConfigTempData, PictureSpeedUpUrl),
+        LOCALDB_FIELD(SymbolsConfigTempData, WinMovieId),
+        LOCALDB_FIELD(SymbolsConfigTempData, DisappearMovieId),
+        LOCALDB_FIELD(SymbolsConfigTempData, WinMovieX),
+        LOCALDB_FIELD(SymbolsConfigTempData, WinMovieY),
+        LOCALDB_FIELD(SymbolsConfigTempData, SymbolsType),
+        LOCALDB_FIELD(SymbolsConfigTempData, SpeedUp),
+        LOCALDB_FIELD(SymbolsConfigTempData, RelationSymbolsId),
+        LOCALDB_FIELD(SymbolsConfigTempData, RelationSymbolsNum),
+        LOCALDB_FIELD(SymbolsConfigTempData, Sound),
+        LOCALDB_FIELD(SymbolsConfigTempData, Stay),
+        LOCALDB_FIELD(SymbolsConfigTempData, SymbolsTop),
+        LOCALDB_FIELD(SymbolsConfigTempData, RelationSymbolsAdd),
+    };
+    return fields;
+}
+
+SymbolsConfigTempProxy::RowList SymbolsConfigTempProxy::getTempByGameId(int gameid) const {
+    RowList rows;
+    for (const auto& r : tempList)
+        if (r->GameId == gameid) rows.push_back(r);
+    return rows;
+}
+
+SymbolsConfigTempProxy::RowList SymbolsConfigTempProxy::getRadomTempByGameId(int gameid,
+                                                                             bool isJackpot) const {
+    const int id = gameid % 1000;
+    RowList rows;
+    for (const auto& r : tempList) {
+        if (r->GameId != id || r->SymbolsType == kNeverRandomType) continue;
+        if (!isJackpot && r->SymbolsType == kJackpotType) continue;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+SymbolsConfigTempProxy::RowPtr SymbolsConfigTempProxy::getTempBySymbolsId(
+    const std::string& SymbolsId) const {
+    for (const auto& r : tempList)
+        if (r->SymbolsId == SymbolsId) return r;
+    return nullptr;
+}
+
+}  // namespace LocalDB

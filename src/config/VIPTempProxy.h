@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/LocalDBTemp.h"
+#include "config/RowFields.h"
+
+namespace LocalDB {
+
+struct VIPTempData {
+    std::string VipName;
+    float VipRatio = 0;
+
+    static const FieldList<VIPTempData>& Fields();
+};
+
+// VIP names and ratios.
+class VIPTempProxy : public LocalDBTemp<VIPTempData> {
+public:
+    using LocalDBTemp::LocalDBTemp;
+
+    RowPtr searchByName(const std::string& name) const;
+};
+
+}  // namespace LocalDB

@@ -1,0 +1,74 @@
+#pragma once
+
+// How notification bodies, interest lists and notifications reach scripts (the hot-fix hooks of
+// the registry classes hand them over) and come back.
+
+#include <lua.hpp>
+
+#include <any>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "core/MvcCommand.h"
+#include "core/MvcNotification.h"
+#include "script/Binding.h"
+#include "script/Ref.h"
+
+namespace mvc {
+
+using ScriptBodyPusher = void (*)(lua_State* L, const std::any& body);
+// Pushes the body as a script value: bool, integers, floats, strings and script::Ref as
+// themselves, types added with addScriptBody as their conversion, anything else as nil (false).
+bool pushScriptBody(lua_State* L, const std::any& body);
+void addScriptBodyPusher(std::type_index type, ScriptBodyPusher pusher);
+// Lets bodies of type T reach scripts through T's own conversion.
+template <class T>
+void addScriptBody() {
+    addScriptBodyPusher(typeid(T), [](lua_State* L, const std::any& body) {
+        ::script::detail::pushValue(L, *std::any_cast<T>(&body));
+    });
+}
+// A script value as a body: nil is none, booleans bool, integers int64_t, other numbers double,
+// strings std::string, anything else a script::Ref.
+std::any readScriptBody(lua_State* L, int idx);
+
+}  // namespace mvc
+
+namespace script {
+
+template <>
+struct Convert<std::any> {
+    static std::string name() { return "value"; }
+    static void push(lua_State* L, const std::any& v) { mvc::pushScriptBody(L, v); }
+    static bool read(lua_State* L, int idx, std::any& out) {
+        out = mvc::readScriptBody(L, idx);
+        return true;
+    }
+};
+
+// A list of texts as a sequence table.
+template <>
+struct Convert<std::vector<std::string>> {
+    static std::string name() { return "table of strings"; }
+    static void push(lua_State* L, const std::vector<std::string>& v);
+    static bool read(lua_State* L, int idx, std::vector<std::string>& out);
+};
+
+// A command type as its name.
+template <>
+struct Convert<mvc::CommandFactory> {
+    static std::string name() { return "command type"; }
+    static void push(lua_State* L, const mvc::CommandFactory& c) {
+        lua_pushlstring(L, c.name.data(), c.name.size());
+    }
+};
+
+// A notification as a table { Name = ..., Body = ..., Type = ... } (a copy: safe to keep).
+template <>
+struct Convert<mvc::Notification> {
+    static std::string name() { return "notification"; }
+    static void push(lua_State* L, const mvc::Notification& n);
+};
+
+}  // namespace script

@@ -1,0 +1,107 @@
+#include "core/UpdateListener.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/Debug.h"
+
+namespace MVC {
+
+AppRegListenerHandler::AppRegListenerHandler(void (*fn)(engine::Object*, const AppRegEventArgs&))
+    : kind_(typeid(fn)), fn_(fn) {
+    std::memcpy(code_.data(), &fn, sizeof(fn));
+}
+
+void UpdateListener::replace(List next) {
+    if (next.empty()) {
+        listener_.reset();
+    } else {
+        listener_ = std::make_shared<const List>(std::move(next));
+    }
+}
+
+void UpdateListener::Add(const AppRegListenerHandler& handler) {
+    auto id = handler.id();
+    // A destroyed owner's address may come back with a new object: its old entry must not count.
+    if (cache_.count(id)) dropExpired();
+    if (cache_.count(id)) return;
+    AddRaw(handler);
+    cache_.insert(id);
+}
+
+void UpdateListener::Remove(const AppRegListenerHandler& handler) {
+    if (Count() == 0) return;
+    auto id = handler.id();
+    if (!cache_.count(id)) return;
+    eraseLast(id);
+    cache_.erase(id);
+}
+
+void UpdateListener::AddRaw(const AppRegListenerHandler& handler) {
+    List next = listener_ ? *listener_ : List{};
+    next.push_back(std::make_shared<Entry>(Entry{handler}));
+    replace(std::move(next));
+}
+
+void UpdateListener::RemoveRaw(const AppRegListenerHandler& handler) {
+    eraseLast(handler.id());
+}
+
+void UpdateListener::eraseLast(const AppRegListenerHandler::Id& id) {
+    if (!listener_) return;
+    List next = *listener_;
+    for (auto it = next.rbegin(); it != next.rend(); ++it) {
+        if ((*it)->handler.id() == id) {
+            (*it)->active = false;
+            next.erase(std::next(it).base());
+            replace(std::move(next));
+            return;
+        }
+    }
+}
+
+bool UpdateListener::Contains(const AppRegListenerHandler& handler) const {
+    if (!listener_) return false;
+    auto id = handler.id();
+    return std::any_of(listener_->begin(), listener_->end(),
+                       [&](const auto& e) { return e->handler.id() == id; });
+}
+
+void UpdateListener::SyncUpdateHandler(engine::Object* sender, const AppRegEventArgs& appRegEvent) {
+    if (!listener_) return;
+    std::shared_ptr<const List> list = listener_;
+    bool sawExpired = false;
+    for (const auto& entry : *list) {
+        if (!entry->active) continue;
+        if (entry->handler.expired()) {
+            sawExpired = true;
+            continue;
+        }
+        // A failing listener must not stop the others or unwind into the frame loop.
+        try {
+            entry->handler(sender, appRegEvent);
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(std::string("frame listener failed: ") + e.what());
+        } catch (...) {
+            engine::Debug::LogError("frame listener failed");
+        }
+    }
+    if (sawExpired) dropExpired();
+}
+
+void UpdateListener::dropExpired() {
+    if (!listener_) return;
+    List next;
+    for (const auto& entry : *listener_) {
+        if (entry->handler.expired()) {
+            entry->active = false;
+            cache_.erase(entry->handler.id());
+        } else {
+            next.push_back(entry);
+        }
+    }
+    replace(std::move(next));
+}
+
+}  // namespace MVC

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/LocalDBMgr.h"
+#include "core/AppReg.h"
+#include "core/MvcFacade.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+
+// A hot-update folder holding a fresh copy of content/LocalDB and a text table, a fresh registry,
+// and the log and message boxes captured.
+class TableFixture : public ::testing::Test {
+protected:
+    static constexpr const char* kFileErrorText = "Table file error: ";
+
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        root = fs::temp_directory_path() / ("slot-config-test-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(hotUpdate() / "LuaScript");
+        fs::copy(fs::path(SLOT_SOURCE_DIR) / "content" / "LocalDB", hotUpdate() / "LocalDB",
+                 fs::copy_options::recursive);
+        // Set as a global: the module runs once per process, and every later text table finds it.
+        write("LuaScript/Language.lua",
+              std::string("_G.LANGUAGE = { XML_FILE_ERROR = \"") + kFileErrorText + "\" }\n");
+        engine::Application::setPaths(root.string());
+        engine::Application::setDebugBuild(true);
+        engine::Engine::reset();
+        mvc::Facade::Instance().clear();
+        engine::Debug::setSink([this](engine::LogType type, std::string_view line) {
+            (type == engine::LogType::Error ? errors : logs).emplace_back(line);
+        });
+        LocalDB::LocalDBMgr::setMessageBox([this](const std::string& text) { boxes.push_back(text); });
+        ASSERT_NE(MVC::AppReg::Instance(), nullptr);
+        MVC::AppReg::Instance()->init();
+    }
+    void TearDown() override {
+        LocalDB::LocalDBMgr::setMessageBox({});
+        engine::Debug::setSink({});
+        engine::Engine::reset();
+        std::filesystem::remove_all(root);
+    }
+
+    std::filesystem::path hotUpdate() const { return root / "HotUpdate"; }
+    void write(const std::string& relative, const std::string& text) {
+        std::ofstream(hotUpdate() / relative, std::ios::binary | std::ios::trunc) << text;
+    }
+    std::string tablePath(const std::string& name) const {
+        return (hotUpdate() / "LocalDB" / (name + ".xml")).string();
+    }
+    template <class T>
+    T* table() {
+        return MVC::AppReg::Instance()->RetrieveProxy<T>();
+    }
+    bool logged(const std::vector<std::string>& lines, const std::string& text) const {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    std::filesystem::path root;
+    std::vector<std::string> logs, errors, boxes;
+};
