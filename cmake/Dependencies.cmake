@@ -33,10 +33,11 @@ target_compile_definitions(dep_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED
 target_link_libraries(dep_asio INTERFACE Threads::Threads)
 add_library(dep::asio ALIAS dep_asio)
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian's cpp-httplib is a compiled library: the header only declares, and its
+# feature macros must match the build of the shared object.
+pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(dep_httplib INTERFACE)
-target_include_directories(dep_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(dep_httplib INTERFACE Threads::Threads)
+target_link_libraries(dep_httplib INTERFACE PkgConfig::CPPHTTPLIB Threads::Threads)
 add_library(dep::httplib ALIAS dep_httplib)
 
 find_package(fmt REQUIRED)

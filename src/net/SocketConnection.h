@@ -1,0 +1,67 @@
+#pragma once
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/FrameCutter.h"
+#include "net/MessageVO.h"
+
+// One TCP connection attempt and, once connected, its socket: the I/O-thread half of a socket
+// client. It resolves, connects, writes frames one after another from its queue (frames never
+// interleave), keeps one read of at most 20480 bytes outstanding, cuts and decodes the frames and
+// reports through its events, which run on the I/O thread. It reports `lost` at most once and
+// nothing at all after close().
+class SocketConnection : public std::enable_shared_from_this<SocketConnection> {
+public:
+    static constexpr std::size_t kReadSize = 20480;
+
+    struct Events {
+        std::function<void()> connected;
+        // The messages cut from one read, in order.
+        std::function<void(std::vector<MessageVO> messages)> messages;
+        std::function<void(std::string why)> lost;  // connect failed, peer closed, I/O error, bad frame
+    };
+
+    SocketConnection(asio::io_context& io, std::size_t maxFrameBytes, Events events);
+    ~SocketConnection();
+
+    // Any thread. Starts resolving (host names) and connecting.
+    void start(std::string host, int port);
+    // Any thread. Queues a whole frame; dropped once closed.
+    void write(std::string frame);
+    // Any thread. Closes the socket; from now on no event is reported.
+    void close();
+    bool closed() const { return closed_.load(std::memory_order_acquire); }
+
+private:
+    void begin();
+    void connectTo(const asio::ip::tcp::endpoint& endpoint);
+    void onConnected(const asio::error_code& ec);
+    void readNext();
+    void onRead(const asio::error_code& ec, std::size_t n);
+    void writeNext();
+    void fail(const std::string& why);
+    void shutdown();
+
+    asio::io_context& io_;
+    asio::ip::tcp::socket socket_;
+    asio::ip::tcp::resolver resolver_;
+    Events events_;
+    std::string host_;
+    int port_ = 0;
+    std::array<char, kReadSize> buffer_{};
+    net::FrameCutter cutter_;
+    std::deque<std::string> writes_;
+    bool writing_ = false;
+    bool connected_ = false;
+    std::atomic<bool> closed_{false};
+};

@@ -1,0 +1,171 @@
+#include "testserver/HttpServer.h"
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "net/ProtoBytes.h"
+
+namespace testserver {
+
+HttpAnswer HttpAnswer::envelope(const MessageVO& reply) {
+    return raw(ProtoBytes::ProtoToBytes(reply, true), 200, "application/octet-stream");
+}
+
+HttpAnswer HttpAnswer::raw(std::string body, int status, std::string contentType) {
+    HttpAnswer a;
+    a.status = status;
+    a.body = std::move(body);
+    a.contentType = std::move(contentType);
+    return a;
+}
+
+struct HttpServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+
+    mutable std::mutex mutex;
+    std::condition_variable gates;
+    std::set<std::string> released;
+    bool stopping = false;
+    int held = 0;
+    std::map<int, EnvelopeHandler> envelopeHandlers;
+    EnvelopeHandler anyEnvelope;
+    std::map<std::string, PathHandler> pathHandlers;
+    std::vector<MessageVO> envelopes;
+    std::vector<HttpRequest> requests;
+
+    void handle(const httplib::Request& req, httplib::Response& res) {
+        HttpRequest r{req.method, req.path, req.get_header_value("Content-Type"), req.body};
+        PathHandler byPath;
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back(r);
+            auto it = pathHandlers.find(req.path);
+            if (it != pathHandlers.end()) byPath = it->second;
+        }
+        HttpAnswer answer;
+        if (byPath) {
+            answer = byPath(r);
+        } else if (req.method != "POST") {
+            answer = HttpAnswer::raw("not found", 404, "text/plain");
+        } else {
+            auto message = ProtoBytes::BytesToProto<MessageVO>(req.body, true);
+            if (!message) {
+                answer = HttpAnswer::raw(message.error(), 400, "text/plain");
+            } else {
+                EnvelopeHandler h;
+                {
+                    std::lock_guard lock(mutex);
+                    envelopes.push_back(*message);
+                    auto it = envelopeHandlers.find(message->action);
+                    h = it != envelopeHandlers.end() ? it->second : anyEnvelope;
+                }
+                answer = h ? h(*message) : HttpAnswer::raw("no handler", 404, "text/plain");
+            }
+        }
+        if (!answer.gate.empty()) {
+            std::unique_lock lock(mutex);
+            ++held;
+            gates.wait(lock, [&] { return stopping || released.count(answer.gate) > 0; });
+            --held;
+            if (stopping) answer = HttpAnswer::raw("stopping", 503, "text/plain");
+        }
+        res.status = answer.status;
+        res.set_content(answer.body, answer.contentType.c_str());
+    }
+};
+
+HttpServer::HttpServer(const std::string& host, int port) : host_(host), impl_(std::make_unique<Impl>()) {
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+    impl_->server.Post(".*", handler);
+    impl_->server.Get(".*", handler);
+    impl_->server.Put(".*", handler);
+    // One request per connection: stopping never waits for an idle keep-alive connection.
+    impl_->server.set_keep_alive_max_count(1);
+    if (port == 0) {
+        port_ = impl_->server.bind_to_any_port(host);
+        if (port_ < 0) throw std::runtime_error("cannot bind an HTTP test server on " + host);
+    } else {
+        if (!impl_->server.bind_to_port(host, port))
+            throw std::runtime_error("cannot bind an HTTP test server on " + host + ":" +
+                                     std::to_string(port));
+        port_ = port;
+    }
+    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+    // stop() only works once the loop runs.
+    while (!impl_->server.is_running())
+        std::this_thread::yield();
+}
+
+HttpServer::~HttpServer() {
+    stop();
+}
+
+std::string HttpServer::url() const {
+    return "http://" + host_ + ":" + std::to_string(port_);
+}
+
+void HttpServer::onEnvelope(int action, EnvelopeHandler handler) {
+    std::lock_guard lock(impl_->mutex);
+    if (handler) {
+        impl_->envelopeHandlers[action] = std::move(handler);
+    } else {
+        impl_->envelopeHandlers.erase(action);
+    }
+}
+
+void HttpServer::onAnyEnvelope(EnvelopeHandler handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->anyEnvelope = std::move(handler);
+}
+
+void HttpServer::onPath(const std::string& path, PathHandler handler) {
+    std::lock_guard lock(impl_->mutex);
+    if (handler) {
+        impl_->pathHandlers[path] = std::move(handler);
+    } else {
+        impl_->pathHandlers.erase(path);
+    }
+}
+
+void HttpServer::release(const std::string& gate) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->released.insert(gate);
+    }
+    impl_->gates.notify_all();
+}
+
+int HttpServer::heldCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->held;
+}
+
+std::vector<MessageVO> HttpServer::envelopes() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->envelopes;
+}
+
+std::vector<HttpRequest> HttpServer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->requests;
+}
+
+void HttpServer::stop() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->stopping) return;
+        impl_->stopping = true;
+    }
+    impl_->gates.notify_all();
+    impl_->server.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+}  // namespace testserver
