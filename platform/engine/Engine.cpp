@@ -135,6 +135,10 @@ void Engine::step(float dt) {
     Input::endFrame();
     inFrame_ = false;
 
+    if (quitPending_) {
+        doQuit();
+        return;
+    }
     if (!pendingScene_.empty()) {
         std::string name = std::exchange(pendingScene_, {});
         doLoadScene(name);
@@ -201,7 +205,7 @@ void Engine::Destroy(Object* o) {
             for (Transform* t : g->transform()->children()) stack.push_back(t->gameObject());
         }
     }
-    pendingDestroy_.push_back(o);
+    pendingDestroy_.emplace_back(o);
 }
 
 void Engine::DestroyImmediate(Object* o) {
@@ -211,9 +215,8 @@ void Engine::DestroyImmediate(Object* o) {
 void Engine::flushDestroys() {
     while (!pendingDestroy_.empty()) {
         auto batch = std::exchange(pendingDestroy_, {});
-        std::vector<Ref<Object>> refs(batch.begin(), batch.end());
-        for (auto& r : refs)
-            if (r) destroyNow(r.get());
+        for (auto& r : batch)
+            if (r) destroyNow(r.get());  // may have gone meanwhile (an immediate destroy, its parent)
     }
 }
 
@@ -336,6 +339,15 @@ void Engine::setPause(bool paused) {
 void Engine::quit() {
     if (quitRequested_) return;
     quitRequested_ = true;
+    if (inFrame_) {
+        quitPending_ = true;  // tearing down now would pull objects out from under the running pass
+        return;
+    }
+    doQuit();
+}
+
+void Engine::doQuit() {
+    quitPending_ = false;
     forEachBehaviour([](Behaviour* b) {
         if (b->gameObject() && b->gameObject()->activeInHierarchy())
             detail::guarded(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
@@ -366,6 +378,7 @@ void Engine::reset() {
     focused_ = true;
     paused_ = false;
     quitRequested_ = false;
+    quitPending_ = false;
     targetFrameRate_ = kTargetFrameRate;
     Time::time_ = Time::unscaledTime_ = 0;
     Time::deltaTime_ = Time::unscaledDeltaTime_ = 0;

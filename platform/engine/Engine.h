@@ -94,7 +94,8 @@ public:
     static void setPause(bool paused);
     static bool focused() { return focused_; }
     static bool paused() { return paused_; }
-    // Delivers the quit event to every behaviour, then destroys everything.
+    // Delivers the quit event to every behaviour, then destroys everything (at the
+    // end of the frame when asked inside one).
     static void quit();
     static bool quitRequested() { return quitRequested_; }
 
@@ -125,12 +126,13 @@ private:
     static void runHooks(FramePhase phase);
     static void flushDestroys();
     static void doLoadScene(const std::string& name);
+    static void doQuit();
     template <class F>
     static void forEachBehaviour(F&& f);
 
     static inline std::vector<std::unique_ptr<GameObject>> objects_;
     static inline std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
-    static inline std::vector<Object*> pendingDestroy_;
+    static inline std::vector<Ref<Object>> pendingDestroy_;
     static inline std::vector<Hook> hooks_;
     static inline HookId nextHook_ = 1;
     static inline std::map<std::string, SceneBuilder> scenes_;
@@ -145,6 +147,7 @@ private:
     static inline bool focused_ = true;
     static inline bool paused_ = false;
     static inline bool quitRequested_ = false;
+    static inline bool quitPending_ = false;
 };
 
 }  // namespace engine

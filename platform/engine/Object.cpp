@@ -31,6 +31,9 @@ std::string demangledTypeName(const char* mangled) {
             out += name[i];
         }
     }
+    // Names are the same whether or not a class sits in an unnamed namespace (scripts see them so too).
+    const std::string anon = "(anonymous namespace).";
+    for (size_t at; (at = out.find(anon)) != std::string::npos;) out.erase(at, anon.size());
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -42,39 +43,103 @@ std::string currentPath() {
     return s.path.empty() ? Application::persistentDataPath() + "/prefs.json" : s.path;
 }
 
+bool validUtf8(const std::string& s) {
+    try {
+        (void)nlohmann::json(s).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+std::string toHex(const std::string& s) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string fromHex(const std::string& h) {
+    if (h.size() % 2) throw std::runtime_error("odd hex length");
+    auto nib = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        throw std::runtime_error("bad hex digit");
+    };
+    std::string out;
+    for (size_t i = 0; i < h.size(); i += 2) out += static_cast<char>(nib(h[i]) * 16 + nib(h[i + 1]));
+    return out;
+}
+
+Value readEntry(const std::string& key, const nlohmann::json& entry) {
+    const auto& type = entry.at("type").get_ref<const std::string&>();
+    const auto& v = entry.at("value");
+    if (type == "int") return v.get<int>();
+    if (type == "float") return v.get<float>();
+    if (type == "string") return v.get<std::string>();
+    if (type == "bytes") return fromHex(v.get<std::string>());
+    throw std::runtime_error("unknown type '" + type + "' for key '" + key + "'");
+}
+
 void load() {
     Store& s = store();
     if (s.loaded) return;
-    s.loaded = true;
     s.values.clear();
     s.loadError.clear();
     std::string path = currentPath();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;  // no file yet: an empty store
-    std::stringstream buf;
-    buf << in.rdbuf();
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) {
+        s.loaded = true;  // no file yet: an empty store
+        return;
+    }
+    std::string text;
+    bool readable = !ec && fs::is_regular_file(st);
+    if (readable) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream buf;
+        if (in) buf << in.rdbuf();
+        readable = in.good() || in.eof();
+        text = buf.str();
+    }
+    if (!readable) {
+        // Unreadable is not empty: stay unloaded (retried on the next access) so a
+        // save cannot replace the real file with an empty one.
+        s.loadError = "cannot read preferences " + path;
+        Debug::LogError(s.loadError);
+        return;
+    }
+    s.loaded = true;
+    nlohmann::json j;
     try {
-        auto j = nlohmann::json::parse(buf.str());
+        j = nlohmann::json::parse(text);
         if (!j.is_object()) throw std::runtime_error("top level is not an object");
-        for (auto& [key, entry] : j.items()) {
-            const auto& type = entry.at("type").get_ref<const std::string&>();
-            const auto& v = entry.at("value");
-            if (type == "int")
-                s.values[key] = v.get<int>();
-            else if (type == "float")
-                s.values[key] = v.get<float>();
-            else if (type == "string")
-                s.values[key] = v.get<std::string>();
-            else
-                throw std::runtime_error("unknown type '" + type + "' for key '" + key + "'");
-        }
     } catch (const std::exception& e) {
-        s.values.clear();
         s.loadError = "preferences file " + path + " is corrupt (" + e.what() + ")";
         // Keep the damaged file aside rather than losing it, and start empty.
         std::error_code ec;
         fs::rename(path, path + ".corrupt", ec);
         s.loadError += ec ? "; it could not be moved aside" : "; moved aside to " + path + ".corrupt";
+        Debug::LogError(s.loadError);
+        return;
+    }
+    std::vector<std::string> bad;
+    for (auto& [key, entry] : j.items()) {
+        try {
+            s.values[key] = readEntry(key, entry);
+        } catch (const std::exception& e) {
+            bad.push_back(key + " (" + e.what() + ")");
+        }
+    }
+    if (!bad.empty()) {
+        // The readable entries stay; a copy of the file keeps the rest.
+        std::error_code ec;
+        fs::copy_file(path, path + ".corrupt", fs::copy_options::overwrite_existing, ec);
+        s.loadError = "preferences file " + path + " is corrupt in " + std::to_string(bad.size()) +
+                      " entries, first " + bad.front() + (ec ? "" : "; a copy is kept as " + path + ".corrupt");
         Debug::LogError(s.loadError);
     }
 }
@@ -103,6 +168,10 @@ void PlayerPrefs::SetInt(const std::string& key, int value) {
     store().values[key] = value;
 }
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    if (!std::isfinite(value)) {
+        Debug::LogError("preference " + key + " refused: not a finite number");
+        return;
+    }
     load();
     store().values[key] = value;
 }
@@ -124,14 +193,19 @@ void PlayerPrefs::DeleteAll() {
 
 bool PlayerPrefs::Save() {
     load();
+    if (!store().loaded) return false;  // the file could not be read: do not replace it
     nlohmann::json j = nlohmann::json::object();
     for (auto& [key, v] : store().values) {
         if (auto* i = std::get_if<int>(&v))
             j[key] = {{"type", "int"}, {"value", *i}};
         else if (auto* f = std::get_if<float>(&v))
             j[key] = {{"type", "float"}, {"value", *f}};
+        else if (const auto& text = std::get<std::string>(v); validUtf8(text) && validUtf8(key))
+            j[key] = {{"type", "string"}, {"value", text}};
+        else if (validUtf8(key))
+            j[key] = {{"type", "bytes"}, {"value", toHex(text)}};  // JSON holds only UTF-8 text
         else
-            j[key] = {{"type", "string"}, {"value", std::get<std::string>(v)}};
+            Debug::LogError("preference with a key that is not UTF-8 text is not saved");
     }
     std::string text = j.dump(1);
     std::string path = currentPath();

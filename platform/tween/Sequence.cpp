@@ -17,9 +17,14 @@ double at0(float at) {
     return std::isfinite(at) && at > 0 ? at : 0.0;
 }
 
-// A sequence takes parts only before it starts, and only fresh tweens.
+// A sequence takes parts only before it starts, and only fresh tweens. Once it is
+// itself a part, its length is fixed in the outer sequence, so it takes no more.
 detail::Core* open(detail::Core* seq) {
     if (!seq) return nullptr;  // none, or ended
+    if (seq->inSequence) {
+        engine::Debug::LogWarning("tween sequence: parts must be added before it joins another sequence");
+        return nullptr;
+    }
     if (seq->state == State::Pending && seq->delayElapsed == 0) return seq;
     engine::Debug::LogWarning("tween sequence: parts can only be added before it starts");
     return nullptr;

@@ -67,14 +67,19 @@ protected:
     RowList tempList;
 
 private:
+    // All text below the node, depth first; a loop, so a deeply nested cell cannot exhaust the stack.
     static std::string innerText(const pugi::xml_node& node) {
         std::string text;
-        for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
-            if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-                text += n.value();
-            } else if (n.type() == pugi::node_element) {
-                text += innerText(n);
+        pugi::xml_node n = node.first_child();
+        while (n) {
+            if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
+            if (n.type() == pugi::node_element && n.first_child()) {
+                n = n.first_child();
+                continue;
             }
+            while (n && n != node && !n.next_sibling()) n = n.parent();
+            if (!n || n == node) break;
+            n = n.next_sibling();
         }
         return text;
     }

@@ -23,8 +23,7 @@ struct Band {
     char letter;
 };
 
-// T starts at 10^12 like the other bands (the old table started it at 10^11, so
-// 150 billion read as "1.5T").
+// Each band starts where its divisor makes the quotient reach 1000 of the band below.
 constexpr std::array<Band, 4> kBands{{
     {1'000'000, 1'000, 'K'},
     {1'000'000'000, 1'000'000, 'M'},

@@ -33,11 +33,8 @@ std::string layout(double v) {
     return out;
 }
 
-// The whole-number layout, where a value that rounds to 0 reads "0" like 0 itself.
-std::string whole(double v) {
-    std::string s = layout(v);
-    return s.empty() ? "0" : s;
-}
+// The whole-number layout, except that 0 itself reads "0".
+std::string whole(double v) { return v == 0 ? "0" : layout(v); }
 
 // One decimal, halves to even (the default rounding mode).
 double round1(double x) {

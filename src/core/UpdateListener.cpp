@@ -70,14 +70,12 @@ bool UpdateListener::Contains(const AppRegListenerHandler& handler) const {
 
 void UpdateListener::SyncUpdateHandler(engine::Object* sender, const AppRegEventArgs& appRegEvent) {
     if (!listener_) return;
+    // Expired handlers go before the pass: a handler may destroy this list's owner.
+    if (std::any_of(listener_->begin(), listener_->end(), [](const auto& e) { return e->handler.expired(); }))
+        dropExpired();
     std::shared_ptr<const List> list = listener_;
-    bool sawExpired = false;
     for (const auto& entry : *list) {
-        if (!entry->active) continue;
-        if (entry->handler.expired()) {
-            sawExpired = true;
-            continue;
-        }
+        if (!entry->active || entry->handler.expired()) continue;
         // A failing listener must not stop the others or unwind into the frame loop.
         try {
             entry->handler(sender, appRegEvent);
@@ -87,7 +85,6 @@ void UpdateListener::SyncUpdateHandler(engine::Object* sender, const AppRegEvent
             engine::Debug::LogError("frame listener failed");
         }
     }
-    if (sawExpired) dropExpired();
 }
 
 void UpdateListener::dropExpired() {

@@ -57,6 +57,19 @@ using LoaderTest::SampleTable;
 
 class LoaderTest : public TableFixture {};
 
+TEST_F(LoaderTest, DeeplyNestedCellDoesNotExhaustTheStack) {
+    std::string xml = "<Root><Row><Text>";
+    for (int i = 0; i < 200000; ++i) xml += "<a>";
+    xml += "deep";
+    for (int i = 0; i < 200000; ++i) xml += "</a>";
+    xml += "tail</Text></Row></Root>";
+    ASSERT_TRUE(LocalDBMgr::LoadXMLContent<SampleTable>(xml));
+    auto* table = MVC::AppReg::Instance()->RetrieveProxy<SampleTable>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->GetData().size(), 1u);
+    EXPECT_EQ(table->GetData()[0]->Text, "deeptail");
+}
+
 TEST_F(LoaderTest, CellsReadByTheirFieldType) {
     ASSERT_TRUE(LocalDBMgr::LoadXMLContent<SampleTable>(R"(<?xml version="1.0"?>
 <Root>

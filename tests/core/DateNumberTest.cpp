@@ -42,8 +42,8 @@ TEST(NumberUtilTest, NumberToStringBands) {
         const char* text;
     } cases[] = {
         {0, "0"},
-        {0.4, "0"},  // rounds to 0: reads like 0, not empty
-        {-0.4, "0"},
+        {0.4, ""},  // "###,###" of a value that rounds to 0
+        {-0.4, ""},
         {7, "7"},
         {1234, "1,234"},
         {9999, "9,999"},
@@ -73,7 +73,7 @@ TEST(NumberUtilTest, NumberToStringMKAndP) {
         const char *m, *k, *p;
     } cases[] = {
         {0, "0", "0", "0"},
-        {0.4, "0", "0", "0"},
+        {0.4, "", "", ""},
         {9999, "9,999", "9,999", "9,999"},
         {10000, "10K", "10K", "10,000"},
         {12345, "12.3K", "12K", "12,345"},

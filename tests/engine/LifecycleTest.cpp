@@ -246,3 +246,57 @@ TEST_F(LifecycleTest, FrameHooksRunInPhaseAndOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, DeferredThenImmediateDestroyOfTheSameObject) {
+    struct DestroysTwice : Behaviour {
+        GameObject* victim = nullptr;
+        void Update() override {
+            if (!victim) return;
+            Engine::Destroy(victim);
+            Engine::DestroyImmediate(victim);
+            victim = nullptr;
+        }
+    };
+    auto* host = GameObject::New("host");
+    host->AddComponent<DestroysTwice>()->victim = GameObject::New("victim");
+    Engine::step();
+    EXPECT_EQ(GameObject::Find("victim"), nullptr);
+    EXPECT_NE(GameObject::Find("host"), nullptr);
+}
+
+TEST_F(LifecycleTest, QuitInsideAFrameTearsDownAtItsEnd) {
+    struct Quitter : Behaviour {
+        void Update() override {
+            Engine::Destroy(GameObject::Find("child"));
+            Engine::quit();
+            stillThere = GameObject::Find("host") != nullptr;
+        }
+        bool stillThere = false;
+    };
+    auto* host = GameObject::New("host");
+    GameObject::New("child", host->transform());
+    auto* q = host->AddComponent<Quitter>();
+    Ref<Quitter> rq(q);
+    GameObject::New("r")->AddComponent<Recorder>();
+    Engine::step();
+    EXPECT_TRUE(Engine::quitRequested());
+    EXPECT_TRUE(Engine::allObjects().empty());
+    EXPECT_FALSE(rq);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.Quit"), 1);
+}
+
+TEST_F(LifecycleTest, EntryThatDestroysItsObjectAndThrows) {
+    struct Wrecker : Behaviour {
+        void Update() override {
+            Engine::DestroyImmediate(gameObject());
+            throw std::runtime_error("after destroy");
+        }
+    };
+    GameObject::New("w")->AddComponent<Wrecker>();
+    Engine::step();
+    EXPECT_TRUE(Engine::allObjects().empty());
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/PlayerPrefs.h"
 
@@ -61,16 +62,49 @@ TEST_F(PlayerPrefsTest, CorruptFileIsReportedKeptAsideAndReplaced) {
     }
 }
 
-TEST_F(PlayerPrefsTest, UnwritableFolderFailsWithoutLosingTheOldFile) {
+TEST_F(PlayerPrefsTest, FailedSaveKeepsTheOldFile) {
     PlayerPrefs::SetInt("k", 1);
     ASSERT_TRUE(PlayerPrefs::Save());
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder rights";
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directory(PlayerPrefs::filePath() + ".tmp");  // the temp file cannot be made, even as root
     PlayerPrefs::SetInt("k", 2);
     EXPECT_FALSE(PlayerPrefs::Save());
-    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove(PlayerPrefs::filePath() + ".tmp");
     PlayerPrefs::reload();
     EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+}
+
+TEST_F(PlayerPrefsTest, UnreadableFileIsNotReplacedByAnEmptyOne) {
+    std::string path = PlayerPrefs::filePath();
+    fs::create_directory(path);  // exists but cannot be read as a file
+    EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+    EXPECT_NE(PlayerPrefs::lastLoadError().find("cannot read"), std::string::npos);
+    PlayerPrefs::SetInt("k", 2);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST_F(PlayerPrefsTest, OneBadEntryLosesOnlyItself) {
+    std::ofstream(dir / "prefs.json") << R"({"__QVD_TOKEN__":{"type":"string","value":"tok"},)"
+                                      << R"("volume":{"type":"float","value":null},)"
+                                      << R"("__USER_ID__":{"type":"int","value":42}})";
+    PlayerPrefs::reload();
+    EXPECT_EQ(PlayerPrefs::GetString("__QVD_TOKEN__"), "tok");
+    EXPECT_EQ(PlayerPrefs::GetInt("__USER_ID__"), 42);
+    EXPECT_FALSE(PlayerPrefs::HasKey("volume"));
+    EXPECT_NE(PlayerPrefs::lastLoadError().find("volume"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.corrupt"));
+}
+
+TEST_F(PlayerPrefsTest, ValuesJsonCannotHoldStillRoundTrip) {
+    PlayerPrefs::SetString("name", "caf\xe9");  // not UTF-8
+    PlayerPrefs::SetFloat("volume", std::numeric_limits<float>::infinity());  // refused
+    PlayerPrefs::SetFloat("gain", 0.5f);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::reload();
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "caf\xe9");
+    EXPECT_FALSE(PlayerPrefs::HasKey("volume"));
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("gain"), 0.5f);
+    EXPECT_TRUE(PlayerPrefs::lastLoadError().empty());
 }
 
 }  // namespace

@@ -124,6 +124,13 @@ TEST_F(TweenTest, SequencePartsByTargetDeadPartsAndRejectedAdds) {
                    .onComplete([&] { done = true; });
     seq.append(seq);  // not into itself
     EXPECT_FLOAT_EQ(seq.duration(), 1.0f);
+    // A sequence that joined another takes no more parts: its length there is fixed.
+    float n = 0;
+    auto outer = tween::sequence();
+    auto inner = tween::sequence();
+    outer.append(inner);
+    inner.append(tween::to(&n, 10.0f, 1.0f));
+    EXPECT_FLOAT_EQ(inner.duration(), 0.0f);
     EXPECT_TRUE(started.isActive());
 
     step(0.25f);
