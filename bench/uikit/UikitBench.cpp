@@ -1,0 +1,134 @@
+// One engine frame of a lobby-sized UI: about 2,000 objects on the root, a
+// 100-row virtual list, and 20 running animations (10 transitions playing for
+// ever and 10 progress bars tweening), with and without the list scrolling.
+//
+//     build-uikit/bench/uikit/bench_uikit --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "uikit/Button.h"
+#include "uikit/List.h"
+#include "uikit/Package.h"
+#include "uikit/ProgressBar.h"
+#include "uikit/Root.h"
+#include "uikit/ScrollPane.h"
+#include "uikit/Transition.h"
+
+namespace {
+
+const char* kPackage = R"(<package id="b3nch001" name="Bench">
+  <image id="i0" name="bg" width="100" height="50"/>
+  <component id="r0" name="Row" width="300" height="60" extension="button">
+    <controller name="button"><page name="up"/><page name="down"/></controller>
+    <image id="n0" name="bg" src="i0" width="300" height="60"><relation sides="size"/></image>
+    <text id="n1" name="title" x="10" y="10" width="200" height="40" fontSize="20"/>
+    <loader id="n2" name="icon" x="240" y="5" width="50" height="50" url="ui://Bench/bg" fill="scale"/>
+  </component>
+  <component id="t0" name="Tile" width="120" height="120">
+    <image id="n0" name="bg" src="i0" width="120" height="120"/>
+    <text id="n1" name="label" y="90" width="120" height="30" text="Tile"/>
+    <graph id="n2" name="badge" x="90" width="30" height="30" type="ellipse"/>
+    <component id="n3" name="btn" src="r0" y="30" width="120" height="60"/>
+    <transition name="pulse">
+      <item time="0" target="n2" type="scale" tween="true" duration="0.5" from="1,1" to="1.3,1.3"/>
+      <item time="0.5" target="n2" type="scale" tween="true" duration="0.5" from="1.3,1.3" to="1,1"/>
+      <item time="0" target="n0" type="alpha" tween="true" duration="1" from="0.5" to="1"/>
+    </transition>
+  </component>
+  <component id="p0" name="Bar" width="300" height="30" extension="progressbar">
+    <image id="n0" name="bar" src="i0" width="300" height="30"/>
+    <text id="n1" name="title" width="300" height="30"/>
+  </component>
+</package>)";
+
+struct Lobby {
+    uikit::List* list = nullptr;
+    int objects = 0;
+};
+
+int countObjects(uikit::Object* o) {
+    int n = 1;
+    if (auto* c = dynamic_cast<uikit::Component*>(o))
+        for (uikit::Object* child : c->children())
+            n += countObjects(child);
+    return n;
+}
+
+Lobby buildLobby() {
+    using namespace uikit;
+    engine::Engine::reset();
+    Package::addPackageFromBytes(kPackage, "bench");
+    Root* root = Root::inst();
+    auto* screen = create<Component>();
+    screen->setSize(root->width(), root->height());
+    screen->addRelation(root, RelationType::Size);
+    root->addChild(screen);
+
+    // Pages of tiles: 20 tiles of 8 objects each per page; 10 of them pulse.
+    int pulsing = 0;
+    for (int page = 0; page < 12; ++page) {
+        auto* p = create<Component>();
+        p->setSize(1366, 768);
+        p->setVisible(page == 0);
+        screen->addChild(p);
+        for (int i = 0; i < 20; ++i) {
+            auto* tile = dynamic_cast<Component*>(Package::createObject("Bench", "Tile"));
+            tile->setXY(20.0f + (i % 7) * 130, 20.0f + (i / 7) * 130);
+            p->addChild(tile);
+            if (pulsing < 10) {
+                tile->getTransition("pulse")->play(Transition::kForever, 0);
+                ++pulsing;
+            }
+        }
+    }
+    // Ten bars moving towards their values.
+    for (int i = 0; i < 10; ++i) {
+        auto* bar = dynamic_cast<ProgressBar*>(Package::createObject("Bench", "Bar"));
+        bar->setXY(1000, 20.0f + i * 35);
+        screen->addChild(bar);
+        bar->tweenValue(100, 3600);
+    }
+    auto* list = create<List>();
+    list->setDefaultItem("ui://Bench/Row");
+    list->setXY(1000, 380);
+    list->setSize(300, 360);
+    list->setLineGap(4);
+    list->setupScroll(ScrollType::Vertical);
+    list->setVirtual();
+    list->itemRenderer = [](int i, Object* o) {
+        static_cast<Button*>(o)->setTitle("Row " + std::to_string(i));
+    };
+    list->setNumItems(100);
+    screen->addChild(list);
+    return {list, countObjects(root)};
+}
+
+void BM_LobbyFrame(benchmark::State& state) {
+    Lobby lobby = buildLobby();
+    for (auto _ : state)
+        engine::Engine::step(1.0f / 60);
+    state.counters["objects"] = lobby.objects;
+    engine::Engine::reset();
+}
+BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LobbyFrameScrolling(benchmark::State& state) {
+    Lobby lobby = buildLobby();
+    uikit::ScrollPane* sp = lobby.list->scrollPane();
+    float pos = 0, dir = 7;
+    for (auto _ : state) {
+        pos += dir;
+        if (pos <= 0 || pos >= sp->overlapHeight()) dir = -dir;
+        sp->setPosY(pos);
+        engine::Engine::step(1.0f / 60);
+    }
+    state.counters["objects"] = lobby.objects;
+    engine::Engine::reset();
+}
+BENCHMARK(BM_LobbyFrameScrolling)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
