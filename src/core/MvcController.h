@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MvcNameMap.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,13 +31,9 @@ public:
     void clear();
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     Facade& facade_;
     View& view_;
-    std::unordered_map<std::string, CommandFactory, NameHash, std::equal_to<>> commands_;
+    NameMap<CommandFactory> commands_;
 };
 
 }  // namespace mvc

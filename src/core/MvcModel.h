@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MvcNameMap.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,12 +33,8 @@ public:
     void clear();
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     Facade& facade_;
-    std::unordered_map<std::string, std::shared_ptr<Proxy>, NameHash, std::equal_to<>> proxies_;
+    NameMap<std::shared_ptr<Proxy>> proxies_;
 };
 
 }  // namespace mvc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MvcNameMap.h"
+
 #include <any>
 #include <functional>
 #include <memory>
@@ -52,12 +54,6 @@ public:
     void clear();
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    template <class V>
-    using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 
     struct Observer {
         const void* context;
