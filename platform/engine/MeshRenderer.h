@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/Component.h"
+
+namespace engine {
+
+// Draws an object's mesh; here only whether it would be drawn.
+class MeshRenderer : public Component {
+public:
+    ENGINE_TYPE_NAME("UnityEngine.MeshRenderer")
+    bool enabled = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "app/PlaySession.h"
+
+#include <cstdio>
+
+#include "core/AppAlert.h"
+#include "core/AppMediator.h"
+#include "core/NumberUtil.h"
+#include "core/UserProxy.h"
+#include "hall/MainScene.h"
+#include "hall/MainSceneMediator.h"
+
+namespace {
+
+MainScene* lobbyScene() {
+    MainSceneMediator* m = MainSceneMediator::GetMediator();
+    return m ? m->mainSceneBehavior() : nullptr;
+}
+
+std::string coins(std::int64_t v) {
+    return NumberUtil::NumberToStringP(static_cast<double>(v));
+}
+
+}  // namespace
+
+PlaySession::PlaySession(const std::string& mediatorName) : AbsractMediator(mediatorName) {}
+
+std::vector<std::string> PlaySession::ListNotificationInterests() {
+    return {"HALL_LOGIN_SUCCEED", "UPDATE_MAIN_USER_MONEY", AppMediator::LOGIN_OUT};
+}
+
+void PlaySession::say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void PlaySession::showBalance(const std::string& what) {
+    UserProxy* user = UserProxy::getProxy();
+    if (!user || !user->UserInfo) return;
+    const UserVO& u = *user->UserInfo;
+    say(what + ": coins " + coins(u.points) + ", gems " + coins(u.jabe) + ", level " +
+        std::to_string(u.level) + ", VIP " + std::to_string(u.vip));
+    shownPoints_ = u.points;
+}
+
+void PlaySession::begin() {
+    AppAlert::setPresenter({[this](const std::string& mess, AppAlert::Callback onOk, AppAlert::Callback) {
+                                say("[message box] " + mess);
+                                say("[player] presses OK");
+                                // A box on this road means it went wrong; OK still leads where the client
+                                // says.
+                                if (stage != Stage::Done) stage = Stage::Failed;
+                                if (onOk) onOk();
+                            },
+                            [this](const std::string& mess, std::int64_t points, std::int64_t jades) {
+                                say("[reward box] " + mess + " (+" + coins(points) + " coins, +" +
+                                    coins(jades) + " gems)");
+                            }});
+}
+
+void PlaySession::HandleNotification(const mvc::Notification& notification) {
+    const std::string& name = notification.Name();
+    if (name == "HALL_LOGIN_SUCCEED") {
+        stage = Stage::InLobby;
+        say("[lobby] the hall opens");
+        UserProxy* user = UserProxy::getProxy();
+        if (user && user->UserInfo)
+            say("[lobby] welcome, " + user->UserInfo->userName + " (UID " +
+                std::to_string(user->UserInfo->id) + ")");
+        showBalance("[lobby] top bar");
+        if (user) {
+            for (const JackpotInfoVO& p : user->JackpotInfos().jackpotInfos)
+                say("[lobby] jackpot " + std::to_string(p.jackpotId) + "/" + std::to_string(p.type) + ": " +
+                    coins(p.rewardPoint));
+        }
+    } else if (name == "UPDATE_MAIN_USER_MONEY") {
+        UserProxy* user = UserProxy::getProxy();
+        if (stage != Stage::InLobby || !user || !user->UserInfo) return;
+        const std::int64_t before = shownPoints_;
+        showBalance("[lobby] coins arrive");
+        if (before >= 0) say("[lobby] credited " + coins(user->UserInfo->points - before) + " coins");
+        pushSeen_ = true;
+    } else if (name == AppMediator::LOGIN_OUT) {
+        say("[logout] back to the login panel");
+    }
+}
+
+void PlaySession::update() {
+    MainScene* scene = lobbyScene();
+    switch (stage) {
+        case Stage::LoginPanel:
+            if (!scene || !scene->loginView) return;
+            say("[login] the login panel shows");
+            say("[player] taps \"Play as guest\"");
+            stage = Stage::LoggingIn;
+            scene->loginView->DeviceLogin();
+            say("[login] " + scene->loginView->connectionText);
+            return;
+        case Stage::InLobby:
+            if (!pushSeen_) return;
+            say("[player] opens the settings and logs out");
+            stage = Stage::LoggingOut;
+            SendNotification(AppMediator::LOGIN_OUT);
+            return;
+        case Stage::LoggingOut: {
+            UserProxy* user = UserProxy::getProxy();
+            if (AppMediator::LOGIN_OUT_FLAG || !scene || !scene->loginView || (user && user->UserInfo))
+                return;
+            say("[login] the login panel shows: " + scene->loginView->connectionText);
+            say("[logout] the player's data is gone: " + std::string(user && user->UserInfo ? "no" : "yes"));
+            stage = Stage::Done;
+            return;
+        }
+        default:
+            return;
+    }
+}

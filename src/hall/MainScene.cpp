@@ -1,0 +1,60 @@
+#include "hall/MainScene.h"
+
+#include "core/AppMediator.h"
+#include "core/AppReg.h"
+#include "hall/MainSceneMediator.h"
+
+MainScene::MainScene() = default;
+MainScene::~MainScene() = default;
+
+void MainScene::CSAwake() {
+    if (MVC::AppReg* reg = MVC::AppReg::Instance())
+        reg->RegisterMediator<MainSceneMediator>(engine::Ref<MainScene>(this));
+}
+
+void MainScene::CSStart() {
+    if (AppMediator::LOGIN_OUT_FLAG)
+        LoginOutHandler();
+    else
+        showLogin();
+}
+
+void MainScene::CSOnDestroy() {
+    if (hallView) hallView->Dispose();
+    hallView.reset();
+    closeLogin();
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    if (!reg) return;
+    // Only this scene's mediator (its view reads none once this object is going).
+    MainSceneMediator* m = reg->RetrieveMediator<MainSceneMediator>();
+    if (m && (m->mainSceneBehavior() == this || !m->mainSceneBehavior()))
+        reg->RemoveMediator<MainSceneMediator>();
+}
+
+void MainScene::showLogin() {
+    if (!loginView) {
+        LoginView::OneEnterScene = true;
+        loginView = std::make_unique<LoginView>();
+    }
+    loginView->AutoShow();
+}
+
+void MainScene::closeLogin() {
+    if (!loginView) return;
+    loginView->hide();
+    loginView.reset();
+}
+
+void MainScene::showHall() {
+    closeLogin();
+    if (!hallView) hallView = std::make_unique<HallView>();
+}
+
+void MainScene::LoginOutHandler() {
+    if (hallView) {
+        hallView->Dispose();
+        hallView.reset();
+    }
+    showLogin();
+    if (AppMediator* root = AppMediator::GetMediator()) root->LoginOutSucceed();
+}

@@ -1,0 +1,86 @@
+#include "ui/AppUICompBase.h"
+
+#include "config/GameConfigTempProxy.h"
+#include "config/StatusConfigTempProxy.h"
+#include "core/UserProxy.h"
+#include "hall/MainScene.h"
+#include "rewards/MissionMediator.h"
+#include "rewards/UserTaskProxy.h"
+
+AppUICompBase::AppUICompBase() {
+    HOTFIX_CTOR_HOOK();
+}
+
+void AppUICompBase::ConstructFromXML() {
+    HOTFIX_HOOK(ConstructFromXML);
+    uikit::Component::onConstruct();
+}
+
+void AppUICompBase::initComps() {
+    HOTFIX_HOOK(initComps);
+    initialized = true;
+}
+
+void AppUICompBase::UpdateData() {
+    HOTFIX_HOOK(UpdateData);
+}
+
+UserVO* AppUICompBase::userInfo() {
+    HOTFIX_HOOK(userInfo);
+    return UIShortcuts::userInfo();
+}
+
+LocalDB::UserTempProxy* AppUICompBase::userTempProxy() {
+    HOTFIX_HOOK(userTempProxy);
+    return UIShortcuts::userTempProxy();
+}
+
+UIShortcuts::LevelRow AppUICompBase::levelTempData() {
+    return UIShortcuts::levelTempData();
+}
+UIShortcuts::LevelRow AppUICompBase::nextLevelTempData() {
+    return UIShortcuts::nextLevelTempData();
+}
+UIShortcuts::LevelRow AppUICompBase::maxLevelTempData() {
+    return UIShortcuts::maxLevelTempData();
+}
+
+UserProxy* AppUICompBase::userProxy() {
+    HOTFIX_HOOK(userProxy);
+    return UIShortcuts::userProxy();
+}
+
+UserHallInfoVO* AppUICompBase::HallInfo() {
+    HOTFIX_HOOK(HallInfo);
+    return UIShortcuts::HallInfo();
+}
+
+MainScene* AppUICompBase::mainScene() {
+    HOTFIX_HOOK(mainScene);
+    return UIShortcuts::mainScene();
+}
+
+HallView* AppUICompBase::hallView() {
+    HOTFIX_HOOK(hallView);
+    return UIShortcuts::hallView();
+}
+
+LocalDB::StatusConfigTempProxy* AppUICompBase::StatusConfig() {
+    HOTFIX_HOOK(StatusConfig);
+    return UIShortcuts::StatusConfig();
+}
+
+LocalDB::GameConfigTempProxy* AppUICompBase::gameConfigTempProxy() {
+    HOTFIX_HOOK(gameConfigTempProxy);
+    return UIShortcuts::gameConfigTempProxy();
+}
+
+MissionMediator* AppUICompBase::MessionMediatorInst() {
+    HOTFIX_HOOK(MessionMediatorInst);
+    return UIShortcuts::MessionMediatorInst();
+}
+
+UserTaskProxy* AppUICompBase::userTaskProxy() {
+    HOTFIX_HOOK(userTaskProxy);
+    return UIShortcuts::userTaskProxy();
+}

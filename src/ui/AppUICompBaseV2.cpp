@@ -1,0 +1,125 @@
+#include "ui/AppUICompBaseV2.h"
+
+#include "config/GameConfigTempProxy.h"
+#include "config/StatusConfigTempProxy.h"
+#include "core/UserProxy.h"
+#include "hall/MainScene.h"
+#include "rewards/MissionMediator.h"
+#include "rewards/UserTaskProxy.h"
+#include "ui/GObjectUtils.h"
+
+AppUICompBaseV2::AppUICompBaseV2() {
+    HOTFIX_CTOR_HOOK();
+}
+
+void AppUICompBaseV2::ConstructFromXML() {
+    HOTFIX_HOOK(ConstructFromXML);
+    uikit::Component::onConstruct();
+    initComps();
+    initChildrenCmps();
+    initialized = true;
+    UpdateData();
+}
+
+void AppUICompBaseV2::initChildrenCmps() {
+    HOTFIX_HOOK(initChildrenCmps);
+}
+void AppUICompBaseV2::initComps() {
+    HOTFIX_HOOK(initComps);
+}
+void AppUICompBaseV2::UpdateData() {
+    HOTFIX_HOOK(UpdateData);
+}
+
+std::any AppUICompBaseV2::UserData() const {
+    HOTFIX_HOOK(UserData);
+    return data();
+}
+
+void AppUICompBaseV2::setUserData(std::any value) {
+    HOTFIX_HOOK(setUserData, value);
+    setData(std::move(value));
+    if (initialized) UpdateData();
+}
+
+uikit::Object* AppUICompBaseV2::GetChildByPath(const std::string& path) {
+    HOTFIX_HOOK(GetChildByPath, path);
+    return GObjectUtils::GetChildByPath(this, path);
+}
+
+void AppUICompBaseV2::showGObjects(const std::vector<std::string>& paths) {
+    HOTFIX_HOOK(showGObjects, paths);
+    for (const std::string& path : paths)
+        if (uikit::Object* o = GetChildByPath(path)) o->setVisible(true);
+}
+
+void AppUICompBaseV2::hideGObjects(const std::vector<std::string>& paths) {
+    HOTFIX_HOOK(hideGObjects, paths);
+    for (const std::string& path : paths)
+        if (uikit::Object* o = GetChildByPath(path)) o->setVisible(false);
+}
+
+UserVO* AppUICompBaseV2::userInfo() {
+    HOTFIX_HOOK(userInfo);
+    return UIShortcuts::userInfo();
+}
+
+LocalDB::UserTempProxy* AppUICompBaseV2::userTempProxy() {
+    HOTFIX_HOOK(userTempProxy);
+    return UIShortcuts::userTempProxy();
+}
+
+UIShortcuts::LevelRow AppUICompBaseV2::levelTempData() {
+    return UIShortcuts::levelTempData();
+}
+UIShortcuts::LevelRow AppUICompBaseV2::nextLevelTempData() {
+    return UIShortcuts::nextLevelTempData();
+}
+UIShortcuts::LevelRow AppUICompBaseV2::maxLevelTempData() {
+    return UIShortcuts::maxLevelTempData();
+}
+
+UserProxy* AppUICompBaseV2::userProxy() {
+    HOTFIX_HOOK(userProxy);
+    return UIShortcuts::userProxy();
+}
+
+UserHallInfoVO* AppUICompBaseV2::HallInfo() {
+    HOTFIX_HOOK(HallInfo);
+    return UIShortcuts::HallInfo();
+}
+
+MainScene* AppUICompBaseV2::mainScene() {
+    HOTFIX_HOOK(mainScene);
+    return UIShortcuts::mainScene();
+}
+
+HallView* AppUICompBaseV2::hallView() {
+    HOTFIX_HOOK(hallView);
+    return UIShortcuts::hallView();
+}
+
+LocalDB::StatusConfigTempProxy* AppUICompBaseV2::StatusConfig() {
+    HOTFIX_HOOK(StatusConfig);
+    return UIShortcuts::StatusConfig();
+}
+
+LocalDB::GameConfigTempProxy* AppUICompBaseV2::gameConfigTempProxy() {
+    HOTFIX_HOOK(gameConfigTempProxy);
+    return UIShortcuts::gameConfigTempProxy();
+}
+
+MissionMediator* AppUICompBaseV2::MessionMediatorInst() {
+    HOTFIX_HOOK(MessionMediatorInst);
+    return UIShortcuts::MessionMediatorInst();
+}
+
+UserTaskProxy* AppUICompBaseV2::userTaskProxy() {
+    HOTFIX_HOOK(userTaskProxy);
+    return UIShortcuts::userTaskProxy();
+}
+
+LocalDB::StatusConfigTempProxy* AppUICompBaseV2::VipStatusProxy() {
+    HOTFIX_HOOK(VipStatusProxy);
+    return UIShortcuts::StatusConfig();
+}

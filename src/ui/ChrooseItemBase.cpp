@@ -1,0 +1,6 @@
+#include "ui/ChrooseItemBase.h"
+
+void ChrooseItemBase::ChangeChroose(bool value) {
+    chrooseFlag = value;
+    UpdateRenderer();
+}

@@ -1,0 +1,209 @@
+#include "ui/SoundUtil.h"
+
+#include <map>
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "tween/Tweens.h"
+#include "uikit/Package.h"
+#include "uikit/Root.h"
+
+namespace {
+
+constexpr float kFadeOut = 2;  // before a new track, and for a missing track
+constexpr float kFadeIn = 3;
+
+std::map<std::string, std::shared_ptr<engine::AudioClip>>& clips() {
+    static std::map<std::string, std::shared_ptr<engine::AudioClip>> cache;  // by item URL
+    return cache;
+}
+
+engine::AudioSource* makeSource() {
+    auto* src = uikit::Root::inst()->stageObject()->AddComponent<engine::AudioSource>();
+    src->playOnAwake = false;
+    src->bypassEffects = true;
+    src->loop = true;
+    return src;
+}
+
+float stageVolume() {
+    return uikit::Root::inst()->soundVolume();
+}
+
+// A fade of the music volume to `to`; `done` runs at its end.
+tween::Tween fadeBg(float to, float seconds, tween::Callback done) {
+    engine::AudioSource* src = SoundUtil::bgaudio.get();
+    return tween::to<float>([src] { return src->volume(); }, [src](float v) { src->setVolume(v); }, to,
+                            seconds, tween::targetOf(*src))
+        .onComplete(std::move(done));
+}
+
+}  // namespace
+
+void SoundUtil::hookReset() {
+    static const bool hooked = [] {
+        // A new run: the sources went with their objects; the switches are read again by setDefault.
+        engine::Engine::addFrameHook(engine::FramePhase::OnReset, [] {
+            bgaudio.reset();
+            loopeffectaudio.reset();
+            soundCtrl = nullptr;
+            tweenMgr = tween::Tween();
+            canPlayBgSound_ = canPlaySound_ = true;
+            clips().clear();
+        });
+        return true;
+    }();
+    (void)hooked;
+}
+
+std::shared_ptr<engine::AudioClip> SoundUtil::clipOf(const std::string& pkgName, const std::string& resName) {
+    hookReset();
+    const uikit::PackageItem* item = uikit::Package::getSoundByURL("ui://" + pkgName + "/" + resName);
+    if (!item) return nullptr;
+    auto& slot = clips()[item->url()];
+    if (!slot || slot->length() != item->duration)
+        slot = engine::AudioClip::Create(item->name, item->duration);
+    return slot;
+}
+
+bool SoundUtil::readSwitch(const std::string& key) {
+    std::string v = engine::PlayerPrefs::GetString(key);
+    // Anything but a stored "False" means on (a damaged value included).
+    return !(v == "False" || v == "false");
+}
+
+void SoundUtil::writeSwitch(const std::string& key, bool on) {
+    engine::PlayerPrefs::SetString(key, on ? "True" : "False");
+    engine::PlayerPrefs::Save();
+}
+
+void SoundUtil::setDefault() {
+    hookReset();
+    if (!bgaudio) bgaudio = makeSource();
+    setCanPlayBgSound(readSwitch(CANPLAYBGSOUND));
+    setCanPlaySound(readSwitch(CANPLAYEFFECTSOUND));
+}
+
+void SoundUtil::setCanPlayBgSound(bool on) {
+    hookReset();
+    canPlayBgSound_ = on;
+    if (bgaudio) {
+        if (on)
+            bgaudio->Play();
+        else
+            bgaudio->Stop();
+    }
+    writeSwitch(CANPLAYBGSOUND, on);
+}
+
+void SoundUtil::setCanPlaySound(bool on) {
+    hookReset();
+    canPlaySound_ = on;
+    uikit::Root::inst()->setSoundEnabled(on);
+    writeSwitch(CANPLAYEFFECTSOUND, on);
+}
+
+void SoundUtil::playBgSound(const std::string& pkgName, const std::string& resName, float volumeScale) {
+    if (!bgaudio) return;
+    auto clip = clipOf(pkgName, resName);
+    if (!clip) {
+        stopBgSound(kFadeOut, false);
+        return;
+    }
+    std::string url = uikit::Package::getItemURL(pkgName, resName);
+    if (!canPlayBgSound_) {
+        // Silent, but switching the music on plays this track.
+        bgaudio->setClip(clip);
+        bgaudio->setVolume(volumeScale * stageVolume());
+        return;
+    }
+    bgaudio->setClip(clip);
+    tweenMgr.kill();
+    tweenMgr = tween::Tween();
+    if (soundCtrl && soundCtrl->onSoundPlay(bgaudio.get(), resName)) return;
+    if (!bgaudio->isPlaying()) {
+        startBg(url, volumeScale);
+        return;
+    }
+    tweenMgr = fadeBg(0, kFadeOut, [url, volumeScale] {
+        if (bgaudio) startBg(url, volumeScale);
+    });
+}
+
+void SoundUtil::startBg(const std::string& url, float volumeScale) {
+    bgaudio->Play();
+    engine::Debug::Log("sound_url : " + url);
+    bgaudio->setVolume(0);
+    tweenMgr = fadeBg(volumeScale * stageVolume(), kFadeIn, [] { tweenMgr = tween::Tween(); });
+}
+
+void SoundUtil::stopBgSound(float time, bool justQuiet) {
+    tweenMgr.kill();
+    tweenMgr = tween::Tween();
+    if (!bgaudio) return;
+    if (!(time > 0)) {
+        // At once the flag reads the other way round than for a fade: set, it stops.
+        if (justQuiet)
+            bgaudio->Stop();
+        else
+            bgaudio->setVolume(0);
+        return;
+    }
+    tweenMgr = fadeBg(0, time, [justQuiet] {
+        tweenMgr = tween::Tween();
+        if (!justQuiet && bgaudio) bgaudio->Stop();
+    });
+}
+
+bool SoundUtil::isPlayBgSound() {
+    return bgaudio && bgaudio->isPlaying();
+}
+
+void SoundUtil::setBgvolume(float value) {
+    tweenMgr.kill();
+    tweenMgr = tween::Tween();
+    if (bgaudio) bgaudio->setVolume(stageVolume() * value);
+}
+
+void SoundUtil::pasueBgSound() {
+    if (bgaudio) bgaudio->Pause();
+}
+
+void SoundUtil::unPasueBgSound() {
+    if (bgaudio) bgaudio->UnPause();
+}
+
+float SoundUtil::playEffectSound(const std::string& pkgName, const std::string& resName,
+                                 float soundVolumeScale) {
+    auto clip = clipOf(pkgName, resName);
+    float length = clip ? clip->length() : 0;
+    if (!canPlaySound_) return length;
+    if (soundCtrl && soundCtrl->onSoundPlay(clip.get(), resName)) return length;
+    if (!clip) return 0;
+    float volume = soundVolumeScale;
+    if (soundCtrl && soundCtrl->hasVolumeCtrl(resName)) volume = soundCtrl->getSoundVolume(resName);
+    uikit::Root::inst()->playOneShotSound(uikit::Package::getItemURL(pkgName, resName), volume);
+    return length;
+}
+
+void SoundUtil::stopEffectSound() {
+    if (soundCtrl && soundCtrl->onSoundStop()) return;
+    uikit::Root::inst()->stopOneShotSound();
+}
+
+void SoundUtil::playLoopEffectSound(const std::string& pkgName, const std::string& resName,
+                                    float volumeScale) {
+    if (!canPlaySound_) return;
+    if (!loopeffectaudio) loopeffectaudio = makeSource();
+    auto clip = clipOf(pkgName, resName);
+    if (soundCtrl && soundCtrl->onSoundPlay(loopeffectaudio.get(), resName)) return;
+    if (!clip) return;
+    loopeffectaudio->setVolume(volumeScale);
+    loopeffectaudio->setClip(clip);
+    loopeffectaudio->Play();
+}
+
+void SoundUtil::stopLoopEffectSound() {
+    if (loopeffectaudio) loopeffectaudio->Stop();
+}

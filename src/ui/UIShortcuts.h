@@ -1,0 +1,53 @@
+#pragma once
+
+#include "config/UserTempProxy.h"
+#include "core/AppReg.h"
+
+class UserProxy;
+struct UserVO;
+struct UserHallInfoVO;
+class MainScene;
+class HallView;
+class MissionMediator;
+class UserTaskProxy;
+namespace SlotMatch {
+class MatchProxy;
+}
+namespace LocalDB {
+class GameConfigTempProxy;
+class StatusConfigTempProxy;
+}  // namespace LocalDB
+
+// The registry look-ups that the window and component bases offer as shortcuts. Each one asks the
+// registry when called and answers none once the registry is gone (after the application quit).
+class UIShortcuts {
+public:
+    using LevelRow = LocalDB::UserTempProxy::RowPtr;
+
+    static UserProxy* userProxy();
+    // The player record of the login, none before it.
+    static UserVO* userInfo();
+    static UserHallInfoVO* HallInfo();
+    static LocalDB::UserTempProxy* userTempProxy();
+    // Level rows: the player's level, the next one and the highest.
+    static LevelRow levelTempData();
+    static LevelRow nextLevelTempData();
+    static LevelRow maxLevelTempData();
+    static LocalDB::GameConfigTempProxy* gameConfigTempProxy();
+    static LocalDB::StatusConfigTempProxy* StatusConfig();
+    // The lobby scene of the registered lobby mediator; none outside the lobby.
+    static MainScene* mainScene();
+    static HallView* hallView();
+    static MissionMediator* MessionMediatorInst();
+    static UserTaskProxy* userTaskProxy();
+    // Registers the tournament model when it is not registered yet.
+    static SlotMatch::MatchProxy* matchProxy();
+
+    // A registered proxy of type P, or none. The lobby connection proxy is reached this way: its
+    // type lives with the network layer and is complete only where the caller includes it.
+    template <class P>
+    static P* proxy() {
+        MVC::AppReg* reg = MVC::AppReg::Instance();
+        return reg ? reg->RetrieveProxy<P>() : nullptr;
+    }
+};

@@ -1,0 +1,255 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/AppAlert.h"
+#include "core/AppConst.h"
+#include "core/AppMediator.h"
+#include "core/AppReg.h"
+#include "core/TimeUtil.h"
+#include "core/UserBufProxy.h"
+#include "core/UserProxy.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Settings.h"
+#include "hall/MainScene.h"
+#include "hall/MainSceneMediator.h"
+#include "match/MatchResultWindow.h"
+#include "net/HallSocketHandlerProxy.h"
+#include "net/NetConst.h"
+#include "net/SocketManager.h"
+#include "rewards/ActivityProxy.h"
+#include "script/Hotfix.h"
+#include "slots/engine/JackpotCalc.h"
+#include "testserver/LoginBackend.h"
+
+// A loopback address of this test alone (any 127.x.y.z reaches this machine), so that tests running
+// in parallel can each bind the services' fixed ports.
+inline std::string loginLoopback() {
+    static std::atomic<int> counter{0};
+    const int pid = static_cast<int>(::getpid());
+    const int n = counter++;
+    return "127." + std::to_string(1 + pid % 250) + "." + std::to_string((pid / 250) % 250 + 1) + "." +
+           std::to_string(n % 250 + 2);
+}
+
+// A message box as the player sees it, with its buttons.
+struct Box {
+    std::string text;
+    AppAlert::Callback onOk;
+    AppAlert::Callback onClose;
+    bool reward = false;
+    std::int64_t points = 0;
+    std::int64_t jades = 0;
+};
+
+// One client run against a scripted backend on a loopback address of its own: the boot run's
+// registrations, the lobby scene with its login view, recorded message boxes, notifications and
+// log lines, and a preferences file of its own. Waiting for the network runs frames without moving
+// the engine clock; time passes only where a test advances it.
+class LoginRoad : public ::testing::Test {
+protected:
+    static constexpr std::int64_t kServerClock = 1'767'000'000'000;
+
+    void SetUp() override {
+        engine::Engine::reset();
+        mvc::Facade::Instance().clear();
+        script::clearHotfixes();
+        AppMediator::LOGIN_OUT_FLAG = false;
+        AppMediator::LOGIN_FALUT_FLAG = false;
+        JackpotCalc::calcDict.clear();
+        ActivityProxy::inst()->Dispose();
+        SlotMatch::MatchResultWindow::lastShown.reset();
+        NetConst::token.clear();
+        NetConst::clientNumId.clear();
+        wasDebug_ = engine::Application::isDebugBuild();
+        engine::Application::setDebugBuild(true);
+        engine::Debug::setSink([this](engine::LogType type, std::string_view line) {
+            std::lock_guard lock(logMutex_);
+            logs_.push_back({type, std::string(line)});
+        });
+        AppAlert::setPresenter(
+            {[this](const std::string& mess, AppAlert::Callback ok, AppAlert::Callback close) {
+                 boxes.push_back(Box{mess, std::move(ok), std::move(close)});
+             },
+             [this](const std::string& mess, std::int64_t points, std::int64_t jades) {
+                 boxes.push_back(Box{mess, {}, {}, true, points, jades});
+             }});
+        prefsPath_ = ::testing::TempDir() + "login_prefs_" + std::to_string(::getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+        std::remove(prefsPath_.c_str());
+        engine::PlayerPrefs::setFilePath(prefsPath_);
+        host = loginLoopback();
+        engine::Settings::set("BaseHttpAddress", "http://" + host);
+        AppConst::reloadSettings();
+        backend = std::make_unique<testserver::LoginBackend>(host);
+        backend->setClock(kServerClock);
+    }
+
+    void TearDown() override {
+        engine::Engine::reset();  // stops the network threads
+        backend.reset();
+        mvc::Facade::Instance().clear();
+        script::clearHotfixes();
+        AppAlert::setPresenter({});
+        engine::Debug::setSink({});
+        engine::Application::setDebugBuild(wasDebug_);
+        engine::Settings::erase("BaseHttpAddress");
+        AppConst::reloadSettings();
+        std::remove(prefsPath_.c_str());
+    }
+
+    // The boot run's part of the road: the registry, the root mediator (and with it the long-lived
+    // proxies), the one-second clock and the lobby scene, whose login view shows.
+    void boot() {
+        MVC::AppReg* reg = MVC::AppReg::Instance();
+        ASSERT_NE(reg, nullptr);
+        reg->init();
+        reg->RegisterMediator<AppMediator>();
+        TimeUtil::Instance()->StartTick();
+        ticks = 0;
+        TimeUtil::Instance()->tick_1s_add(TickFunc(this, "tickProbe", [this] { ++ticks; }));
+        engine::Engine::registerScene(
+            "hall", [] { engine::GameObject::New("MainScene")->AddComponent<MainScene>(); });
+        for (const char* name : {"HALL_LOGIN_SUCCEED", "UPDATE_MAIN_USER_MONEY", "SLOT_UPDATE_GOLD",
+                                 "arrival_of_goods", "REFRESH_GAME_LIST", "FACEBOOK_BIND_SUCCESS",
+                                 "LOUGIN_OUT", "UPDATE_JACKPOT", "UPDATE_LOBBY_BUFF", "MatchEnd"})
+            mvc::Facade::Instance().view().RegisterObserver(
+                name, this, [this](const mvc::Notification& n) { notes.push_back(n.Name()); });
+        ASSERT_TRUE(engine::Engine::LoadScene("hall"));
+        engine::Engine::step(0);
+        ASSERT_NE(scene(), nullptr);
+    }
+
+    MainScene* scene() {
+        MainSceneMediator* m = MainSceneMediator::GetMediator();
+        return m ? m->mainSceneBehavior() : nullptr;
+    }
+    UserProxy* user() { return UserProxy::getProxy(); }
+    HallSocketHandlerProxy* hall() { return HallSocketHandlerProxy::getProxy(); }
+
+    // Runs frames without moving the clock until `done` holds or the frame limit is reached.
+    bool pumpUntil(const std::function<bool()>& done, int maxFrames = 2'000'000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            engine::Engine::step(0);
+            std::this_thread::yield();
+        }
+        return done();
+    }
+    void pumpFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine::Engine::step(0);
+            std::this_thread::yield();
+        }
+    }
+    // Runs frames of `dt` seconds (with the network pumped between them) until `done` holds or
+    // `seconds` of engine time have passed.
+    bool advanceUntil(const std::function<bool()>& done, double seconds, float dt = 0.25f) {
+        for (double t = 0; t <= seconds; t += dt) {
+            if (done()) return true;
+            engine::Engine::step(dt);
+            pumpFrames(200);
+        }
+        return done();
+    }
+
+    // Runs frames until the one-second clock has ticked n more times, then lets the network catch up.
+    void runTicks(int n) {
+        const int target = ticks + n;
+        while (ticks < target)
+            engine::Engine::step(0.1f);
+        pumpFrames(300);
+    }
+
+    bool heard(const std::string& name) const {
+        for (const auto& n : notes)
+            if (n == name) return true;
+        return false;
+    }
+    int heardCount(const std::string& name) const {
+        int c = 0;
+        for (const auto& n : notes)
+            c += n == name;
+        return c;
+    }
+    bool loggedIn() { return user() && user()->Login_Flag; }
+
+    // A guest login from the login view, to the end of the lobby login.
+    void guestLogin() {
+        ASSERT_NE(scene(), nullptr);
+        ASSERT_NE(scene()->loginView, nullptr);
+        scene()->loginView->DeviceLogin();
+        ASSERT_TRUE(pumpUntil([&] { return loggedIn() || !boxes.empty(); })) << "the lobby login never ended";
+        ASSERT_TRUE(loggedIn()) << "message instead: " << boxes.front().text;
+    }
+
+    // The message box the road waits on next (the last one shown).
+    const Box* lastBox() const { return boxes.empty() ? nullptr : &boxes.back(); }
+    bool boxShown(const std::string& text) const {
+        for (const auto& b : boxes)
+            if (b.text == text) return true;
+        return false;
+    }
+    // Presses OK on the last box.
+    void pressOk() {
+        ASSERT_FALSE(boxes.empty());
+        auto ok = boxes.back().onOk;
+        ASSERT_TRUE(ok) << "the box has no OK action: " << boxes.back().text;
+        ok();
+    }
+
+    std::vector<std::string> logLines(engine::LogType type) {
+        std::lock_guard lock(logMutex_);
+        std::vector<std::string> out;
+        for (const auto& [t, l] : logs_)
+            if (t == type) out.push_back(l);
+        return out;
+    }
+    bool logged(const std::string& part, engine::LogType type = engine::LogType::Error) {
+        for (const auto& l : logLines(type))
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    bool anyLogContains(const std::string& part) {
+        std::lock_guard lock(logMutex_);
+        for (const auto& entry : logs_)
+            if (entry.second.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    // Subscriptions of the lobby heartbeat on the one-second tick.
+    int heartbeatSubscriptions() {
+        const TickFunc probe(hall(), "heartHandler", [] {});
+        int n = 0;
+        for (const auto& t : TimeUtil::Instance()->tickHandler_1s)
+            n += t && t == probe;
+        return n;
+    }
+
+    std::string host;
+    std::unique_ptr<testserver::LoginBackend> backend;
+    std::vector<Box> boxes;
+    std::vector<std::string> notes;
+    int ticks = 0;  // of the one-second clock since boot
+
+private:
+    bool wasDebug_ = false;
+    std::string prefsPath_;
+    std::mutex logMutex_;
+    std::vector<std::pair<engine::LogType, std::string>> logs_;
+};

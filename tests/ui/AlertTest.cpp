@@ -1,0 +1,270 @@
+#include <string>
+#include <vector>
+
+#include "UIFixture.h"
+#include "config/LocalDBMgr.h"
+#include "core/AlertHook.h"
+#include "net/NetAlert.h"
+#include "script/State.h"
+#include "ui/Alert.h"
+#include "ui/EffectUtil.h"
+#include "uikit/Controller.h"
+#include "uikit/TextField.h"
+
+class AlertTest : public UIFixture {
+protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        Alert::setCoinEffect({});
+    }
+    void TearDown() override {
+        Alert::setCoinEffect({});
+        UIFixture::TearDown();
+    }
+
+    static uikit::Object* child(Alert* box, const char* name) { return box->contentPane()->getChild(name); }
+    static std::string textOf(Alert* box, const char* name) {
+        auto* field = dynamic_cast<uikit::TextField*>(child(box, name));
+        return field ? field->text() : "<none>";
+    }
+    // Past the opening animation.
+    static void settle() { advance(0.35); }
+    static std::vector<Alert*> boxesOnRoot() {
+        std::vector<Alert*> out;
+        for (uikit::Object* o : root()->children())
+            if (auto* a = dynamic_cast<Alert*>(o)) out.push_back(a);
+        return out;
+    }
+
+    std::vector<std::string> calls;
+    Alert::Callback record(std::string name) {
+        return [this, name] { calls.push_back(name); };
+    }
+};
+
+TEST_F(AlertTest, OkBoxAnswersOnceThenGoes) {
+    Alert* box = Alert::show("<b>Hello</b>\rworld", record("complete"), record("close"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parent(), root());
+    EXPECT_TRUE(box->modal());
+    EXPECT_FLOAT_EQ(box->scaleX(), 0.1f) << "opens with the window animation";
+    EXPECT_EQ(textOf(box, "txt_mess"), "<b>Hello</b>\rworld");
+    EXPECT_EQ(box->contentPane()->getController("c1")->selectedIndex(), 0);
+    settle();
+    uikit::Ref<Alert> ref(box);
+    ASSERT_TRUE(click(child(box, "btn_ok")));
+    EXPECT_EQ(calls, std::vector<std::string>{"complete"});
+    EXPECT_FALSE(ref) << "taken off at once and disposed";
+    EXPECT_FALSE(root()->hasModalWindow());
+}
+
+TEST_F(AlertTest, OkBoxCloseButtonAnimatesOutAndDisablesOk) {
+    Alert* box = Alert::show("bye", record("complete"), record("close"));
+    settle();
+    uikit::Ref<Alert> ref(box);
+    uikit::Object* ok = child(box, "btn_ok");
+    ASSERT_TRUE(click(child(box, "closeButton")));
+    EXPECT_EQ(calls, std::vector<std::string>{"close"});
+    advance(0.1);
+    EXPECT_EQ(box->parent(), root()) << "the closing animation plays";
+    click(ok);  // during the closing animation
+    click(child(box, "closeButton"));
+    advance(0.3);
+    EXPECT_EQ(calls, std::vector<std::string>{"close"});
+    EXPECT_FALSE(ref) << "closed boxes are disposed after their animation";
+}
+
+TEST_F(AlertTest, YesNoBoxRoutesItsButtons) {
+    struct Case {
+        const char* press;
+        bool withClose;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"btn_yes", true, {"yes"}},     {"btn_no", true, {"no"}}, {"closeButton", true, {"close"}},
+        {"closeButton", false, {"no"}},  // without onClose, onNo serves the close button
+        {"btn_no", false, {"no"}},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        Alert* box =
+            Alert::show2("sure?", record("yes"), record("no"), c.withClose ? record("close") : nullptr);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->contentPane()->getController("c1")->selectedIndex(), 1);
+        EXPECT_FALSE(child(box, "btn_ok")->internalVisible()) << "the two-button layout";
+        settle();
+        uikit::Ref<Alert> ref(box);
+        ASSERT_TRUE(click(child(box, c.press))) << c.press;
+        // The other answers are dead from that press on.
+        for (const char* other : {"btn_yes", "btn_no", "closeButton"})
+            if (ref) click(child(box, other));
+        advance(0.4);
+        EXPECT_EQ(calls, c.expected) << c.press << (c.withClose ? " with" : " without") << " onClose";
+        EXPECT_FALSE(ref);
+    }
+}
+
+TEST_F(AlertTest, SorryBoxWithOnlyOkAnimatesOutAndCallsItOnce) {
+    Alert* box = Alert::show3("sorry", record("ok"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->contentPane()->packageItem()->name, "SorryAlert");
+    EXPECT_EQ(textOf(box, "txt_mess"), "sorry");
+    settle();
+    uikit::Ref<Alert> ref(box);
+    ASSERT_TRUE(click(child(box, "btn_OK")));
+    EXPECT_EQ(calls, std::vector<std::string>{"ok"});
+    EXPECT_EQ(box->parent(), root());
+    click(child(box, "btn_OK"));
+    advance(0.4);
+    EXPECT_EQ(calls, std::vector<std::string>{"ok"});
+    EXPECT_FALSE(ref);
+
+    calls.clear();
+    Alert* both = Alert::show3("sorry", record("ok"), record("close"));
+    settle();
+    click(child(both, "btn_OK"));
+    EXPECT_EQ(calls, std::vector<std::string>{"close"});
+}
+
+TEST_F(AlertTest, BoxesStackAndAnswerIndependently) {
+    Alert* first = Alert::show("first", record("first"));
+    Alert* second = Alert::show("second", record("second"));
+    settle();
+    EXPECT_EQ(boxesOnRoot(), (std::vector<Alert*>{first, second}));
+    EXPECT_EQ(root()->getTopWindow(), second);
+    ASSERT_TRUE(click(child(second, "btn_ok")));
+    EXPECT_EQ(boxesOnRoot(), std::vector<Alert*>{first});
+    EXPECT_TRUE(root()->hasModalWindow());
+    EXPECT_EQ(calls, std::vector<std::string>{"second"});
+    ASSERT_TRUE(click(child(first, "btn_ok")));
+    EXPECT_EQ(calls, (std::vector<std::string>{"second", "first"}));
+}
+
+TEST_F(AlertTest, RewardBoxShowsAmountsAndGoesAfterTheCoinStream) {
+    Alert* box = Alert::reward("You won", 1000000, 50);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(textOf(box, "tf_point"), "1,000,000");
+    EXPECT_EQ(textOf(box, "tf_jade"), "50");
+    EXPECT_EQ(textOf(box, "tf_mess"), "You won");
+    EXPECT_FALSE(child(box, "cb_share")->visible());
+    Alert* zero = Alert::reward("none", 0, 0);
+    EXPECT_EQ(textOf(zero, "tf_point"), "0");
+    EXPECT_EQ(textOf(zero, "tf_jade"), "0");
+    zero->dispose();
+
+    uikit::Object* from = nullptr;
+    Alert::Callback finish;
+    Alert::setCoinEffect([&](uikit::Object* start, uikit::Object* target, Alert::Callback done) {
+        from = start;
+        EXPECT_EQ(target, nullptr) << "the default target";
+        finish = std::move(done);
+        return 2.6f;
+    });
+    settle();
+    uikit::Ref<Alert> ref(box);
+    uikit::Object* collect = child(box, "btn_collect");
+    ASSERT_TRUE(click(collect));
+    EXPECT_EQ(from, collect);
+    click(collect);  // a second press starts nothing
+    advance(1.0);
+    EXPECT_TRUE(ref) << "stays until the stream ends";
+    finish();
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(AlertTest, RewardBoxNeverHangsOnAMissingOrSilentEffect) {
+    // The effects layer's stream with no top bar to fly to ends at once, and so does the box.
+    Alert::setCoinEffect(&EffectUtil::addCoinByLine);
+    Alert* lobbyless = Alert::reward("m", 1, 1);
+    settle();
+    uikit::Ref<Alert> lobbylessRef(lobbyless);
+    ASSERT_TRUE(click(child(lobbyless, "btn_collect")));
+    EXPECT_FALSE(lobbylessRef);
+
+    // No coin stream at all: the box goes at once.
+    Alert::setCoinEffect({});
+    Alert* plain = Alert::reward("m", 1, 1);
+    settle();
+    uikit::Ref<Alert> plainRef(plain);
+    ASSERT_TRUE(click(child(plain, "btn_collect")));
+    EXPECT_FALSE(plainRef);
+
+    // A stream that runs already answers 0 and ends the new one at once.
+    Alert::setCoinEffect([](uikit::Object*, uikit::Object*, Alert::Callback done) {
+        done();
+        return 0.0f;
+    });
+    Alert* busy = Alert::reward("m", 1, 1);
+    settle();
+    uikit::Ref<Alert> busyRef(busy);
+    ASSERT_TRUE(click(child(busy, "btn_collect")));
+    EXPECT_FALSE(busyRef);
+
+    // A stream that never reports its end: the box goes a little after the announced length.
+    Alert::setCoinEffect([](uikit::Object*, uikit::Object*, Alert::Callback) { return 2.6f; });
+    Alert* silent = Alert::reward("m", 1, 1);
+    settle();
+    uikit::Ref<Alert> silentRef(silent);
+    ASSERT_TRUE(click(child(silent, "btn_collect")));
+    advance(3.0);
+    EXPECT_TRUE(silentRef);
+    advance(1.0);
+    EXPECT_FALSE(silentRef);
+    EXPECT_FALSE(root()->hasModalWindow());
+}
+
+TEST_F(AlertTest, MissingPackagesShowNothingAndBoxesWithoutButtonsStillClose) {
+    uikit::Package::removePackage("Alert");
+    EXPECT_EQ(Alert::show("lost"), nullptr);
+    EXPECT_FALSE(root()->hasModalWindow());
+    EXPECT_TRUE(logged(errors, "no item 'Alert' in package 'Alert'"));
+
+    // A packaging error that leaves a box without its buttons must not trap the player.
+    ASSERT_NE(uikit::Package::addPackageFromBytes(R"(<package id="bare" name="Alert">
+        <component id="a0" name="Alert" width="300" height="200"><text name="txt_mess" width="300" height="50"/></component>
+      </package>)",
+                                                  "bare Alert"),
+              nullptr);
+    Alert* box = Alert::show2("stuck?", record("yes"), record("no"));
+    ASSERT_NE(box, nullptr);
+    settle();
+    uikit::Ref<Alert> ref(box);
+    ASSERT_TRUE(click(box->contentPane()));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(calls, std::vector<std::string>{"no"});
+}
+
+TEST_F(AlertTest, LowerLayersReachTheBoxes) {
+    Alert::install();
+    ASSERT_TRUE(AlertHook::installed());
+    int yes = 0;
+    AlertHook::Box handle =
+        AlertHook::show2("Are you sure you want to exit the application?", [&] { ++yes; }, {});
+    ASSERT_FALSE(handle.expired());
+    Alert* box = boxesOnRoot().back();
+    EXPECT_EQ(textOf(box, "txt_mess"), "Are you sure you want to exit the application?");
+    settle();
+    click(child(box, "btn_yes"));
+    EXPECT_EQ(yes, 1);
+    frame();
+    EXPECT_TRUE(handle.expired()) << "the handle reads none once the box is gone";
+
+    NetAlert::show("net action :2000001 error:7");
+    ASSERT_EQ(boxesOnRoot().size(), 1u);
+    EXPECT_EQ(textOf(boxesOnRoot().back(), "txt_mess"), "net action :2000001 error:7");
+}
+
+TEST_F(AlertTest, ScriptsReachAndReplaceTheBoxCalls) {
+    Alert::install();
+    script::State& lua = script::State::shared();
+    ASSERT_TRUE(lua.run("box = Alert.show('from a script')", "=test"));
+    ASSERT_EQ(boxesOnRoot().size(), 1u);
+    EXPECT_EQ(textOf(boxesOnRoot().back(), "txt_mess"), "from a script");
+
+    // A replacement of the static call gets the same arguments, without self.
+    ASSERT_TRUE(
+        lua.run("hotfix('Alert', 'show', function(mess, onComplete, onClose) seen = mess end)", "=fix"));
+    EXPECT_EQ(Alert::show("replaced"), nullptr);
+    EXPECT_EQ(boxesOnRoot().size(), 1u);
+    EXPECT_EQ(lua.globals().get<std::string>("seen"), "replaced");
+}

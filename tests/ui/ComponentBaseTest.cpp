@@ -1,0 +1,299 @@
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UIFixture.h"
+#include "config/UserTempProxy.h"
+#include "core/UserProxy.h"
+#include "engine/GameObject.h"
+#include "hall/MainScene.h"
+#include "hall/MainSceneMediator.h"
+#include "match/MatchProxy.h"
+#include "ui/AppUICompBase.h"
+#include "ui/AppUICompBaseV2.h"
+#include "ui/AppWindowBase.h"
+#include "ui/ChrooseController.h"
+#include "ui/GObjectUtils.h"
+#include "ui/TextFieldChangeComp.h"
+#include "uikit/ObjectFactory.h"
+#include "uikit/TextField.h"
+
+namespace CompTest {
+
+std::vector<std::string> journal;
+
+std::string text(const std::any& data) {
+    if (!data.has_value()) return "none";
+    if (auto* s = std::any_cast<std::string>(&data)) return *s;
+    return "?";
+}
+
+class V2Comp : public AppUICompBaseV2 {
+public:
+    static inline std::string setInInit;
+
+protected:
+    void initComps() override {
+        journal.push_back("initComps initialized=" + std::to_string(initialized));
+        if (!setInInit.empty()) setUserData(setInInit);
+    }
+    void initChildrenCmps() override {
+        journal.push_back("initChildrenCmps initialized=" + std::to_string(initialized));
+    }
+    void UpdateData() override { journal.push_back("UpdateData " + text(UserData())); }
+};
+
+// The older base: its subclass runs the set-up itself from its construction.
+class OldComp : public AppUICompBase {
+public:
+    void ConstructFromXML() override {
+        AppUICompBase::ConstructFromXML();
+        journal.push_back("constructed initialized=" + std::to_string(initialized));
+        initComps();
+        UpdateData();
+    }
+    void initComps() override {
+        AppUICompBase::initComps();
+        journal.push_back("initComps initialized=" + std::to_string(initialized));
+    }
+    void UpdateData() override { journal.push_back("UpdateData"); }
+};
+
+// The older base left to itself initialises nothing.
+class BareOldComp : public AppUICompBase {};
+
+class ButtonComp : public AppButtonUICompBaseV2 {
+protected:
+    void initComps() override { journal.push_back("button initComps"); }
+    void initChildrenCmps() override { journal.push_back("button initChildrenCmps"); }
+    void UpdateData() override {
+        journal.push_back("button UpdateData initialized=" + std::to_string(initialized));
+    }
+};
+
+class Choice : public ChrooseItemBase {
+public:
+    int redraws = 0;
+    void UpdateRenderer() override { ++redraws; }
+};
+
+}  // namespace CompTest
+
+using namespace CompTest;
+
+class ComponentBaseTest : public UIFixture {
+protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        journal.clear();
+        V2Comp::setInInit.clear();
+    }
+    template <class T>
+    static void bind(const char* item) {
+        ASSERT_TRUE(uikit::ObjectFactory::setPackageItemExtension<T>("ui://WinTest/" + std::string(item)));
+    }
+    template <class T>
+    static T* build(const char* item) {
+        return dynamic_cast<T*>(uikit::Package::createObject("WinTest", item));
+    }
+};
+
+TEST_F(ComponentBaseTest, V2InitialisesWhenBuiltFromItsItem) {
+    bind<V2Comp>("V2Item");
+    V2Comp* c = build<V2Comp>("V2Item");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"initComps initialized=0", "initChildrenCmps initialized=0",
+                                                 "UpdateData none"}));
+    EXPECT_TRUE(c->initialized);
+    journal.clear();
+    c->setUserData(std::string("row"));
+    EXPECT_EQ(journal, std::vector<std::string>{"UpdateData row"});
+    EXPECT_EQ(c->GetChildByPath("label"), c->getChild("label"));
+
+    // Built as the child of another item, it is the bound class as well.
+    journal.clear();
+    auto* holder = uikit::Package::createObject("WinTest", "Holder")->as<uikit::Component>();
+    EXPECT_NE(dynamic_cast<V2Comp*>(holder->getChild("v2")), nullptr);
+    EXPECT_EQ(journal.size(), 3u);
+    holder->dispose();
+    c->dispose();
+}
+
+TEST_F(ComponentBaseTest, V2DataSetDuringSetUpRefreshesOnceAtTheEnd) {
+    bind<V2Comp>("V2Item");
+    V2Comp::setInInit = "early";
+    V2Comp* c = build<V2Comp>("V2Item");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "UpdateData early"), 1);
+    EXPECT_EQ(journal.back(), "UpdateData early");
+    c->dispose();
+}
+
+TEST_F(ComponentBaseTest, OlderBaseInitialisesOnlyWhenItsSubclassAsks) {
+    bind<OldComp>("OldItem");
+    OldComp* c = build<OldComp>("OldItem");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"constructed initialized=0", "initComps initialized=1",
+                                                 "UpdateData"}));
+    c->dispose();
+
+    ASSERT_TRUE(uikit::ObjectFactory::setPackageItemExtension<BareOldComp>("ui://WinTest/OldItem"));
+    BareOldComp* bare = build<BareOldComp>("OldItem");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->initialized);
+    bare->initComps();
+    EXPECT_TRUE(bare->initialized);
+    bare->dispose();
+}
+
+TEST_F(ComponentBaseTest, ButtonBaseInitialisesAfterTheButtonIsBuilt) {
+    bind<ButtonComp>("ButtonItem");
+    ButtonComp* b = build<ButtonComp>("ButtonItem");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"button initComps", "button initChildrenCmps",
+                                                 "button UpdateData initialized=1"}));
+    EXPECT_EQ(b->state(), uikit::Button::kUp) << "the button's own set-up ran first";
+    b->dispose();
+}
+
+TEST_F(ComponentBaseTest, ChooserGroupKeepsOneChoice) {
+    bind<Choice>("ButtonItem");
+    auto* group = uikit::Package::createObject("WinTest", "ChoiceGroup")->as<uikit::Component>();
+    root()->addChild(group);
+    auto* a = group->getChild<Choice>("a");
+    auto* b = group->getChild<Choice>("b");
+    auto* c = group->getChild<Choice>("c");
+    ASSERT_TRUE(a && b && c);
+
+    ChrooseController ctl;
+    std::vector<uikit::Object*> senders;
+    ctl.BindTag(group, {"a", "b", "missing", "c", "plain"},
+                [&](uikit::EventContext& e) { senders.push_back(e.sender); });
+    EXPECT_EQ(ctl.ItemRenderers(), (std::vector<ChrooseItemBase*>{a, b, c}));
+    EXPECT_TRUE(logged(errors, "'plain' is not a chooser"));
+
+    ASSERT_TRUE(click(a));
+    ASSERT_TRUE(click(b));
+    EXPECT_FALSE(a->IsChroose());
+    EXPECT_TRUE(b->IsChroose());
+    EXPECT_EQ(ctl.currentChrooseItem(), b);
+    EXPECT_EQ(senders, (std::vector<uikit::Object*>{a, b}));
+
+    // A default choice does not clear the flag of the item chosen before.
+    senders.clear();
+    ctl.SetDefaultChroose(c);
+    EXPECT_TRUE(b->IsChroose());
+    EXPECT_TRUE(c->IsChroose());
+    EXPECT_EQ(ctl.currentChrooseItem(), c);
+    EXPECT_EQ(senders, std::vector<uikit::Object*>{c});
+
+    // Clicking the chosen item again redraws it twice and calls the handler again.
+    const int before = c->redraws;
+    ASSERT_TRUE(click(c));
+    EXPECT_EQ(c->redraws, before + 2);
+    EXPECT_TRUE(c->IsChroose());
+    EXPECT_EQ(senders.size(), 2u);
+
+    // A new binding takes the old one's listeners with it.
+    ctl.BindTag(nullptr, std::vector<ChrooseItemBase*>{a, nullptr}, nullptr);
+    ASSERT_TRUE(click(b));
+    EXPECT_EQ(ctl.currentChrooseItem(), c);
+    ASSERT_TRUE(click(a));
+    EXPECT_EQ(ctl.currentChrooseItem(), a);
+    group->dispose();
+}
+
+TEST_F(ComponentBaseTest, ChildPathFromAnyObject) {
+    auto* pane = uikit::Package::createObject("WinTest", "Pane")->as<uikit::Component>();
+    EXPECT_EQ(GObjectUtils::GetChildByPath(nullptr, "box"), nullptr);
+    EXPECT_EQ(GObjectUtils::GetChildByPath(pane, "box.label"), pane->getChildByPath("box.label"));
+    uikit::Object* title = pane->getChild("title");
+    EXPECT_EQ(GObjectUtils::GetChildByPath(title, "anything.at.all"), title);
+    EXPECT_EQ(GObjectUtils::GetChildByPath(pane, "box.nothing.more"), nullptr);
+    pane->dispose();
+}
+
+TEST_F(ComponentBaseTest, NumberCountsDownThroughFormattedValues) {
+    auto* field = uikit::create<uikit::TextField>();
+    TextFieldChangeComp count(field);
+    count.setValueNoDuration(1234567);
+    EXPECT_EQ(field->text(), "1,234,567");
+    count.setValue(0, 1.8f);
+    std::vector<double> seen;
+    for (int i = 0; i < 120; ++i) {
+        frame();
+        seen.push_back(count.innerValue);
+    }
+    EXPECT_EQ(field->text(), "0");
+    EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend())) << "never counts back up";
+    EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](double v) { return v > 0 && v < 1234567; }), 50);
+
+    // Setting the value shown last stops a running count where it is.
+    count.setValue(1000, 1.0f);
+    advance(0.5);
+    const std::string midway = field->text();
+    const double value = count.innerValue;
+    ASSERT_GT(value, 0);
+    ASSERT_LT(value, 1000);
+    count.setValue(value, 1.0f);
+    advance(1.0);
+    EXPECT_EQ(field->text(), midway);
+
+    // Without a text field the value still moves.
+    TextFieldChangeComp unbound;
+    unbound.setValue(500, 0.5f);
+    advance(0.6);
+    EXPECT_DOUBLE_EQ(unbound.innerValue, 500);
+    field->dispose();
+}
+
+TEST_F(ComponentBaseTest, ShortcutsReadTheRegistryEachTime) {
+    auto* win = uikit::create<AppWindowBase>();
+    EXPECT_EQ(win->userInfo(), nullptr);
+    EXPECT_EQ(win->mainScene(), nullptr);
+    EXPECT_EQ(win->hallView(), nullptr);
+    EXPECT_EQ(win->tempData(), nullptr);
+
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    UserProxy* user = reg->RegisterProxy<UserProxy>();
+    auto* levels = reg->RegisterProxy<LocalDB::UserTempProxy>();
+    LocalDB::UserTempProxy::RowList rows;
+    for (int i = 1; i <= 3; ++i) {
+        auto row = std::make_shared<LocalDB::UserTempData>();
+        row->UserLevelId = i;
+        rows.push_back(row);
+    }
+    levels->replaceRows(rows);
+    user->UserInfo = UserVO{};
+    user->UserInfo->level = 2;
+    EXPECT_EQ(win->userInfo(), &*user->UserInfo);
+    EXPECT_EQ(win->userTempProxy(), levels);
+    ASSERT_NE(win->tempData(), nullptr);
+    EXPECT_EQ(win->tempData()->UserLevelId, 2);
+    EXPECT_EQ(win->nextTempData()->UserLevelId, 3);
+    EXPECT_EQ(win->maxTempData()->UserLevelId, 3);
+
+    auto* sceneObject = engine::GameObject::New("MainScene");
+    auto* scene = sceneObject->AddComponent<MainScene>();
+    reg->RegisterMediator<MainSceneMediator>(engine::Ref<MainScene>(scene));
+    EXPECT_EQ(win->mainScene(), scene);
+    EXPECT_EQ(win->hallView(), nullptr);
+    scene->hallView = std::make_unique<HallView>();
+    EXPECT_EQ(win->hallView(), scene->hallView.get());
+
+    // The tournament model is registered by its first use.
+    EXPECT_EQ(SlotMatch::MatchProxy::getProxy(), nullptr);
+    SlotMatch::MatchProxy* match = win->matchProxy();
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(SlotMatch::MatchProxy::getProxy(), match);
+    EXPECT_EQ(win->matchProxy(), match);
+
+    // Once the registry is gone every shortcut answers none.
+    engine::Engine::DestroyImmediate(reg->gameObject());
+    EXPECT_EQ(win->userInfo(), nullptr);
+    EXPECT_EQ(win->mainScene(), nullptr);
+    EXPECT_EQ(win->matchProxy(), nullptr);
+    EXPECT_EQ(win->tempData(), nullptr);
+    win->dispose();
+}

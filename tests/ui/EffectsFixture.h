@@ -1,0 +1,109 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AppReg.h"
+#include "core/MvcMediator.h"
+#include "engine/Application.h"
+#include "engine/AssetBundle.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "tween/Tweens.h"
+#include "uikit/Package.h"
+#include "uikit/Root.h"
+
+// The effects, sound and movie tests: a fresh engine with a small "Common"
+// package of sounds, the bundle "common/prefab" with the coin template, the
+// preferences and the hot-update folder in a temporary folder, and the engine
+// clock driven by hand.
+class EffectsTest : public ::testing::Test {
+protected:
+    static constexpr const char* kCommonXml = R"(<?xml version="1.0" encoding="utf-8"?>
+<package id="e0ff0001" name="Common">
+  <sound id="s0" name="mp3_bg" file="bg.mp3" duration="30"/>
+  <sound id="s1" name="mp3_bg2" file="bg2.mp3" duration="20"/>
+  <sound id="s2" name="mp3_click" file="click.mp3" duration="0.25"/>
+  <sound id="s3" name="freecoinsloop" file="coins.mp3" duration="2"/>
+  <sound id="s4" name="freecoinsloop2" file="coins2.mp3" duration="2.5"/>
+  <sound id="s5" name="mp3_Daily_get_rewards" file="reward.mp3" duration="1.5"/>
+  <sound id="s6" name="mp3_reel" file="reel.mp3" duration="1"/>
+  <image id="i0" name="coin" width="40" height="40" file="coin.png"/>
+</package>
+)";
+
+    void SetUp() override {
+        engine::Engine::reset();
+        tween::setDefaultEase(tween::Ease::OutQuad);
+        dir = std::filesystem::temp_directory_path() /
+              ("effects_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::Application::setPaths(dir.string());
+        engine::PlayerPrefs::setFilePath((dir / "prefs.json").string());
+        engine::PlayerPrefs::reload();
+        engine::PlayerPrefs::DeleteAll();
+        wasDebug = engine::Application::isDebugBuild();
+        engine::Application::setDebugBuild(true);  // the log lines are part of what is checked
+        engine::Debug::setSink([this](engine::LogType, std::string_view line) { logs.emplace_back(line); });
+        std::string error;
+        ASSERT_NE(uikit::Package::addPackageFromBytes(kCommonXml, "Common.xml", &error), nullptr) << error;
+        root = uikit::Root::inst();
+        bundle = engine::AssetBundle::Create("common/prefab");
+        bundle->AddPrefab(
+            {"pf_flods", [](engine::Transform* parent) { return engine::GameObject::New("coin", parent); }});
+        bundle->AddPrefab(
+            {"pf_star", [](engine::Transform* parent) { return engine::GameObject::New("star", parent); }});
+    }
+    void TearDown() override {
+        for (auto& name : mediators)
+            MVC::AppReg::Instance()->facade().RemoveMediator(name);
+        engine::Engine::reset();
+        engine::Debug::setSink({});
+        engine::Application::setDebugBuild(wasDebug);
+        std::filesystem::remove_all(dir);
+    }
+
+    // Writes down the notifications of these names as "NAME=body" (the float body, or "-").
+    struct Listener : mvc::Mediator {
+        Listener(std::string name, std::vector<std::string> names, std::vector<std::string>* out)
+            : mvc::Mediator(std::move(name)), names_(std::move(names)), out_(out) {}
+        std::vector<std::string> ListNotificationInterests() override { return names_; }
+        void HandleNotification(const mvc::Notification& n) override {
+            const float* f = n.BodyAs<float>();
+            out_->push_back(n.Name() + "=" + (f ? std::to_string(*f).substr(0, 4) : "-") + "@" +
+                            std::to_string(static_cast<int>(engine::Time::unscaledTime() * 1000 + 0.5)));
+        }
+        std::vector<std::string> names_;
+        std::vector<std::string>* out_;
+    };
+    void listen(std::vector<std::string> names) {
+        std::string name = "EffectsListener" + std::to_string(mediators.size());
+        MVC::AppReg::Instance()->facade().RegisterMediator(std::make_shared<Listener>(name, names, &notices));
+        mediators.push_back(name);
+    }
+
+    static void seconds(double s) { engine::Engine::advance(s); }
+    static double now() { return engine::Time::unscaledTime(); }
+
+    bool logged(const std::string& line) const {
+        return std::find(logs.begin(), logs.end(), line) != logs.end();
+    }
+
+    std::filesystem::path dir;
+    bool wasDebug = false;
+    std::vector<std::string> logs;
+    std::vector<std::string> notices;
+    std::vector<std::string> mediators;
+    uikit::Root* root = nullptr;
+    engine::AssetBundle* bundle = nullptr;
+};
