@@ -71,8 +71,8 @@ void hotfixFailed(const HotfixSlot& slot, const std::string& error);
 // The filled path. A Lua error, or a result that does not convert to R, is logged and the method
 // returns R{} (void methods just return). Arguments come by value: taking references would make
 // the hooked method keep its parameters in memory on the empty path too.
-template <class R, class Self, class... A>
-[[gnu::cold, gnu::noinline]] R hotfixCall(const HotfixSlot& slot, Self* self, A... args) {
+template <class R, class... A>
+[[gnu::cold, gnu::noinline]] R hotfixInvoke(const HotfixSlot& slot, A... args) {
     static_assert(!std::is_reference_v<R>, "hot-fix hooks need methods that return by value");
     static_assert(std::is_void_v<R> || Readable<R>, "the method's result does not convert from a Lua value");
     lua_State* L = State::shared().lua();
@@ -80,9 +80,8 @@ template <class R, class Self, class... A>
     lua_checkstack(L, static_cast<int>(sizeof...(A)) + 4);
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot.function());
     CallScope scope;
-    pushArg(L, const_cast<std::remove_const_t<Self>*>(self), scope);
     (pushArg(L, args, scope), ...);
-    if (auto err = pcall(L, 1 + static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1)) {
+    if (auto err = pcall(L, static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1)) {
         lua_settop(L, top);
         hotfixFailed(slot, *err);
         return R();
@@ -98,6 +97,12 @@ template <class R, class Self, class... A>
         lua_settop(L, top);
         return out;
     }
+}
+
+// A member function: the script gets self first.
+template <class R, class Self, class... A>
+[[gnu::cold, gnu::noinline]] R hotfixCall(const HotfixSlot& slot, Self* self, A... args) {
+    return hotfixInvoke<R>(slot, const_cast<std::remove_const_t<Self>*>(self), args...);
 }
 
 }  // namespace detail
@@ -142,6 +147,14 @@ template <class R, class Self, class... A>
         if (hotfixSlot_##method.filled()) [[unlikely]]                                               \
             return ::script::detail::hotfixCall<decltype(this->method(__VA_ARGS__))>(                \
                 hotfixSlot_##method, this __VA_OPT__(, ) __VA_ARGS__);                               \
+    } while (false)
+
+// First statement of a hooked static member function: the script gets the same arguments, no self.
+#define HOTFIX_STATIC_HOOK(method, ...)                                                                  \
+    do {                                                                                                 \
+        if (hotfixSlot_##method.filled()) [[unlikely]]                                                   \
+            return ::script::detail::hotfixInvoke<decltype(method(__VA_ARGS__))>(                        \
+                hotfixSlot_##method __VA_OPT__(, ) __VA_ARGS__);                                         \
     } while (false)
 
 // First statement of a hooked constructor's body (after the base and member initialisers).

@@ -18,6 +18,7 @@
 #include "config/LocalDBMgr.h"
 #include "core/AppConst.h"
 #include "core/AppMediator.h"
+#include "core/FormulaUtil.h"
 #include "core/AppReg.h"
 #include "core/PathUtil.h"
 #include "core/TimeUtil.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     reg->init();
     reg->RegisterMediator<AppMediator>();
     LocalDB::LocalDBMgr::InstallLocalXMLData();
+    FormulaUtil::exposeToScripts();
     int tables = 0;
     for (const std::string& key : reg->MvcNameList())
         tables += key.rfind("LocalDB.", 0) == 0;

@@ -10,7 +10,7 @@
 #include "script/State.h"
 #include "tween/Tweens.h"
 #include "ui/EffectUtil.h"
-#include "ui/StaticHotfix.h"
+#include "script/Hotfix.h"
 #include "uikit/Controller.h"
 #include "uikit/Label.h"
 #include "uikit/Package.h"

@@ -9,7 +9,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "script/Binding.h"
-#include "ui/StaticHotfix.h"
+#include "script/Hotfix.h"
 
 namespace fs = std::filesystem;
 using video::MediaPlayer;

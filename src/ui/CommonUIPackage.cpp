@@ -41,7 +41,7 @@
 #include "ui/Alert.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/ChrooseItemBase.h"
-#include "ui/StaticHotfix.h"
+#include "script/Hotfix.h"
 #include "uikit/Config.h"
 
 namespace {

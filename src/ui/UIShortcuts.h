@@ -2,6 +2,7 @@
 
 #include "config/UserTempProxy.h"
 #include "core/AppReg.h"
+#include "core/FormulaUtil.h"
 
 class UserProxy;
 struct UserVO;
@@ -18,28 +19,15 @@ class GameConfigTempProxy;
 class StatusConfigTempProxy;
 }  // namespace LocalDB
 
-// The registry look-ups that the window and component bases offer as shortcuts. Each one asks the
-// registry when called and answers none once the registry is gone (after the application quit).
-class UIShortcuts {
+// The registry look-ups that the window and component bases offer as shortcuts: the player's and
+// the tables' of FormulaUtil, and the lobby's. Each one asks the registry when called and answers
+// none once the registry is gone (after the application quit).
+class UIShortcuts : public FormulaUtil {
 public:
-    using LevelRow = LocalDB::UserTempProxy::RowPtr;
-
-    static UserProxy* userProxy();
-    // The player record of the login, none before it.
-    static UserVO* userInfo();
     static UserHallInfoVO* HallInfo();
-    static LocalDB::UserTempProxy* userTempProxy();
-    // Level rows: the player's level, the next one and the highest.
-    static LevelRow levelTempData();
-    static LevelRow nextLevelTempData();
-    static LevelRow maxLevelTempData();
-    static LocalDB::GameConfigTempProxy* gameConfigTempProxy();
-    static LocalDB::StatusConfigTempProxy* StatusConfig();
     // The lobby scene of the registered lobby mediator; none outside the lobby.
     static MainScene* mainScene();
     static HallView* hallView();
-    static MissionMediator* MessionMediatorInst();
-    static UserTaskProxy* userTaskProxy();
     // Registers the tournament model when it is not registered yet.
     static SlotMatch::MatchProxy* matchProxy();
 
