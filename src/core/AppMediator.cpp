@@ -230,13 +230,17 @@ void AppMediator::vexalogin(std::vector<std::string> openIdAndToken) {
     if (!user || !user->UserInfo || !http) return;
     ParamVO param;
     param.strValues = {user->UserInfo->userId, openId, token};
+    bindingUserId_ = user->UserInfo->userId;
     http->StartHttpSend(NetConst::USER_BINDING_VEXA, std::move(param),
                         NetHandler(this, &AppMediator::VEXALoginHandler));
 }
 
 void AppMediator::VEXALoginHandler(const MessageVO* reply, int action) {
     HOTFIX_HOOK(VEXALoginHandler, reply, action);
-    if (!reply) return;
+    UserProxy* bound = UserProxy::getProxy();
+    const bool sameLogin = bound && bound->Login_Flag && bound->UserInfo && bound->UserInfo->userId == bindingUserId_;
+    bindingUserId_.clear();
+    if (!reply || !sameLogin) return;
     if (reply->errorCode != 0) {
         const std::string code = std::to_string(reply->errorCode);
         std::string text = XLanguage::GetLanguage("errorCode" + code);
@@ -281,6 +285,7 @@ void AppMediator::loginOut() {
 void AppMediator::LoginOutSucceed() {
     HOTFIX_HOOK(LoginOutSucceed);
     LOGIN_OUT_FLAG = false;
+    bindingUserId_.clear();
     UserProxy* user = UserProxy::getProxy();
     if (user) user->Login_Flag = false;
     if (stopGameDownloads) stopGameDownloads();

@@ -72,4 +72,5 @@ private:
     void VEXALoginHandler(const MessageVO* reply, int action);
 
     void loginFailed(const std::string& text);
+    std::string bindingUserId_;
 };

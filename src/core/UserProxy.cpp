@@ -133,7 +133,8 @@ void UserProxy::NoMoneyInfoTimeHandler() {
     if (!nmuInfo) return;
     TimeUtil* clock = TimeUtil::Instance();
     if (!clock) return;
-    if (nmuInfo->canRewardTimes == nmuInfo->canRewardMaxTimes) {
+    // At or past the maximum (a server may send a count above it): nothing more to count.
+    if (nmuInfo->canRewardTimes >= nmuInfo->canRewardMaxTimes) {
         clock->tick_1s_remove(reliefTick());
         return;
     }

@@ -159,6 +159,8 @@ void HallSocketHandlerProxy::connectionHall() {
     sm->hallId = hall.gameId;
     for (int action : kFixedActions)
         AddHandler(action, NetHandler(this, &HallSocketHandlerProxy::hallnetHand));
+    // The connect itself may never end (a dropped SYN waits on the kernel for minutes).
+    if (!user->Login_Flag) armLoadWatch();
     sm->connectServer(hall.ip, hall.tport, hall.gameId);
 }
 
@@ -333,7 +335,8 @@ void HallSocketHandlerProxy::firstHallLogin(const MessageVO& mess) {
         engine::Debug::LogError("lobby login: the reply carries no records");
     }
     ShopProxy* shop = ShopProxy::getProxy();
-    if (!p.intValues.empty() && shop) shop->haveTobuyMonthCard = p.intValues[0];
+    // The month card belongs to this account: without the value it has none.
+    if (shop) shop->haveTobuyMonthCard = p.intValues.empty() ? 0 : p.intValues[0];
     if (shop) shop->syncMonthCard();
     ActivityProxy::inst()->LoadMonthRewardInfo();
     user->GameServerInfos = std::move(games);

@@ -89,7 +89,13 @@ MediaPlayer* AppViedoManager::AppViedoComponent(const std::string& strPath, bool
                                                 const std::string& key) {
     HOTFIX_HOOK(AppViedoComponent, strPath, autoOpen, key);
     const std::string k = key.empty() ? strPath : key;
-    if (auto it = mediaCache.find(k); it != mediaCache.end() && it->second) return it->second.get();
+    if (auto it = mediaCache.find(k); it != mediaCache.end() && it->second) {
+        // In the auto-open chain a movie opened before reports nothing more: take the next one.
+        if (autoOpen && packageInfo && packageInfo->installState && !packageFiles.empty() &&
+            packageFiles.front().string() == strPath)
+            openNext();
+        return it->second.get();
+    }
     auto* player = gameObject()->AddComponent<MediaPlayer>();
     player->Events.add({this, &AppViedoManager::onPlayerEvent});
     mediaCache[k] = player;
@@ -171,6 +177,9 @@ void AppViedoManager::onPlayerEvent(MediaPlayer* player, MediaPlayerEventType ty
             break;
         case MediaPlayerEventType::FirstFrameReady:
             player->isFirstFrameReady = true;
+            break;
+        case MediaPlayerEventType::Closing:
+            player->isMetaDataReady = player->isReadyToPlay = player->isStarted = player->isFirstFrameReady = false;
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <limits>
+#include <map>
 
 #include "core/AppReg.h"
 #include "core/DigitalFormatTool.h"
@@ -18,6 +19,12 @@
 #include "uikit/Root.h"
 
 namespace {
+
+// The count-up running on each text.
+std::map<const uikit::Object*, tween::Tween>& runningCounts() {
+    static std::map<const uikit::Object*, tween::Tween> counts;
+    return counts;
+}
 
 constexpr float kCoinNotice = 1.16f;  // addCoin: the balances start counting
 constexpr float kCoinCount = 0.89f;   // ... over this long
@@ -127,12 +134,13 @@ void EffectUtil::jump(int64_t from, int64_t to, Text* text, float duration, Call
     auto write = [ref](int64_t v) {
         if (Text* t = ref.get()) setText(t, DigitalFormatTool::DigitalToTakeComma(v));
     };
-    tween::fromTo<int64_t>(from, to, duration, write, tween::Target(key))
-        .setEase(tween::Ease::OutQuad)
-        .onComplete([write, to, onComplete] {
-            write(to);
-            if (onComplete) onComplete();
-        });
+    tween::Tween count = tween::fromTo<int64_t>(from, to, duration, write, tween::Target(key));
+    count.setEase(tween::Ease::OutQuad).onComplete([write, to, onComplete] {
+        write(to);
+        if (onComplete) onComplete();
+    });
+    std::erase_if(runningCounts(), [](const auto& entry) { return !entry.second.isActive(); });
+    runningCounts()[key] = count;
 }
 
 void EffectUtil::JumpNumber(int64_t from, int64_t to, uikit::TextField* text, float duration,
@@ -146,9 +154,12 @@ void EffectUtil::JumpNumber(int64_t from, int64_t to, uikit::Label* text, float 
 }
 
 bool EffectUtil::clearJumpNumber(const uikit::Object* text) {
-    if (!text || !tween::isTweening(text)) return false;
-    tween::completeTarget(text);
-    tween::killTarget(text);
+    auto it = runningCounts().find(text);
+    if (!text || it == runningCounts().end() || !it->second.isActive()) return false;
+    // Only the running count: a count its completion starts on the same text goes on.
+    tween::Tween running = it->second;
+    runningCounts().erase(it);
+    running.complete();
     return true;
 }
 

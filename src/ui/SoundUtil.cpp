@@ -88,6 +88,10 @@ void SoundUtil::setDefault() {
 void SoundUtil::setCanPlayBgSound(bool on) {
     hookReset();
     canPlayBgSound_ = on;
+    if (!on) {
+        tweenMgr.kill();
+        tweenMgr = tween::Tween();
+    }
     if (bgaudio) {
         if (on)
             bgaudio->Play();

@@ -5,12 +5,13 @@
 namespace Common::Tip {
 
 void TipEventClass::Add(NumberChangeMethod handler, std::string methodName) {
-    if (handler) handlers.push_back({std::move(handler), std::move(methodName)});
+    if (handler) handlers.push_back(std::make_shared<Entry>(Entry{std::move(handler), std::move(methodName)}));
 }
 
 void TipEventClass::Remove(const NumberChangeMethod& handler) {
     for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
-        if (it->fn == handler) {
+        if ((*it)->fn == handler) {
+            (*it)->removed = true;
             handlers.erase(std::next(it).base());
             return;
         }
@@ -20,14 +21,16 @@ void TipEventClass::Dispatch(TipDispatch* counter) {
     if (handlers.empty()) return;
     TipEvent e(counter);
     // A handler may subscribe or unsubscribe others: the ones subscribed now are called.
-    const std::vector<Entry> now = handlers;
-    for (const Entry& h : now)
-        h.fn(e);
+    const auto now = handlers;
+    for (const auto& h : now)
+        if (!h->removed) h->fn(e);
 }
 
 void TipEventClass::Dispose() {
-    for (const Entry& h : handlers)
-        engine::Debug::Log(h.name);
+    for (const auto& h : handlers) {
+        engine::Debug::Log(h->name);
+        h->removed = true;
+    }
     handlers.clear();
 }
 

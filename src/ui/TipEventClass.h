@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ private:
     struct Entry {
         NumberChangeMethod fn;
         std::string name;
+        bool removed = false;
     };
-    std::vector<Entry> handlers;
+    std::vector<std::shared_ptr<Entry>> handlers;
 };
 
 }  // namespace Common::Tip

@@ -243,7 +243,8 @@ TEST_F(LobbyConnection, OneShotCallbacksRunOnceAndErrorsShowAfterThem) {
         {NetConst::ADVERTISEMENT_GETS, 55, true, "net action :2000036 error:55"},
         {NetConst::Buy_Coins_Root, NetErrorConst::USER_NO_MONEY_TIMES_ERR, true, ""},
         {NetConst::Buy_Coins_Root, 77, true, "net action :2000023 error:77"},
-        {NetConst::IMS_GETS, 66, false, ""},
+        // Its one-shot ran above; the lobby still listens on the key, so the reply does arrive.
+        {NetConst::ADVERTISEMENT_GETS, 66, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
@@ -256,6 +257,10 @@ TEST_F(LobbyConnection, OneShotCallbacksRunOnceAndErrorsShowAfterThem) {
                 boxBeforeCallback = !boxes.empty();
                 calls.push_back(std::to_string(m->errorCode));
             });
+        }
+        if (!c.callback) {
+            ASSERT_TRUE(SocketManager::Existing()->HasHandle(
+                NetConst::getHandId(LoginBackend::kLobbyGameId, c.action)));
         }
         const int before = backend->lobbyCount(c.action);
         hall()->SendMessage(c.action);

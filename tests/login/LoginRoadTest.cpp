@@ -160,6 +160,7 @@ TEST_F(GuestLogin, TheLoginReplyDecidesTheTestFlagAndMayKeepTheStoredToken) {
     mvc::Facade::Instance().SendNotification(AppMediator::LOGIN_OUT);
     pumpFrames(3);
     EXPECT_FALSE(user()->IsTestID);
+    user()->IsTestID = true;  // so the next reply's 0 has something to clear
     backend->editReply(NetConst::Http_Login, [](MessageVO& m) { m.data->intValues = {0}; });
     guestLogin();
     EXPECT_FALSE(user()->IsTestID);

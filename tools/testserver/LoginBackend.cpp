@@ -252,10 +252,9 @@ MessageVO LoginBackend::defaultReply(const MessageVO& request) {
         }
         case NetConst::USER_BINDING_VEXA:
         case NetConst::FACE_BOOK_BIND: {
-            account_.user.points += 1'000'000;
-            account_.user.jabe += 50;
+            // The account is credited only when this answer goes out unrefused (see credit()).
             ParamVO& p = params(m);
-            p.longValues = {account_.user.points, account_.user.jabe};
+            p.longValues = {account_.user.points + 1'000'000, account_.user.jabe + 50};
             if (request.action == NetConst::USER_BINDING_VEXA) p.strValues = {account_.loginToken};
             break;
         }
@@ -297,6 +296,14 @@ MessageVO LoginBackend::defaultReply(const MessageVO& request) {
     return m;
 }
 
+void LoginBackend::credit(const MessageVO& sent) {
+    if (sent.action != NetConst::USER_BINDING_VEXA && sent.action != NetConst::FACE_BOOK_BIND) return;
+    if (sent.errorCode != 0 || sent.phase == 3 || !sent.data || sent.data->longValues.size() < 2) return;
+    std::lock_guard lock(mutex_);
+    account_.user.points = sent.data->longValues[0];
+    account_.user.jabe = sent.data->longValues[1];
+}
+
 HttpAnswer LoginBackend::http(const MessageVO& request) {
     MessageVO m = defaultReply(request);
     bool close = false;
@@ -304,6 +311,7 @@ HttpAnswer LoginBackend::http(const MessageVO& request) {
         if (close) return HttpAnswer::raw("closed", 500, "text/plain");
         return HttpAnswer::envelope(m).heldUntil("never");
     }
+    credit(m);
     return HttpAnswer::envelope(m);
 }
 
@@ -314,6 +322,7 @@ void LoginBackend::onLobby(TcpServer& server, int session, const MessageVO& requ
         if (close) server.close(session);
         return;
     }
+    credit(m);
     server.send(session, m);
     std::optional<std::int64_t> extra;
     {

@@ -109,6 +109,8 @@ public:
 
     // The reply the backend gives by default (exposed so tests can build on it).
     MessageVO defaultReply(const MessageVO& request);
+    // Applies a binding answer's balances to the account once it is sent unrefused.
+    void credit(const MessageVO& sent);
 
 private:
     std::optional<Rule> takeRule(int action);
