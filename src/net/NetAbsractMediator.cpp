@@ -36,9 +36,15 @@ void NetAbsractMediator::OnRegister() {
     }
 }
 
+NetAbsractMediator::~NetAbsractMediator() { unsubscribe(); }
+
 void NetAbsractMediator::OnRemove() {
     HOTFIX_HOOK(OnRemove);
     MVC::AbsractMediator::OnRemove();
+    unsubscribe();
+}
+
+void NetAbsractMediator::unsubscribe() {
     const std::vector<std::string> keys = std::move(subscribedKeys_);
     subscribedKeys_.clear();
     SocketManager* sm = SocketManager::Existing();

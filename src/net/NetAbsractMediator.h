@@ -25,6 +25,8 @@ public:
     NetAbsractMediator();
     explicit NetAbsractMediator(const std::string& mediatorName);
     NetAbsractMediator(const std::string& mediatorName, const std::any& viewComponent);
+    // Takes back its subscriptions also when it goes without being removed from the registry.
+    ~NetAbsractMediator() override;
 
     void OnRegister() override;
     void OnRemove() override;
@@ -38,6 +40,7 @@ public:
     void NetHandleNotification(const MessageVO* mess, int action);
 
 private:
+    void unsubscribe();
     // The keys subscribed at registration, so removal undoes exactly those.
     std::vector<std::string> subscribedKeys_;
 };

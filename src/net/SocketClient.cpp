@@ -54,12 +54,18 @@ void SocketClient::ConnectServer(const std::string& host, int port, int id) {
             if (auto c = self.lock()) c->OnConnect(attempt);
         });
     };
-    events.messages = [game = id](std::vector<MessageVO> messages) {
-        std::vector<std::pair<std::string, MessageVO>> keyed;
-        keyed.reserve(messages.size());
-        for (MessageVO& m : messages)
-            keyed.emplace_back(NetConst::getHandId(game, m.action), std::move(m));
-        SocketManager::DispatchProtos(std::move(keyed));
+    events.messages = [self, attempt, game = id](std::vector<MessageVO> messages) {
+        std::vector<NetQueue::Task> tasks;
+        tasks.reserve(messages.size());
+        for (MessageVO& m : messages) {
+            tasks.push_back([self, attempt, key = NetConst::getHandId(game, m.action), m = std::move(m)] {
+                // Removed or replaced since the read: its messages go with it.
+                auto c = self.lock();
+                if (!c || c->isRemove || attempt != c->attempt_) return;
+                if (auto* sm = SocketManager::Existing()) sm->deliverReceived(key, m);
+            });
+        }
+        NetQueue::post(std::move(tasks));
     };
     events.lost = [self, attempt](std::string why) {
         NetQueue::post([self, attempt, why = std::move(why)] {

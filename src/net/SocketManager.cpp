@@ -140,8 +140,14 @@ void SocketManager::deliver(const std::string& key, const MessageVO& message, bo
     if (it == handlerDic.end()) return;
     // A snapshot: a handler may add or remove handlers, this key's included.
     const std::vector<NetHandler> handlers = it->second;
-    for (const NetHandler& h : handlers)
+    for (const NetHandler& h : handlers) {
+        // One removed by an earlier handler may already be gone with its owner; so may the manager.
+        if (existing_ != this) return;
+        auto now = handlerDic.find(key);
+        if (now == handlerDic.end()) return;
+        if (std::find(now->second.begin(), now->second.end(), h) == now->second.end()) continue;
         h(&message, message.action);
+    }
 }
 
 SocketClient* SocketManager::client(int gameid) const {
