@@ -1,8 +1,9 @@
 // One engine frame of a lobby-sized UI: about 2,000 objects on the root, a
 // 100-row virtual list, and 20 running animations (10 transitions playing for
-// ever and 10 progress bars tweening), with and without the list scrolling.
+// ever and 10 progress bars tweening), with and without the list scrolling, and
+// with 20 more from the tween layer.
 //
-//     build-uikit/bench/uikit/bench_uikit --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//     build/bench/uikit/bench_uikit --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,6 +16,8 @@
 #include "uikit/Root.h"
 #include "uikit/ScrollPane.h"
 #include "uikit/Transition.h"
+#include "tween/Shortcuts.h"
+#include "tween/Tweens.h"
 
 namespace {
 
@@ -128,6 +131,24 @@ void BM_LobbyFrameScrolling(benchmark::State& state) {
     engine::Engine::reset();
 }
 BENCHMARK(BM_LobbyFrameScrolling)->Unit(benchmark::kMicrosecond);
+
+// The same lobby with 20 more animations from the tween layer (the kind the screens use for their
+// moves and fades), each looping for ever on a tile of the first page.
+void BM_LobbyFrameWithTweens(benchmark::State& state) {
+    Lobby lobby = buildLobby();
+    auto* screen = dynamic_cast<uikit::Component*>(uikit::Root::inst()->getChildAt(0));
+    auto* firstPage = screen ? dynamic_cast<uikit::Component*>(screen->getChildAt(0)) : nullptr;
+    for (int i = 0; firstPage && i < 20 && i < firstPage->numChildren(); ++i) {
+        uikit::Object* tile = firstPage->getChildAt(i);
+        tween::fade(*tile, 0.2f, 1.0f + 0.05f * i).setLoops(tween::kInfiniteLoops, tween::LoopType::Yoyo);
+    }
+    for (auto _ : state)
+        engine::Engine::step(1.0f / 60);
+    state.counters["objects"] = lobby.objects;
+    state.counters["tweens"] = tween::activeCount();
+    engine::Engine::reset();
+}
+BENCHMARK(BM_LobbyFrameWithTweens)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
