@@ -33,17 +33,25 @@ int destroyedError(lua_State* L, const Box& b) {
     return pushError(L, "attempt to use a destroyed " + b.cls->name() + " object");
 }
 
-int indexImpl(lua_State* L) {
-    Box* b = toBox(L, 1);
+// The live object at 1 and its member named at 2 (read and write share it); kError when there is none.
+int lookupMember(lua_State* L, Box*& b, const Member*& m, const ClassInfoBase*& owner) {
+    b = toBox(L, 1);
     if (!b) return pushError(L, "not a bound object");
     if (!b->alive()) return destroyedError(L, *b);
     std::string_view key;
     if (!memberName(L, 2, key)) {
         return pushError(L, b->cls->name() + " has no member keyed by a " + typeName(L, 2));
     }
-    const ClassInfoBase* owner = nullptr;
-    const Member* m = b->cls->find(key, &owner);
+    m = b->cls->find(key, &owner);
     if (!m) return pushError(L, b->cls->name() + " has no member '" + std::string(key) + "'");
+    return 0;
+}
+
+int indexImpl(lua_State* L) {
+    Box* b = nullptr;
+    const Member* m = nullptr;
+    const ClassInfoBase* owner = nullptr;
+    if (int err = lookupMember(L, b, m, owner); err < 0) return err;
     if (m->kind == Member::Kind::Method) {
         lua_pushlightuserdata(L, const_cast<Member*>(m));
         lua_pushlightuserdata(L, const_cast<ClassInfoBase*>(owner));
@@ -86,16 +94,10 @@ int indexImpl(lua_State* L) {
 }
 
 int newindexImpl(lua_State* L) {
-    Box* b = toBox(L, 1);
-    if (!b) return pushError(L, "not a bound object");
-    if (!b->alive()) return destroyedError(L, *b);
-    std::string_view key;
-    if (!memberName(L, 2, key)) {
-        return pushError(L, b->cls->name() + " has no member keyed by a " + typeName(L, 2));
-    }
+    Box* b = nullptr;
+    const Member* m = nullptr;
     const ClassInfoBase* owner = nullptr;
-    const Member* m = b->cls->find(key, &owner);
-    if (!m) return pushError(L, b->cls->name() + " has no member '" + std::string(key) + "'");
+    if (int err = lookupMember(L, b, m, owner); err < 0) return err;
     if (!m->set) return pushError(L, "'" + m->name + "' of " + b->cls->name() + " is read-only");
     void* self = b->cls->castTo(b->ptr, *owner);
     try {

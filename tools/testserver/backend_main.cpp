@@ -4,12 +4,12 @@
 //
 //     slotbackend [--host 127.0.0.1] [--lobby-port 8885] [--push-coins N]
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 
+#include "testserver/StopSignals.h"
 #include "testserver/LoginBackend.h"
 
 int main(int argc, char** argv) {
@@ -31,12 +31,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Blocked before any server thread starts, so that only sigwait below sees them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    testserver::StopSignals stopSignals;
 
     try {
         testserver::LoginBackend backend(host, lobbyPort);
@@ -44,8 +39,7 @@ int main(int argc, char** argv) {
         std::printf("backend ready: login %s, match %s, lobby %s:%d\n", backend.login().url().c_str(),
                     backend.match().url().c_str(), host.c_str(), backend.lobby().port());
         std::fflush(stdout);
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
+        stopSignals.wait();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slotbackend: %s\n", e.what());
         return 1;

@@ -3,12 +3,12 @@
 //
 //     testserver [--host 127.0.0.1] [--lobby-port 8885]
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 
+#include "testserver/StopSignals.h"
 #include "testserver/HttpServer.h"
 #include "testserver/TcpServer.h"
 
@@ -27,12 +27,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Blocked before any server thread starts, so that only sigwait below sees them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    testserver::StopSignals stopSignals;
 
     try {
         auto envelopeReply = [](const MessageVO& request) {
@@ -54,8 +49,7 @@ int main(int argc, char** argv) {
         std::printf("login %s, match %s, receipts %s, lobby %s:%d\n", login.url().c_str(),
                     match.url().c_str(), receipts.url().c_str(), host.c_str(), lobby.port());
         std::fflush(stdout);
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
+        stopSignals.wait();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "testserver: %s\n", e.what());
         return 1;
