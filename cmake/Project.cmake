@@ -12,14 +12,15 @@ if(SLOT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
 # slot_library(<name> SOURCES ... [DEPS ...])
-# One static library per folder; the folder's parent is on the include path so
-# code includes "engine/GameObject.h", "core/AppConst.h" and so on.
+# One static library per folder, with an include root of its own (see Layers.cmake): code includes
+# "engine/GameObject.h", "core/AppConst.h" and so on, and sees the headers of what it links only.
 function(slot_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
-  target_include_directories(${name} PUBLIC ${parent})
+  slot_layer_library(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
@@ -31,6 +32,7 @@ function(slot_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  slot_layer_user(${name})
   target_compile_definitions(${name} PRIVATE
     SLOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SLOT_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
@@ -44,4 +46,11 @@ function(slot_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  slot_layer_user(${name})
+endfunction()
+
+# slot_knot(<name> <library>...): an upward link that the layer work has yet to remove.
+function(slot_knot name)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY SLOT_KNOTS "${name} -> ${ARGN}")
 endfunction()

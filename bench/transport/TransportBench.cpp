@@ -17,7 +17,7 @@
 
 #include "engine/Engine.h"
 #include "net/NetConst.h"
-#include "net/ProtoBytes.h"
+#include "wire/ProtoBytes.h"
 #include "net/SocketManager.h"
 #include "testserver/TcpServer.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 namespace {
 

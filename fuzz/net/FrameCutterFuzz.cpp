@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "net/FrameCutter.h"
-#include "net/MessageVO.h"
-#include "net/WireCodec.h"
+#include "wire/FrameCutter.h"
+#include "wire/MessageVO.h"
+#include "wire/WireCodec.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 // Records covering every member kind the codec supports, including self-nesting.
 struct FuzzLeaf {

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "FuzzRecords.h"
-#include "net/MessageVO.h"
-#include "net/ProtoBytes.h"
-#include "net/ServerInfoVO.h"
+#include "wire/MessageVO.h"
+#include "wire/ProtoBytes.h"
+#include "wire/ServerInfoVO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "core/AppAlert.h"
-#include "core/AppMediator.h"
+#include "app/AppMediator.h"
 #include "core/NumberUtil.h"
-#include "core/UserProxy.h"
+#include "player/UserProxy.h"
 #include "hall/MainScene.h"
 #include "hall/MainSceneMediator.h"
 

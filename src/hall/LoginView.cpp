@@ -3,14 +3,14 @@
 #include <sys/utsname.h>
 
 #include "core/AppConst.h"
-#include "core/AppMediator.h"
+#include "app/AppMediator.h"
 #include "core/AppReg.h"
 #include "core/PathUtil.h"
-#include "core/UserProxy.h"
+#include "player/UserProxy.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "match/MatchNetHandlerProxy.h"
-#include "net/HallSocketHandlerProxy.h"
+#include "session/HallSocketHandlerProxy.h"
 
 namespace {
 

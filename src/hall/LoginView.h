@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 
 // The login screen: builds the login request of each way in and sends "ON_LOGIN" with it. Making
 // it registers the lobby connection and the tournament requests, one instance for every login.

@@ -1,6 +1,6 @@
 #include "hall/MainScene.h"
 
-#include "core/AppMediator.h"
+#include "app/AppMediator.h"
 #include "core/AppReg.h"
 #include "hall/MainSceneMediator.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/AppReg.h"
 #include "hall/MainScene.h"
-#include "net/HallSocketHandlerProxy.h"
+#include "session/HallSocketHandlerProxy.h"
 
 MainSceneMediator::MainSceneMediator() = default;
 MainSceneMediator::MainSceneMediator(const std::string& mediatorName) : AbsractMediator(mediatorName) {}

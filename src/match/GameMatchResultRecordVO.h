@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/WireRecord.h"
+#include "wire/WireRecord.h"
 
 // The player's result in a finished tournament (pushed with 2000011, listed by 2000010).
 struct GameMatchResultRecordVO {

@@ -1,7 +1,7 @@
 #include "match/MatchNetHandlerProxy.h"
 
 #include "core/AppReg.h"
-#include "core/UserProxy.h"
+#include "player/UserProxy.h"
 #include "net/HttpManager.h"
 #include "net/NetConst.h"
 

@@ -15,7 +15,7 @@
 #include "net/NetAlert.h"
 #include "net/NetConst.h"
 #include "net/NetQueue.h"
-#include "net/ProtoBytes.h"
+#include "wire/ProtoBytes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "core/Singleton.h"
 #include "net/HttpWorker.h"
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 #include "net/NetHandler.h"
 
 // Requests that do not go over a socket: envelope posts to the login and request service and to

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/AbsractMediator.h"
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 #include "net/NetScriptValues.h"
 #include "script/Hotfix.h"
 

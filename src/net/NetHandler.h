@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 
 // A network callback: the message (none when an HTTP request failed) and the action it answers.
 // Two handlers are equal when they are the same member function of the same object, the same

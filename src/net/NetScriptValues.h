@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/MvcScriptValues.h"
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 #include "script/Binding.h"
 
 namespace script {

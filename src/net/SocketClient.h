@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 
 class SocketConnection;
 class SocketIo;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/Debug.h"
-#include "net/ProtoBytes.h"
+#include "wire/ProtoBytes.h"
 
 namespace {
 

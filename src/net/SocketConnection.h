@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "net/FrameCutter.h"
-#include "net/MessageVO.h"
+#include "wire/FrameCutter.h"
+#include "wire/MessageVO.h"
 
 // One TCP connection attempt and, once connected, its socket: the I/O-thread half of a socket
 // client. It resolves, connects, writes frames one after another from its queue (frames never

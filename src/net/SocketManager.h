@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 #include "net/NetHandler.h"
 
 class SocketClient;

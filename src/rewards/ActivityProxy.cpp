@@ -1,9 +1,9 @@
 #include "rewards/ActivityProxy.h"
 
 #include "engine/Debug.h"
-#include "net/HallSocketHandlerProxy.h"
+#include "session/HallSocketHandlerProxy.h"
 #include "net/NetConst.h"
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 namespace {
 

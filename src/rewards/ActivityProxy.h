@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/UserActiveVO.h"
-#include "net/MessageVO.h"
+#include "player/UserActiveVO.h"
+#include "wire/MessageVO.h"
 
 // The player's activities: the month card, the timed activities and the pay-scale offer, each
 // loaded from the lobby.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/AbsractProxy.h"
-#include "core/UserLuckPanInfoVO.h"
+#include "player/UserLuckPanInfoVO.h"
 
 namespace SlotDailyBonus {
 

@@ -2,7 +2,7 @@
 
 #include "engine/Debug.h"
 #include "net/NetConst.h"
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 void PushComp::GetPushVoResult(const MessageVO& mess, int action) {
     if (action != NetConst::MODEL_GAME_2_HALL_SYN_PUSH) return;

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 
 // Other players' big-win notices pushed by the lobby (8000003), shown one at a time.
 class PushComp {

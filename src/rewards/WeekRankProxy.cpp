@@ -1,6 +1,6 @@
 #include "rewards/WeekRankProxy.h"
 
-#include "net/HallSocketHandlerProxy.h"
+#include "session/HallSocketHandlerProxy.h"
 #include "net/NetConst.h"
 
 WeekRankProxy* WeekRankProxy::inst() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 
 // The weekly rank's requests on the lobby connection.
 class WeekRankProxy {

@@ -1,7 +1,7 @@
 #include "shop/ShopProxy.h"
 
 #include "core/AppReg.h"
-#include "net/HallSocketHandlerProxy.h"
+#include "session/HallSocketHandlerProxy.h"
 #include "net/NetConst.h"
 
 ShopProxy::ShopProxy(const std::string& proxyName) : AbsractProxy(proxyName) {}

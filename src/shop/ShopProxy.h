@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/AbsractProxy.h"
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 
 // The shop's tab kind.
 enum class ShopType { GOLD = 1, JODGE = 2 };

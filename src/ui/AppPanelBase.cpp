@@ -1,6 +1,6 @@
 #include "ui/AppPanelBase.h"
 
-#include "core/UserProxy.h"
+#include "player/UserProxy.h"
 #include "hall/MainScene.h"
 
 AppPanelBase::AppPanelBase() {

@@ -2,10 +2,10 @@
 
 #include "config/GameConfigTempProxy.h"
 #include "config/StatusConfigTempProxy.h"
-#include "core/UserProxy.h"
+#include "player/UserProxy.h"
 #include "hall/MainScene.h"
 #include "rewards/MissionMediator.h"
-#include "rewards/UserTaskProxy.h"
+#include "player/UserTaskProxy.h"
 
 AppUICompBase::AppUICompBase() {
     HOTFIX_CTOR_HOOK();

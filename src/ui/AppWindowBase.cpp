@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/UserProxy.h"
+#include "player/UserProxy.h"
 #include "engine/Debug.h"
 #include "hall/MainScene.h"
 #include "match/MatchProxy.h"
 #include "rewards/MissionMediator.h"
-#include "rewards/UserTaskProxy.h"
+#include "player/UserTaskProxy.h"
 #include "tween/Shortcuts.h"
 #include "ui/GObjectUtils.h"
 #include "uikit/Root.h"

@@ -1,6 +1,6 @@
 #include "ui/UIShortcuts.h"
 
-#include "core/UserProxy.h"
+#include "player/UserProxy.h"
 #include "hall/MainScene.h"
 #include "hall/MainSceneMediator.h"
 #include "match/MatchProxy.h"

@@ -2,7 +2,7 @@
 
 #include "config/UserTempProxy.h"
 #include "core/AppReg.h"
-#include "core/FormulaUtil.h"
+#include "player/FormulaUtil.h"
 
 class UserProxy;
 struct UserVO;

@@ -8,7 +8,7 @@
 
 #include "LoginFixture.h"
 #include "core/DateUtil.h"
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 #include "shop/ShopProxy.h"
 
 using testserver::LoginBackend;

@@ -7,7 +7,7 @@
 #include "core/AppGlobal.h"
 #include "engine/PlayerPrefs.h"
 #include "net/NetErrorConst.h"
-#include "rewards/UserTaskProxy.h"
+#include "player/UserTaskProxy.h"
 #include "script/State.h"
 
 using testserver::LoginBackend;

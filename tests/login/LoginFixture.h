@@ -15,11 +15,11 @@
 
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
-#include "core/AppMediator.h"
+#include "app/AppMediator.h"
 #include "core/AppReg.h"
 #include "core/TimeUtil.h"
-#include "core/UserBufProxy.h"
-#include "core/UserProxy.h"
+#include "player/UserBufProxy.h"
+#include "player/UserProxy.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -29,13 +29,13 @@
 #include "hall/MainScene.h"
 #include "hall/MainSceneMediator.h"
 #include "match/MatchResultWindow.h"
-#include "net/HallSocketHandlerProxy.h"
+#include "session/HallSocketHandlerProxy.h"
 #include "net/NetConst.h"
 #include "net/SocketManager.h"
 #include "rewards/ActivityProxy.h"
 #include "script/Hotfix.h"
-#include "slots/engine/JackpotCalc.h"
-#include "testserver/LoginBackend.h"
+#include "player/JackpotCalc.h"
+#include "loginbackend/LoginBackend.h"
 
 // A loopback address of this test alone (any 127.x.y.z reaches this machine), so that tests running
 // in parallel can each bind the services' fixed ports.

@@ -9,7 +9,7 @@
 #include "core/AppGlobal.h"
 #include "engine/PlayerPrefs.h"
 #include "hall/LoginView.h"
-#include "rewards/UserTaskProxy.h"
+#include "player/UserTaskProxy.h"
 #include "shop/ShopProxy.h"
 
 using testserver::LoginBackend;

@@ -8,10 +8,10 @@
 #include "core/AppReg.h"
 #include "core/DateUtil.h"
 #include "core/TimeUtil.h"
-#include "core/UserBufProxy.h"
-#include "core/UserProxy.h"
+#include "player/UserBufProxy.h"
+#include "player/UserProxy.h"
 #include "engine/Engine.h"
-#include "slots/engine/JackpotCalc.h"
+#include "player/JackpotCalc.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/HappyHalloweenVO.h"
-#include "core/UserHallInfoVO.h"
-#include "core/UserLuckPanInfoVO.h"
-#include "core/UserVO.h"
-#include "net/WireCodec.h"
-#include "rewards/UserTaskInfoVO.h"
+#include "player/HappyHalloweenVO.h"
+#include "player/UserHallInfoVO.h"
+#include "player/UserLuckPanInfoVO.h"
+#include "player/UserVO.h"
+#include "wire/WireCodec.h"
+#include "player/UserTaskInfoVO.h"
 
 namespace {
 

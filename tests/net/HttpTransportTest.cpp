@@ -13,7 +13,7 @@
 #include "engine/Settings.h"
 #include "net/HttpManager.h"
 #include "net/NetConst.h"
-#include "net/ProtoBytes.h"
+#include "wire/ProtoBytes.h"
 #include "testserver/HttpServer.h"
 #include "testserver/TcpServer.h"
 

@@ -5,7 +5,7 @@
 
 #include "UIFixture.h"
 #include "config/UserTempProxy.h"
-#include "core/UserProxy.h"
+#include "player/UserProxy.h"
 #include "engine/GameObject.h"
 #include "hall/MainScene.h"
 #include "hall/MainSceneMediator.h"

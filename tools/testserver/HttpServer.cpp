@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "net/ProtoBytes.h"
+#include "wire/ProtoBytes.h"
 
 namespace testserver {
 

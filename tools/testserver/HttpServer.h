@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 
 namespace testserver {
 

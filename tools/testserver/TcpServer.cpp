@@ -12,7 +12,7 @@
 #include <future>
 #include <utility>
 
-#include "net/ProtoBytes.h"
+#include "wire/ProtoBytes.h"
 
 namespace testserver {
 

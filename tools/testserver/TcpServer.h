@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/MessageVO.h"
+#include "wire/MessageVO.h"
 
 namespace testserver {
 

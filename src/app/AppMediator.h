@@ -1,0 +1,76 @@
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AbsractMediator.h"
+#include "wire/MessageVO.h"
+#include "script/Hotfix.h"
+
+namespace LocalDB {
+struct GameConfigTempData;
+}
+
+// The one mediator of the whole run. Registering it registers the long-lived proxies and
+// mediators; it owns the HTTP login, the handling of a successful login, the binding of a second
+// account while logged in, and the logout, which disposes the player's proxies so that the next
+// login starts clean.
+class AppMediator : public MVC::AbsractMediator {
+    HOTFIX_CLASS(AppMediator, "AppMediator", ctor, OnRegister, ListNotificationInterests, HandleNotification,
+                 LoginOutSucceed, httpLoginSucceed, loginOut, GameUnlockHandler, loginFault, OnLoginHandler,
+                 vexalogin, OnLoginHandlerRequest, VEXALoginHandler);
+
+public:
+    static inline const std::string LOGIN_SUCCEED = "LOGIN_SUCCEED";
+    static inline const std::string LOGIN_OUT = "LOUGIN_OUT";
+    static inline const std::string ON_LOGIN = "ON_LOGIN";
+    static inline const std::string SCENE_LOAD_COMPLETE = "SCENE_LOAD_COMPLETE";
+    static inline const std::string LOGIN_FAULT = "LOGIN_FAULT";
+    static inline const std::string UN_GAMELOCK_CHECK = "UN_GAME_LOCK_CHECK";
+    static inline const std::string ON_VEXALOGIN = "ON_VEXALOGIN";
+    static inline const std::string FACEBOOK_BIND_SUCCESS = "FACEBOOK_BIND_SUCCESS";
+
+    // From the start of a logout to the end of its teardown.
+    static inline bool LOGIN_OUT_FLAG = false;
+    // After a login fault, until the next successful login.
+    static inline bool LOGIN_FALUT_FLAG = false;
+
+    static inline const std::string LOGIN_FAILED_TEXT =
+        "Can't login in at this moment， please come back later. For further support, please contace us.";
+
+    // What the game-package subsystem answers: the machine that the player's level has just
+    // unlocked (none when there is none), and how its download queue stops at logout.
+    using UnlockedGameFinder = std::function<std::shared_ptr<const LocalDB::GameConfigTempData>()>;
+    static inline UnlockedGameFinder findUnlockedGame;
+    static inline std::function<void()> stopGameDownloads;
+
+    AppMediator();
+    explicit AppMediator(const std::string& mediatorName);
+    AppMediator(const std::string& mediatorName, const std::any& viewComponent);
+
+    // The registered root mediator, or none.
+    static AppMediator* GetMediator();
+
+    void OnRegister() override;
+    std::vector<std::string> ListNotificationInterests() override;
+    void HandleNotification(const mvc::Notification& notification) override;
+
+    // The logout teardown, once the lobby is back at its login panel.
+    void LoginOutSucceed();
+
+private:
+    void httpLoginSucceed(const MessageVO* reply);
+    void loginOut();
+    void GameUnlockHandler();
+    void loginFault(std::string message);
+    void OnLoginHandler(ParamVO loginParam);
+    void vexalogin(std::vector<std::string> openIdAndToken);
+    void OnLoginHandlerRequest(const MessageVO* reply, int action);
+    void VEXALoginHandler(const MessageVO* reply, int action);
+
+    void loginFailed(const std::string& text);
+    std::string bindingUserId_;
+};

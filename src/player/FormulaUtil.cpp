@@ -1,0 +1,95 @@
+#include "player/FormulaUtil.h"
+
+#include "config/GameConfigTempProxy.h"
+#include "core/AppReg.h"
+#include "player/UserProxy.h"
+#include "rewards/MissionMediator.h"
+#include "player/UserTaskProxy.h"
+
+namespace {
+
+template <class P>
+P* registered() {
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    return reg ? reg->RetrieveProxy<P>() : nullptr;
+}
+
+}  // namespace
+
+int FormulaUtil::GetFreeConinsE() {
+    HOTFIX_STATIC_HOOK(GetFreeConinsE);
+    return 0;
+}
+
+UserVO* FormulaUtil::userInfo() {
+    UserProxy* p = userProxy();
+    return p && p->UserInfo ? &*p->UserInfo : nullptr;
+}
+
+UserProxy* FormulaUtil::userProxy() {
+    HOTFIX_STATIC_HOOK(userProxy);
+    return registered<UserProxy>();
+}
+
+LocalDB::UserTempProxy* FormulaUtil::userTempProxy() {
+    HOTFIX_STATIC_HOOK(userTempProxy);
+    return registered<LocalDB::UserTempProxy>();
+}
+
+FormulaUtil::LevelRow FormulaUtil::levelTempData() {
+    LocalDB::UserTempProxy* table = userTempProxy();
+    UserVO* user = userInfo();
+    return table && user ? table->GetLevelInfo(user->level) : nullptr;
+}
+
+FormulaUtil::LevelRow FormulaUtil::nextLevelTempData() {
+    LocalDB::UserTempProxy* table = userTempProxy();
+    UserVO* user = userInfo();
+    return table && user ? table->GetNexLevelInfo(user->level) : nullptr;
+}
+
+FormulaUtil::LevelRow FormulaUtil::maxLevelTempData() {
+    LocalDB::UserTempProxy* table = userTempProxy();
+    return table ? table->GetMaxLevel() : nullptr;
+}
+
+LocalDB::GameConfigTempProxy* FormulaUtil::gameConfigTempProxy() {
+    HOTFIX_STATIC_HOOK(gameConfigTempProxy);
+    return registered<LocalDB::GameConfigTempProxy>();
+}
+
+LocalDB::StatusConfigTempProxy* FormulaUtil::StatusConfig() {
+    HOTFIX_STATIC_HOOK(StatusConfig);
+    return registered<LocalDB::StatusConfigTempProxy>();
+}
+
+FormulaUtil::StatusRow FormulaUtil::StatusTemp() {
+    LocalDB::StatusConfigTempProxy* table = StatusConfig();
+    UserVO* user = userInfo();
+    return table && user ? table->GetLevelInfo(user->vip) : nullptr;
+}
+
+MissionMediator* FormulaUtil::MessionMediatorInst() {
+    HOTFIX_STATIC_HOOK(MessionMediatorInst);
+    return MissionMediator::GetMediator();
+}
+
+UserTaskProxy* FormulaUtil::userTaskProxy() {
+    HOTFIX_STATIC_HOOK(userTaskProxy);
+    return UserTaskProxy::getProxy();
+}
+
+void FormulaUtil::exposeToScripts() {
+    script::State& lua = script::State::shared();
+    script::Ref table = lua.newTable();
+    table.set("GetFreeConinsE", [] { return GetFreeConinsE(); });
+    table.set("level", [] {
+        UserVO* u = userInfo();
+        return u ? u->level : std::int64_t{0};
+    });
+    table.set("vip", [] {
+        UserVO* u = userInfo();
+        return u ? u->vip : std::int64_t{0};
+    });
+    lua.globals().set("FormulaUtil", table);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/AbsractProxy.h"
+#include "core/TimeUtil.h"
+#include "wire/MessageVO.h"
+#include "net/NetHandler.h"
+#include "script/Hotfix.h"
+
+class MissionMediator;
+class PushComp;
+class UserProxy;
+class UserTaskProxy;
+
+// The connection with the lobby server: after the HTTP login it connects the lobby socket, logs in
+// on it, loads the player's lobby data in stages, keeps the heartbeat, applies the server's pushes
+// to the player, and ends the session with a message box and a logout when the connection is lost
+// for good. Other parts send their lobby requests through it with a one-shot reply callback.
+class HallSocketHandlerProxy : public MVC::AbsractProxy {
+    HOTFIX_CLASS(HallSocketHandlerProxy, "HallSocketHandlerProxy", ctor, connectionHall, SendMessage,
+                 FlushUserInfo, CheckNsetStateHandler, Dispose, hallnetHand, InitiationDatas, OnLoginSucceed,
+                 beginHeart, stopHeart, heartHandler, SyncUserPoint, relogin, DisconnectionHandler);
+
+public:
+    explicit HallSocketHandlerProxy(const std::string& proxyName);
+    HallSocketHandlerProxy(const std::string& proxyName, const std::any& data);
+    ~HallSocketHandlerProxy() override;
+
+    // The registered instance, or none.
+    static HallSocketHandlerProxy* getProxy();
+
+    int InitStep = 0;  // current step of the staged load
+    int heart_s = 0;   // seconds counted towards the next heartbeat
+    int heart_rate = 15;
+    int initAginCount = 5;  // retries allowed for a failed load step
+    int aginTime = 0;       // retries used for the current step
+    float DISCONNECTION_TIME_LIMITED = 60;
+    // Seconds since the first unanswered heartbeat; -1 when none is outstanding.
+    int NetMonitorCount = -1;
+    // Pending one-shot reply callbacks by handler key.
+    std::map<std::string, NetHandler> netCallBackDict;
+    // From the connected event until the closed-for-good event; reconnect attempts leave it alone.
+    bool SocketConnectionState = false;
+    // Seconds the first lobby login waits for each reply (the socket login, the mission data)
+    // before it counts as lost.
+    int LOAD_TIME_LIMITED = 30;
+
+    // Connects the lobby socket of the login's lobby server; the road goes on in hallnetHand.
+    void connectionHall();
+    void SendMessage(int action, std::optional<ParamVO> param = std::nullopt);
+    // A one-shot reply callback; while one is pending for the action a second one is ignored.
+    void AddHandler(int action, NetHandler callback);
+    void RemoveHandler(int action);
+    void RemoveHandler(int action, NetHandler handler);
+    // Asks for the player's largest win and win count (2000026).
+    void FlushUserInfo();
+
+    bool ConnectionState() const { return SocketConnectionState; }
+    UserProxy* userProxy() const;
+    MissionMediator* MessionMediatorInst() const;
+    UserTaskProxy* TaskProxy() const;
+    PushComp* pushComp();
+
+    // The silence check: empty unless a script supplies one.
+    void CheckNsetStateHandler();
+
+    // Every reply and local event of the lobby socket.
+    void hallnetHand(const MessageVO* mess, int action);
+    void InitiationDatas(int step);
+
+    void Dispose() override;
+
+    void OnLoginSucceed();
+    void beginHeart();
+    void stopHeart();
+    void heartHandler();
+    void SyncUserPoint(const MessageVO* mess);
+    void relogin();
+    void DisconnectionHandler(const std::string& msg);
+
+private:
+    void hallLogin(const MessageVO* mess);
+    void firstHallLogin(const MessageVO& mess);
+    void missionData(const MessageVO* mess);
+    void socialBinding(const MessageVO* mess);
+    void matchResult(const MessageVO* mess);
+    void oneShot(const MessageVO* mess, int action);
+    void retryStep();
+    // Leaves the lobby socket and tells the player, whose OK logs out.
+    void dropLobby(const std::string& addition);
+    // A callback of this login only: it does nothing once the proxy is gone or has been disposed.
+    std::function<void()> ofThisLogin(std::function<void()> fn);
+    // Removes this proxy's socket callbacks of `action` (all of them with `everyone`).
+    void removeSocketHandler(int action, bool everyone = false);
+    int hallGameId() const;
+    TickFunc heartTick();
+    // The first lobby login's wait for its next reply, on the one-second tick.
+    void armLoadWatch();
+    void stopLoadWatch();
+    void loadWatchTick();
+    TickFunc loadTick();
+
+    std::shared_ptr<PushComp> _pushComp;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    int session_ = 0;      // counts the disposals
+    int loadWaited_ = -1;  // seconds waited for the awaited reply; -1 when nothing is awaited
+};
