@@ -41,6 +41,7 @@ void AppReg::RemoveCommand(const std::string& cmd) {
 void AppReg::forget(const std::string& key) {
     auto it = std::find(mvcNameList.begin(), mvcNameList.end(), key);
     if (it != mvcNameList.end()) mvcNameList.erase(it);
+    typed_.erase(key);
 }
 
 std::string AppReg::ToString() const {
@@ -73,6 +74,13 @@ void AppReg::OnDestroy() {
 
 void AppReg::Dispose() {
     HOTFIX_HOOK(Dispose);
+}
+
+void* AppReg::typed(const std::string& key, const char* tag, const void* entry) const {
+    if (!entry) return nullptr;
+    auto it = typed_.find(key);
+    if (it == typed_.end() || it->second.tag != tag || it->second.entry != entry) return nullptr;
+    return it->second.self;
 }
 
 }  // namespace MVC

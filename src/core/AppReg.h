@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -56,6 +57,7 @@ public:
         std::shared_ptr<T> proxy = make<T>(key, std::move(data));
         facade().RegisterProxy(proxy);
         mvcNameList.push_back(key);
+        remember<T>(key, proxy.get(), static_cast<mvc::Proxy*>(proxy.get()));
         return proxy.get();
     }
     template <class T>
@@ -78,6 +80,7 @@ public:
         std::shared_ptr<T> mediator = make<T>(key, std::move(view));
         facade().RegisterMediator(mediator);
         mvcNameList.push_back(key);
+        remember<T>(key, mediator.get(), static_cast<mvc::Mediator*>(mediator.get()));
         return mediator.get();
     }
     template <class T>
@@ -89,6 +92,18 @@ public:
         std::shared_ptr<mvc::Mediator> removed = facade().RemoveMediator(keyOf<T>());
         if (removed) forget(keyOf<T>());
         return std::dynamic_pointer_cast<T>(removed);
+    }
+
+    // The proxy or mediator registered under `key` as exactly a T, for code that only declares T
+    // (a class of a higher layer, reached by its registry key); none when there is none, when it
+    // has been removed, or when it was registered as another type.
+    template <class T>
+    T* FindProxy(const std::string& key) const {
+        return static_cast<T*>(typed(key, &typeTag<T>, static_cast<const void*>(facade().RetrieveProxy(key))));
+    }
+    template <class T>
+    T* FindMediator(const std::string& key) const {
+        return static_cast<T*>(typed(key, &typeTag<T>, static_cast<const void*>(facade().RetrieveMediator(key))));
     }
 
     // Binds a command type to a notification name ("common:" + cmd goes on the name list).
@@ -123,7 +138,22 @@ private:
     }
     void forget(const std::string& key);
 
+    // One address per type, complete or not: what FindProxy and FindMediator compare.
+    template <class T>
+    static inline const char typeTag = 0;
+    struct Typed {
+        const char* tag;
+        const void* entry;  // the facade's object, to tell a later registration under the key
+        void* self;         // the same object as the registered type
+    };
+    template <class T>
+    void remember(const std::string& key, T* self, const void* entry) {
+        typed_[key] = Typed{&typeTag<T>, entry, self};
+    }
+    void* typed(const std::string& key, const char* tag, const void* entry) const;
+
     std::vector<std::string> mvcNameList;
+    std::map<std::string, Typed, std::less<>> typed_;
 };
 
 }  // namespace MVC

@@ -280,6 +280,26 @@ TEST_F(AppRegTest, TheNameListRecordsRegistrationsAndCommands) {
               "AppReg: facede = (singleton)MVC.AppReg (MVC.AppReg)\nmvcList:[RegTest.SampleProxy]");
 }
 
+// A layer below a feature reaches the feature's object by key with only a declaration of its class.
+TEST_F(AppRegTest, FindAnswersOnlyTheObjectRegisteredAsThatTypeUnderTheKey) {
+    const std::string key = "RegTest.SampleProxy";
+    RegTest::SampleProxy* p = reg->RegisterProxy<RegTest::SampleProxy>();
+    EXPECT_EQ(reg->FindProxy<RegTest::SampleProxy>(key), p);
+    EXPECT_EQ(reg->FindProxy<RegTest::SampleProxy>("RegTest.Other"), nullptr);
+    EXPECT_EQ(reg->FindProxy<RegTest::Panel>(key), nullptr) << "registered as another type";
+    EXPECT_EQ(reg->FindMediator<RegTest::SampleProxy>(key), nullptr) << "not a mediator";
+
+    reg->RemoveProxy<RegTest::SampleProxy>();
+    EXPECT_EQ(reg->FindProxy<RegTest::SampleProxy>(key), nullptr);
+    // Registered under the same key past the registry: not the type the registry recorded.
+    mvc::Facade::Instance().RegisterProxy(std::make_shared<MVC::AbsractProxy>(key));
+    EXPECT_EQ(reg->FindProxy<RegTest::SampleProxy>(key), nullptr);
+    mvc::Facade::Instance().RemoveProxy(key);
+
+    auto* m = reg->RegisterMediator<RegTest::PanelMediator>();
+    EXPECT_EQ(reg->FindMediator<RegTest::PanelMediator>("RegTest.PanelMediator"), m);
+}
+
 TEST_F(AppRegTest, AMediatorAnswersItsViewAsItsOwnType) {
     RegTest::Panel panel{5};
     auto* m = reg->RegisterMediator<RegTest::PanelMediator>(&panel);
