@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/ClientRoot.h"
 #include "config/GameConfigTempProxy.h"
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
@@ -71,18 +72,7 @@ void AppMediator::OnRegister() {
     HOTFIX_HOOK(OnRegister);
     MVC::AppReg* reg = MVC::AppReg::Instance();
     if (!reg) return;
-    reg->RegisterProxy<UserProxy>();
-    reg->RegisterProxy<UserBufProxy>();
-    reg->RegisterProxy<UserTaskProxy>();
-    reg->RegisterProxy<ShopProxy>();
-    reg->RegisterProxy<SlotProxy>();
-    reg->RegisterProxy<SlotMatch::MatchProxy>();
-    reg->RegisterProxy<SlotDailyBonus::DailyBonusNetProxy>();
-    reg->RegisterProxy<PayProxy>();
-    reg->RegisterProxy<SlotAdvertisement::AdvertisementNetProxy>();
-    reg->RegisterMediator<MissionMediator>();
-    reg->RegisterMediator<PayMediator>();
-    reg->RegisterMediator<SlotDailyBonus::DailyBonusMediator>();
+    ClientRoot::registerLongLived(*reg);
 }
 
 std::vector<std::string> AppMediator::ListNotificationInterests() {

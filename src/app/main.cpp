@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/ClientRoot.h"
 #include "app/PlaySession.h"
 #include "config/LocalDBMgr.h"
 #include "core/AppConst.h"
-#include "app/AppMediator.h"
 #include "player/FormulaUtil.h"
 #include "core/AppReg.h"
 #include "core/PathUtil.h"
@@ -69,9 +69,8 @@ int main(int argc, char** argv) {
 
     // The boot run.
     engine::Engine::setTargetFrameRate(AppConst::FPS_FRAME_RATE);
+    ClientRoot::boot();
     MVC::AppReg* reg = MVC::AppReg::Instance();
-    reg->init();
-    reg->RegisterMediator<AppMediator>();
     LocalDB::LocalDBMgr::InstallLocalXMLData();
     FormulaUtil::exposeToScripts();
     int tables = 0;

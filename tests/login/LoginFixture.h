@@ -16,6 +16,7 @@
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
 #include "app/AppMediator.h"
+#include "app/ClientRoot.h"
 #include "core/AppReg.h"
 #include "core/TimeUtil.h"
 #include "player/UserBufProxy.h"
@@ -116,10 +117,8 @@ protected:
     // The boot run's part of the road: the registry, the root mediator (and with it the long-lived
     // proxies), the one-second clock and the lobby scene, whose login view shows.
     void boot() {
-        MVC::AppReg* reg = MVC::AppReg::Instance();
-        ASSERT_NE(reg, nullptr);
-        reg->init();
-        reg->RegisterMediator<AppMediator>();
+        ASSERT_NE(MVC::AppReg::Instance(), nullptr);
+        ClientRoot::boot();
         TimeUtil::Instance()->StartTick();
         ticks = 0;
         TimeUtil::Instance()->tick_1s_add(TickFunc(this, "tickProbe", [this] { ++ticks; }));
