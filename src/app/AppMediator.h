@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/AbsractMediator.h"
+#include "session/LoginState.h"
 #include "wire/MessageVO.h"
 #include "script/Hotfix.h"
 
@@ -25,7 +26,7 @@ class AppMediator : public MVC::AbsractMediator {
 
 public:
     static inline const std::string LOGIN_SUCCEED = "LOGIN_SUCCEED";
-    static inline const std::string LOGIN_OUT = "LOUGIN_OUT";
+    static inline const std::string& LOGIN_OUT = LoginState::LOGIN_OUT;
     static inline const std::string ON_LOGIN = "ON_LOGIN";
     static inline const std::string SCENE_LOAD_COMPLETE = "SCENE_LOAD_COMPLETE";
     static inline const std::string LOGIN_FAULT = "LOGIN_FAULT";
@@ -33,10 +34,8 @@ public:
     static inline const std::string ON_VEXALOGIN = "ON_VEXALOGIN";
     static inline const std::string FACEBOOK_BIND_SUCCESS = "FACEBOOK_BIND_SUCCESS";
 
-    // From the start of a logout to the end of its teardown.
-    static inline bool LOGIN_OUT_FLAG = false;
-    // After a login fault, until the next successful login.
-    static inline bool LOGIN_FALUT_FLAG = false;
+    static inline bool& LOGIN_OUT_FLAG = LoginState::LOGIN_OUT_FLAG;
+    static inline bool& LOGIN_FALUT_FLAG = LoginState::LOGIN_FALUT_FLAG;
 
     static inline const std::string LOGIN_FAILED_TEXT =
         "Can't login in at this moment， please come back later. For further support, please contace us.";
