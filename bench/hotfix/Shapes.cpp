@@ -1,6 +1,7 @@
 #include "Shapes.h"
 
 #include "script/Hotfix.h"
+#include "script/HotfixCall.h"
 
 namespace {
 

@@ -4,23 +4,34 @@
 
 namespace engine {
 
-enum class RuntimePlatform { Android, IPhonePlayer, WindowsPlayer, OSXPlayer, LinuxPlayer, WindowsEditor, OSXEditor, LinuxEditor };
+enum class RuntimePlatform {
+    Android,
+    IPhonePlayer,
+    WindowsPlayer,
+    OSXPlayer,
+    LinuxPlayer,
+    WindowsEditor,
+    OSXEditor,
+    LinuxEditor
+};
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
 // Facts about the device and the running application, and the folders the
 // engine gives the app. Every value can be set (tests, the app's settings).
+// Engine::reset starts a new run with the build's facts again; the folders are
+// where the installation lives, so they stay (a new run finds what the last one kept).
 class Application {
 public:
-    static RuntimePlatform platform() { return platform_; }
-    static void setPlatform(RuntimePlatform p) { platform_ = p; }
+    static RuntimePlatform platform();
+    static void setPlatform(RuntimePlatform p);
     static bool isEditor();
     static bool isMobilePlatform();
-    static std::string version() { return version_; }
-    static void setVersion(std::string v) { version_ = std::move(v); }
-    static bool isDebugBuild() { return debugBuild_; }
-    static void setDebugBuild(bool on) { debugBuild_ = on; }
-    static NetworkReachability internetReachability() { return reachability_; }
-    static void setInternetReachability(NetworkReachability r) { reachability_ = r; }
+    static std::string version();
+    static void setVersion(std::string v);
+    static bool isDebugBuild();
+    static void setDebugBuild(bool on);
+    static NetworkReachability internetReachability();
+    static void setInternetReachability(NetworkReachability r);
 
     // Writable folder kept between runs (preferences, hot-update content).
     static std::string persistentDataPath();
@@ -35,19 +46,11 @@ public:
 
     // A stable id of this device: made once and kept in the persistent folder.
     static std::string deviceUniqueIdentifier();
-    static void setDeviceUniqueIdentifier(std::string id) { deviceId_ = std::move(id); }
+    static void setDeviceUniqueIdentifier(std::string id);
 
 private:
-    static inline RuntimePlatform platform_ = RuntimePlatform::LinuxPlayer;
-    static inline std::string version_ = "1.0.0";
-#ifdef NDEBUG
-    static inline bool debugBuild_ = false;
-#else
-    static inline bool debugBuild_ = true;
-#endif
-    static inline NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
-    static inline std::string persistent_, streaming_, data_;
-    static inline std::string deviceId_;
+    friend class Engine;
+    static void reset();
 };
 
 }  // namespace engine

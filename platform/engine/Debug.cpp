@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "engine/Application.h"
 
@@ -23,7 +24,13 @@ void Debug::setSink(Sink s) {
     sink() = std::move(s);
 }
 
-bool Debug::enabled() { return Application::isDebugBuild(); }
+bool Debug::enabled() {
+    return Application::isDebugBuild();
+}
+
+void Debug::vLogFormat(fmt::string_view f, fmt::format_args args) {
+    write(LogType::Log, fmt::vformat(f, args));
+}
 
 void Debug::write(LogType type, std::string_view msg) {
     if (!enabled()) return;

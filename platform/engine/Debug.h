@@ -1,10 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <string_view>
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace engine {
 
@@ -17,9 +16,10 @@ public:
     static void Log(std::string_view msg) { write(LogType::Log, msg); }
     static void LogWarning(std::string_view msg) { write(LogType::Warning, msg); }
     static void LogError(std::string_view msg) { write(LogType::Error, msg); }
+    // The format string is checked where it is written; the formatting itself happens out of line.
     template <class... A>
     static void LogFormat(fmt::format_string<A...> f, A&&... a) {
-        if (enabled()) write(LogType::Log, fmt::format(f, std::forward<A>(a)...));
+        if (enabled()) vLogFormat(f, fmt::make_format_args(a...));
     }
 
     using Sink = std::function<void(LogType, std::string_view)>;
@@ -29,6 +29,7 @@ public:
 
 private:
     static void write(LogType type, std::string_view msg);
+    static void vLogFormat(fmt::string_view f, fmt::format_args args);
 };
 
 }  // namespace engine

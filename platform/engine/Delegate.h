@@ -1,89 +1,18 @@
 #pragma once
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
+#include <cstddef>
 #include <memory>
-#include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/Callback.h"
 
 namespace engine {
 
-// A callable with an identity, for handler lists that must remove exactly what
-// was added: an object with a member function ({this, &Player::onEvent}), a free
-// function, or any other callable (whose copies share one identity). A member
-// handler of an engine object goes quiet once that object is destroyed.
+// The engine's name for a callback with an identity (see Callback).
 template <class Sig>
-class Delegate;
-
-template <class R, class... A>
-class Delegate<R(A...)> {
-public:
-    Delegate() = default;
-    Delegate(std::nullptr_t) {}
-
-    template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, Delegate> && !std::is_pointer_v<std::decay_t<F>> &&
-             std::is_invocable_r_v<R, F&, A...>) Delegate(F f)
-        : fn_(std::move(f)), unique_(std::make_shared<const char>(0)) {}
-
-    Delegate(R (*fn)(A...)) {
-        if (!fn) return;
-        fn_ = fn;
-        kind_ = &typeid(fn);
-        std::memcpy(code_, &fn, sizeof(fn));
-    }
-
-    template <class O, class C>
-    requires std::is_convertible_v<O*, C*> Delegate(O* object, R (C::*method)(A...)) {
-        static_assert(sizeof(method) <= sizeof(code_), "member function pointer larger than expected");
-        C* target = object;
-        fn_ = [target, method](A... a) -> R { return (target->*method)(std::forward<A>(a)...); };
-        owner_ = target;
-        kind_ = &typeid(method);
-        std::memcpy(code_, &method, sizeof(method));
-        if constexpr (std::is_base_of_v<Object, O>) {
-            if (object) {
-                alive_ = object->aliveToken();
-                watched_ = true;
-            }
-        }
-    }
-
-    explicit operator bool() const { return static_cast<bool>(fn_); }
-    // True once the engine object of a member handler has been destroyed.
-    bool expired() const { return watched_ && alive_.expired(); }
-
-    R operator()(A... a) const {
-        if (!fn_ || expired()) {
-            if constexpr (std::is_void_v<R>)
-                return;
-            else
-                return R{};
-        }
-        return fn_(std::forward<A>(a)...);
-    }
-
-    bool operator==(const Delegate& o) const {
-        if (unique_ || o.unique_) return unique_ == o.unique_;
-        if (!kind_ || !o.kind_) return !kind_ && !o.kind_ && !fn_ && !o.fn_;
-        return owner_ == o.owner_ && *kind_ == *o.kind_ && std::memcmp(code_, o.code_, sizeof(code_)) == 0;
-    }
-    bool operator==(std::nullptr_t) const { return !fn_; }
-
-private:
-    std::function<R(A...)> fn_;
-    std::shared_ptr<const char> unique_;  // identity of a plain callable
-    const void* owner_ = nullptr;
-    const std::type_info* kind_ = nullptr;
-    unsigned char code_[2 * sizeof(void*)] = {};
-    std::weak_ptr<const void> alive_;
-    bool watched_ = false;
-};
+using Delegate = Callback<Sig>;
 
 // A list of handlers called in the order they were added. As with the usual
 // multicast delegates, adding a handler twice calls it twice and remove takes

@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/EntryCall.h"
 #include "engine/Input.h"
@@ -12,59 +13,152 @@
 
 namespace engine {
 
-void Engine::registerObject(std::unique_ptr<GameObject> go) { objects_.push_back(std::move(go)); }
+namespace {
 
-void Engine::registerBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+struct Hook {
+    Engine::HookId id;
+    FramePhase phase;
+    int order;
+    std::function<void()> fn;
+};
+
+struct PendingAsync {
+    std::string scene;
+    std::shared_ptr<AsyncOperation> op;
+    int framesLeft;
+};
+
+// What one run holds; reset() starts it again from these defaults.
+struct Run {
+    std::vector<Behaviour*> behaviours;  // creation order; null where destroyed
+    std::vector<Ref<Object>> pendingDestroy;
+    std::map<std::string, Engine::SceneBuilder> scenes;
+    std::string activeScene;
+    std::string pendingScene;
+    std::vector<PendingAsync> asyncLoads;
+    std::map<int, Engine::SceneListener> sceneListeners;
+    double fixedAccumulator = 0;
+    int targetFrameRate = Engine::kTargetFrameRate;
+    bool inFrame = false;
+    bool focused = true;
+    bool paused = false;
+    bool quitRequested = false;
+    bool quitPending = false;
+    // Last, so destroyed first at exit: their destructors still find the lists above.
+    std::vector<std::unique_ptr<GameObject>> objects;
+};
+
+struct World {
+    // The layers' hooks outlive a run; ids keep counting so a stale id never removes a newer entry.
+    std::vector<Hook> hooks;
+    Engine::HookId nextHook = 1;
+    int nextSceneListener = 1;
+    Run run;  // last, as above
+};
+
+// Made on first use: layers register hooks from their own static initialisers.
+World& world() {
+    static World w;
+    return w;
+}
+
+Run& run() {
+    return world().run;
+}
+
+}  // namespace
+
+bool Engine::inFrame() {
+    return run().inFrame;
+}
+
+int Engine::targetFrameRate() {
+    return run().targetFrameRate;
+}
+
+void Engine::setTargetFrameRate(int fps) {
+    run().targetFrameRate = fps > 0 ? fps : kTargetFrameRate;
+}
+
+const std::string& Engine::activeSceneName() {
+    return run().activeScene;
+}
+
+bool Engine::focused() {
+    return run().focused;
+}
+
+bool Engine::paused() {
+    return run().paused;
+}
+
+bool Engine::quitRequested() {
+    return run().quitRequested;
+}
+
+void Engine::registerObject(std::unique_ptr<GameObject> go) {
+    run().objects.push_back(std::move(go));
+}
+
+void Engine::registerBehaviour(Behaviour* b) {
+    run().behaviours.push_back(b);
+}
 
 void Engine::unregisterBehaviour(Behaviour* b) {
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-    if (it != behaviours_.end()) *it = nullptr;
+    auto& all = run().behaviours;
+    auto it = std::find(all.begin(), all.end(), b);
+    if (it != all.end()) *it = nullptr;
 }
 
 std::vector<GameObject*> Engine::allObjects() {
     std::vector<GameObject*> out;
-    out.reserve(objects_.size());
-    for (auto& o : objects_)
+    out.reserve(run().objects.size());
+    for (auto& o : run().objects)
         if (!o->destroyPending()) out.push_back(o.get());
     return out;
 }
 
 std::vector<GameObject*> Engine::rootObjects() {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
+    for (auto& o : run().objects)
         if (!o->destroyPending() && !o->transform()->parent()) out.push_back(o.get());
     return out;
 }
 
 template <class F>
 void Engine::forEachBehaviour(F&& f) {
-    size_t n = behaviours_.size();  // behaviours added meanwhile wait for the next pass
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+    // Behaviours added meanwhile wait for the next pass; a reset from an entry empties the list.
+    auto& all = run().behaviours;
+    size_t n = all.size();
+    for (size_t i = 0; i < n && i < all.size(); ++i) {
+        Behaviour* b = all[i];
         if (b && !b->destroyPending()) f(b);
     }
 }
 
 Engine::HookId Engine::addFrameHook(FramePhase phase, std::function<void()> fn, int order) {
-    HookId id = nextHook_++;
-    hooks_.push_back({id, phase, order, std::move(fn)});
-    std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) { return a.order < b.order; });
+    World& w = world();
+    HookId id = w.nextHook++;
+    w.hooks.push_back({id, phase, order, std::move(fn)});
+    std::stable_sort(w.hooks.begin(), w.hooks.end(),
+                     [](const Hook& a, const Hook& b) { return a.order < b.order; });
     return id;
 }
 
 void Engine::removeFrameHook(HookId id) {
-    for (auto& h : hooks_)
+    for (auto& h : world().hooks)
         if (h.id == id) h.fn = nullptr;
 }
 
 void Engine::runHooks(FramePhase phase) {
+    auto& hooks = world().hooks;
     // Snapshot: a hook may add or remove hooks while it runs.
     std::vector<HookId> ids;
-    for (auto& h : hooks_)
+    for (auto& h : hooks)
         if (h.phase == phase && h.fn) ids.push_back(h.id);
     for (HookId id : ids) {
-        auto it = std::find_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; });
-        if (it == hooks_.end() || !it->fn) continue;  // removed meanwhile
+        auto it = std::find_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; });
+        if (it == hooks.end() || !it->fn) continue;  // removed meanwhile
         auto fn = it->fn;
         try {
             fn();
@@ -72,18 +166,15 @@ void Engine::runHooks(FramePhase phase) {
             Debug::LogError(std::string("frame hook failed: ") + e.what());
         }
     }
-    std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+    std::erase_if(hooks, [](const Hook& h) { return !h.fn; });
 }
 
 void Engine::step(float dt) {
-    if (inFrame_) return;  // no frame inside a frame
+    Run& r = run();
+    if (r.inFrame) return;  // no frame inside a frame
     if (dt < 0) dt = 0;
-    inFrame_ = true;
-    Time::unscaledDeltaTime_ = dt;
-    Time::deltaTime_ = dt * Time::timeScale_;
-    Time::unscaledTime_ += dt;
-    Time::time_ += Time::deltaTime_;
-    ++Time::frameCount_;
+    r.inFrame = true;
+    Time::beginFrame(dt);
     Input::beginFrame();
 
     forEachBehaviour([](Behaviour* b) {
@@ -93,17 +184,18 @@ void Engine::step(float dt) {
         }
     });
 
-    fixedAccumulator_ += Time::deltaTime_;
-    for (int steps = 0; fixedAccumulator_ >= Time::fixedDeltaTime_ && steps < 8; ++steps) {
-        fixedAccumulator_ -= Time::fixedDeltaTime_;
-        Time::inFixed_ = true;
+    const float fixedStep = Time::fixedDeltaTime();
+    r.fixedAccumulator += Time::deltaTime();
+    for (int steps = 0; r.fixedAccumulator >= fixedStep && steps < 8; ++steps) {
+        r.fixedAccumulator -= fixedStep;
+        Time::setInFixed(true);
         forEachBehaviour([](Behaviour* b) {
             if (b->started_ && b->isActiveAndEnabled())
                 detail::guarded(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
         });
-        Time::inFixed_ = false;
+        Time::setInFixed(false);
     }
-    if (fixedAccumulator_ > Time::fixedDeltaTime_) fixedAccumulator_ = 0;  // dropped after a long stall
+    if (r.fixedAccumulator > fixedStep) r.fixedAccumulator = 0;  // dropped after a long stall
 
     runHooks(FramePhase::BeforeUpdate);
     forEachBehaviour([](Behaviour* b) {
@@ -116,7 +208,7 @@ void Engine::step(float dt) {
     });
     runHooks(FramePhase::AfterUpdate);
 
-    for (auto& a : asyncLoads_) {
+    for (auto& a : r.asyncLoads) {
         if (a.framesLeft > 0) {
             --a.framesLeft;
             a.op->progress = 0.9f * (1.0f - a.framesLeft / 3.0f);
@@ -124,7 +216,8 @@ void Engine::step(float dt) {
     }
 
     forEachBehaviour([](Behaviour* b) {
-        if (b->started_ && b->isActiveAndEnabled()) detail::guarded(*b, "LateUpdate", [&] { b->LateUpdate(); });
+        if (b->started_ && b->isActiveAndEnabled())
+            detail::guarded(*b, "LateUpdate", [&] { b->LateUpdate(); });
     });
     runHooks(FramePhase::AfterLateUpdate);
     forEachBehaviour([](Behaviour* b) {
@@ -133,21 +226,21 @@ void Engine::step(float dt) {
 
     flushDestroys();
     Input::endFrame();
-    inFrame_ = false;
+    r.inFrame = false;
 
-    if (quitPending_) {
+    if (r.quitPending) {
         doQuit();
         return;
     }
-    if (!pendingScene_.empty()) {
-        std::string name = std::exchange(pendingScene_, {});
+    if (!r.pendingScene.empty()) {
+        std::string name = std::exchange(r.pendingScene, {});
         doLoadScene(name);
     }
     std::vector<PendingAsync> ready;
-    for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
+    for (auto it = r.asyncLoads.begin(); it != r.asyncLoads.end();) {
         if (it->framesLeft == 0 && it->op->allowSceneActivation) {
             ready.push_back(std::move(*it));
-            it = asyncLoads_.erase(it);
+            it = r.asyncLoads.erase(it);
         } else {
             ++it;
         }
@@ -158,18 +251,19 @@ void Engine::step(float dt) {
         a.op->isDone = true;
         if (a.op->completed) a.op->completed(*a.op);
     }
-    std::erase(behaviours_, nullptr);
+    std::erase(r.behaviours, nullptr);
 }
 
 void Engine::runFrames(int n, float dt) {
-    for (int i = 0; i < n; ++i) step(dt);
+    for (int i = 0; i < n; ++i)
+        step(dt);
 }
 
 void Engine::advance(double seconds) {
     const double frame = 1.0 / kTargetFrameRate;
-    double target = Time::unscaledTime_ + seconds;
-    while (Time::unscaledTime_ + 1e-9 < target) {
-        double left = target - Time::unscaledTime_;
+    double target = Time::unscaledTime() + seconds;
+    while (Time::unscaledTime() + 1e-9 < target) {
+        double left = target - Time::unscaledTime();
         step(static_cast<float>(left < frame ? left : frame));
     }
 }
@@ -177,8 +271,8 @@ void Engine::advance(double seconds) {
 void Engine::runRealtime(const std::function<bool()>& until) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    while (!quitRequested_ && !(until && until())) {
-        auto frameLen = std::chrono::duration<double>(1.0 / targetFrameRate_);
+    while (!run().quitRequested && !(until && until())) {
+        auto frameLen = std::chrono::duration<double>(1.0 / run().targetFrameRate);
         auto next = last + std::chrono::duration_cast<clock::duration>(frameLen);
         std::this_thread::sleep_until(next);
         auto now = clock::now();
@@ -189,7 +283,7 @@ void Engine::runRealtime(const std::function<bool()>& until) {
 
 void Engine::Destroy(Object* o) {
     if (!o || o->destroyPending_) return;
-    if (!inFrame_) {
+    if (!run().inFrame) {
         destroyNow(o);
         return;
     }
@@ -201,11 +295,13 @@ void Engine::Destroy(Object* o) {
             GameObject* g = stack.back();
             stack.pop_back();
             g->destroyPending_ = true;
-            for (auto& c : g->components_) c->destroyPending_ = true;
-            for (Transform* t : g->transform()->children()) stack.push_back(t->gameObject());
+            for (auto& c : g->components_)
+                c->destroyPending_ = true;
+            for (Transform* t : g->transform()->children())
+                stack.push_back(t->gameObject());
         }
     }
-    pendingDestroy_.emplace_back(o);
+    run().pendingDestroy.emplace_back(o);
 }
 
 void Engine::DestroyImmediate(Object* o) {
@@ -213,8 +309,8 @@ void Engine::DestroyImmediate(Object* o) {
 }
 
 void Engine::flushDestroys() {
-    while (!pendingDestroy_.empty()) {
-        auto batch = std::exchange(pendingDestroy_, {});
+    while (!run().pendingDestroy.empty()) {
+        auto batch = std::exchange(run().pendingDestroy, {});
         for (auto& r : batch)
             if (r) destroyNow(r.get());  // may have gone meanwhile (an immediate destroy, its parent)
     }
@@ -248,35 +344,42 @@ void Engine::destroyGameObject(GameObject* go) {
     Ref<GameObject> ref(go);
     go->destroyPending_ = true;
     std::vector<Ref<GameObject>> kids;
-    for (Transform* t : go->transform()->children()) kids.emplace_back(t->gameObject());
+    for (Transform* t : go->transform()->children())
+        kids.emplace_back(t->gameObject());
     for (auto& k : kids)
         if (k) destroyGameObject(k.get());
     if (!ref) return;
     std::vector<Ref<Component>> comps;
-    for (auto& c : go->components_) comps.emplace_back(c.get());
+    for (auto& c : go->components_)
+        comps.emplace_back(c.get());
     for (auto& c : comps)
         if (c) destroyComponent(c.get());
     if (!ref) return;
     go->transform()->detach();
     go->markDead();
-    auto it = std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; });
-    if (it != objects_.end()) {
+    auto& objects = run().objects;
+    auto it = std::find_if(objects.begin(), objects.end(), [go](auto& p) { return p.get() == go; });
+    if (it != objects.end()) {
         auto owned = std::move(*it);
-        objects_.erase(it);
+        objects.erase(it);
     }
 }
 
-void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+    run().scenes[name] = std::move(builder);
+}
 
-bool Engine::hasScene(const std::string& name) { return scenes_.count(name) > 0; }
+bool Engine::hasScene(const std::string& name) {
+    return run().scenes.count(name) > 0;
+}
 
 bool Engine::LoadScene(const std::string& name) {
     if (!hasScene(name)) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been registered");
         return false;
     }
-    if (inFrame_)
-        pendingScene_ = name;
+    if (run().inFrame)
+        run().pendingScene = name;
     else
         doLoadScene(name);
     return true;
@@ -288,7 +391,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    asyncLoads_.push_back({name, op, 3});
+    run().asyncLoads.push_back({name, op, 3});
     return op;
 }
 
@@ -298,9 +401,9 @@ void Engine::doLoadScene(const std::string& name) {
         if (!root->dontDestroyOnLoad()) doomed.emplace_back(root);
     for (auto& r : doomed)
         if (r) destroyGameObject(r.get());
-    activeScene_ = name;
-    auto it = scenes_.find(name);
-    if (it != scenes_.end() && it->second) {
+    run().activeScene = name;
+    auto it = run().scenes.find(name);
+    if (it != run().scenes.end() && it->second) {
         auto builder = it->second;  // the builder may register scenes
         try {
             builder();
@@ -308,20 +411,23 @@ void Engine::doLoadScene(const std::string& name) {
             Debug::LogError("building scene '" + name + "' failed: " + e.what());
         }
     }
-    auto listeners = sceneListeners_;
-    for (auto& [id, fn] : listeners) fn(name);
+    auto listeners = run().sceneListeners;
+    for (auto& [id, fn] : listeners)
+        fn(name);
 }
 
 int Engine::addSceneLoadedListener(SceneListener fn) {
-    int id = nextSceneListener_++;
-    sceneListeners_[id] = std::move(fn);
+    int id = world().nextSceneListener++;
+    run().sceneListeners[id] = std::move(fn);
     return id;
 }
 
-void Engine::removeSceneLoadedListener(int id) { sceneListeners_.erase(id); }
+void Engine::removeSceneLoadedListener(int id) {
+    run().sceneListeners.erase(id);
+}
 
 void Engine::setFocus(bool focused) {
-    focused_ = focused;
+    run().focused = focused;
     forEachBehaviour([&](Behaviour* b) {
         if (b->isActiveAndEnabled())
             detail::guarded(*b, "OnApplicationFocus", [&] { b->OnApplicationFocus(focused); });
@@ -329,7 +435,7 @@ void Engine::setFocus(bool focused) {
 }
 
 void Engine::setPause(bool paused) {
-    paused_ = paused;
+    run().paused = paused;
     forEachBehaviour([&](Behaviour* b) {
         if (b->isActiveAndEnabled())
             detail::guarded(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
@@ -337,55 +443,44 @@ void Engine::setPause(bool paused) {
 }
 
 void Engine::quit() {
-    if (quitRequested_) return;
-    quitRequested_ = true;
-    if (inFrame_) {
-        quitPending_ = true;  // tearing down now would pull objects out from under the running pass
+    if (run().quitRequested) return;
+    run().quitRequested = true;
+    if (run().inFrame) {
+        run().quitPending = true;  // tearing down now would pull objects out from under the running pass
         return;
     }
     doQuit();
 }
 
 void Engine::doQuit() {
-    quitPending_ = false;
+    run().quitPending = false;
     forEachBehaviour([](Behaviour* b) {
         if (b->gameObject() && b->gameObject()->activeInHierarchy())
             detail::guarded(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
     });
     PlayerPrefs::Save();
     std::vector<Ref<GameObject>> roots;
-    for (GameObject* go : rootObjects()) roots.emplace_back(go);
+    for (GameObject* go : rootObjects())
+        roots.emplace_back(go);
     for (auto& r : roots)
         if (r) destroyGameObject(r.get());
 }
 
 void Engine::reset() {
-    inFrame_ = false;
+    Run& r = run();
+    r.inFrame = false;
     std::vector<Ref<GameObject>> roots;
-    for (auto& o : objects_)
+    for (auto& o : r.objects)
         if (!o->transform()->parent()) roots.emplace_back(o.get());
-    for (auto& r : roots)
-        if (r) destroyGameObject(r.get());
-    objects_.clear();
-    behaviours_.clear();
-    pendingDestroy_.clear();
-    scenes_.clear();
-    activeScene_.clear();
-    pendingScene_.clear();
-    asyncLoads_.clear();
-    sceneListeners_.clear();
-    fixedAccumulator_ = 0;
-    focused_ = true;
-    paused_ = false;
-    quitRequested_ = false;
-    quitPending_ = false;
-    targetFrameRate_ = kTargetFrameRate;
-    Time::time_ = Time::unscaledTime_ = 0;
-    Time::deltaTime_ = Time::unscaledDeltaTime_ = 0;
-    Time::timeScale_ = 1;
-    Time::frameCount_ = 0;
+    for (auto& root : roots)
+        if (root) destroyGameObject(root.get());
+    r.objects.clear();
+    r = Run{};
+    Time::reset();
     Input::reset();
     runHooks(FramePhase::OnReset);
+    // Last: the layers drop their state under the run's facts (a debug build still logs).
+    Application::reset();
 }
 
 }  // namespace engine

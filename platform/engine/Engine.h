@@ -22,8 +22,8 @@ struct AsyncOperation {
 
 // Where a frame hook runs within a frame.
 enum class FramePhase {
-    BeforeUpdate,   // after Start, before the behaviours' Update
-    AfterUpdate,    // after Update, routines and named calls (tweens, toolkit timers)
+    BeforeUpdate,  // after Start, before the behaviours' Update
+    AfterUpdate,   // after Update, routines and named calls (tweens, toolkit timers)
     AfterLateUpdate,
     OnReset,  // not per frame: run by Engine::reset() so a layer can drop its state
 };
@@ -42,9 +42,9 @@ public:
     static void advance(double seconds);
     // Runs frames in real time at the target frame rate until quit() or `until` says stop.
     static void runRealtime(const std::function<bool()>& until = {});
-    static bool inFrame() { return inFrame_; }
-    static int targetFrameRate() { return targetFrameRate_; }
-    static void setTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : kTargetFrameRate; }
+    static bool inFrame();
+    static int targetFrameRate();
+    static void setTargetFrameRate(int fps);
 
     using HookId = int;
     // Work of a platform layer run every frame at `phase` (lower order first).
@@ -60,7 +60,8 @@ public:
     static T* FindObjectOfType() {
         for (GameObject* go : allObjects())
             if (go->activeInHierarchy())
-                for (T* t : go->GetComponents<T>()) return t;
+                for (T* t : go->GetComponents<T>())
+                    return t;
         return nullptr;
     }
     template <class T>
@@ -68,7 +69,8 @@ public:
         std::vector<T*> out;
         for (GameObject* go : allObjects())
             if (go->activeInHierarchy())
-                for (T* t : go->GetComponents<T>()) out.push_back(t);
+                for (T* t : go->GetComponents<T>())
+                    out.push_back(t);
         return out;
     }
     static std::vector<GameObject*> allObjects();  // creation order, pending destroys left out
@@ -84,7 +86,7 @@ public:
     // Loads over the next frames, with progress; the scene is built on the frame
     // the operation completes.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
-    static const std::string& activeSceneName() { return activeScene_; }
+    static const std::string& activeSceneName();
     using SceneListener = std::function<void(const std::string&)>;
     static int addSceneLoadedListener(SceneListener fn);
     static void removeSceneLoadedListener(int id);
@@ -92,31 +94,22 @@ public:
     // --- application events ---
     static void setFocus(bool focused);
     static void setPause(bool paused);
-    static bool focused() { return focused_; }
-    static bool paused() { return paused_; }
+    static bool focused();
+    static bool paused();
     // Delivers the quit event to every behaviour, then destroys everything (at the
     // end of the frame when asked inside one).
     static void quit();
-    static bool quitRequested() { return quitRequested_; }
+    static bool quitRequested();
 
-    // Destroys every object, resets the clock and forgets the scenes (for tests and
-    // restarts). Frame hooks stay registered; their OnReset hooks run.
+    // Starts a new run (for tests and restarts): destroys every object, forgets the
+    // scenes, their listeners and the application events, and starts the clock, the
+    // frame rate and the device facts from their defaults. Frame hooks stay
+    // registered; their OnReset hooks run.
     static void reset();
 
 private:
     friend class GameObject;
     friend class Behaviour;
-    struct Hook {
-        HookId id;
-        FramePhase phase;
-        int order;
-        std::function<void()> fn;
-    };
-    struct PendingAsync {
-        std::string scene;
-        std::shared_ptr<AsyncOperation> op;
-        int framesLeft;
-    };
     static void registerObject(std::unique_ptr<GameObject> go);
     static void registerBehaviour(Behaviour* b);
     static void unregisterBehaviour(Behaviour* b);
@@ -129,25 +122,6 @@ private:
     static void doQuit();
     template <class F>
     static void forEachBehaviour(F&& f);
-
-    static inline std::vector<std::unique_ptr<GameObject>> objects_;
-    static inline std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
-    static inline std::vector<Ref<Object>> pendingDestroy_;
-    static inline std::vector<Hook> hooks_;
-    static inline HookId nextHook_ = 1;
-    static inline std::map<std::string, SceneBuilder> scenes_;
-    static inline std::string activeScene_;
-    static inline std::string pendingScene_;
-    static inline std::vector<PendingAsync> asyncLoads_;
-    static inline std::map<int, SceneListener> sceneListeners_;
-    static inline int nextSceneListener_ = 1;
-    static inline double fixedAccumulator_ = 0;
-    static inline int targetFrameRate_ = kTargetFrameRate;
-    static inline bool inFrame_ = false;
-    static inline bool focused_ = true;
-    static inline bool paused_ = false;
-    static inline bool quitRequested_ = false;
-    static inline bool quitPending_ = false;
 };
 
 }  // namespace engine

@@ -10,11 +10,13 @@ namespace {
 int nextObjectId = 1;
 }
 
-Object::Object() : id_(nextObjectId++), alive_(std::make_shared<const int>(0)) {}
+Object::Object() : id_(nextObjectId++) {}
 
 Object::~Object() = default;
 
-std::string Object::fullTypeName() const { return demangledTypeName(typeid(*this).name()); }
+std::string Object::fullTypeName() const {
+    return demangledTypeName(typeid(*this).name());
+}
 
 std::string demangledTypeName(const char* mangled) {
     int status = 0;
@@ -33,7 +35,8 @@ std::string demangledTypeName(const char* mangled) {
     }
     // Names are the same whether or not a class sits in an unnamed namespace (scripts see them so too).
     const std::string anon = "(anonymous namespace).";
-    for (size_t at; (at = out.find(anon)) != std::string::npos;) out.erase(at, anon.size());
+    for (size_t at; (at = out.find(anon)) != std::string::npos;)
+        out.erase(at, anon.size());
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "engine/Lifetime.h"
+
 namespace engine {
 
 // Base of everything the engine owns (game objects and components). Holders
@@ -21,16 +23,16 @@ public:
     // Full type name of the dynamic type in dotted form ("ns.Class").
     virtual std::string fullTypeName() const;
     // Token for weak holders (Ref, script bindings): expires at destruction.
-    std::weak_ptr<const void> aliveToken() const { return alive_; }
+    std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
     // True once Destroy was asked for (the object may still exist until the end of the frame).
     bool destroyPending() const { return destroyPending_; }
 
 private:
     friend class Engine;
     friend class GameObject;
-    void markDead() { alive_.reset(); }
+    void markDead() { alive_.end(); }
     int id_;
-    std::shared_ptr<const int> alive_;
+    Lifetime alive_;
     bool destroyPending_ = false;
 };
 
@@ -42,8 +44,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), alive_(p ? p->aliveToken() : std::weak_ptr<const void>{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(o.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
 
     T* get() const { return alive_.expired() ? nullptr : ptr_; }
     T* operator->() const { return get(); }
@@ -73,10 +74,8 @@ std::string typeName() {
 }  // namespace engine
 
 // Gives a class its engine type name, for the static and the dynamic lookup.
-#define ENGINE_TYPE_NAME(text)                              \
-    static constexpr std::string_view kTypeName = text;     \
-    std::string fullTypeName() const override { return std::string(kTypeName); }
-
-namespace engine {
-
-}  // namespace engine
+#define ENGINE_TYPE_NAME(text)                          \
+    static constexpr std::string_view kTypeName = text; \
+    std::string fullTypeName() const override {         \
+        return std::string(kTypeName);                  \
+    }

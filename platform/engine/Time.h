@@ -6,31 +6,28 @@ namespace engine {
 
 // The engine clock. It only moves when the frame loop runs a frame: the app
 // steps it in real time, tests step it by hand (Engine::step / Engine::advance).
+// Engine::reset starts it again from zero at the normal scale.
 class Time {
 public:
     // Seconds of scaled game time since start.
-    static double time() { return time_; }
+    static double time();
     // Scaled duration of the current frame (fixed step while in FixedUpdate).
-    static float deltaTime() { return inFixed_ ? fixedDeltaTime_ : deltaTime_; }
-    static double unscaledTime() { return unscaledTime_; }
-    static float unscaledDeltaTime() { return unscaledDeltaTime_; }
-    static float timeScale() { return timeScale_; }
-    static void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
-    static float fixedDeltaTime() { return fixedDeltaTime_; }
-    static int64_t frameCount() { return frameCount_; }
+    static float deltaTime();
+    static double unscaledTime();
+    static float unscaledDeltaTime();
+    static float timeScale();
+    static void setTimeScale(float s);
+    static float fixedDeltaTime();
+    static int64_t frameCount();
     // Seconds since start, as the engine's realtimeSinceStartup: unscaled.
-    static double realtimeSinceStartup() { return unscaledTime_; }
+    static double realtimeSinceStartup() { return unscaledTime(); }
 
 private:
     friend class Engine;
-    static inline double time_ = 0;
-    static inline double unscaledTime_ = 0;
-    static inline float deltaTime_ = 0;
-    static inline float unscaledDeltaTime_ = 0;
-    static inline float timeScale_ = 1;
-    static inline float fixedDeltaTime_ = 0.02f;
-    static inline int64_t frameCount_ = 0;
-    static inline bool inFixed_ = false;
+    // Moves the clock by one frame of `dt` unscaled seconds.
+    static void beginFrame(float dt);
+    static void setInFixed(bool on);
+    static void reset();
 };
 
 }  // namespace engine

@@ -1,8 +1,5 @@
 #include "script/Binding.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <new>
 #include <unordered_map>
 
@@ -204,21 +201,6 @@ int raise(lua_State* L) {
     lua_insert(L, -2);
     lua_concat(L, 2);
     return lua_error(L);
-}
-
-std::string demangle(const char* mangled) {
-    int status = 0;
-    char* text = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string out = status == 0 && text ? text : mangled;
-    std::free(text);
-    for (size_t at = out.find("::"); at != std::string::npos; at = out.find("::", at + 1)) {
-        out.replace(at, 2, ".");
-    }
-    const std::string_view anonymous = "(anonymous namespace).";
-    for (size_t at = out.find(anonymous); at != std::string::npos; at = out.find(anonymous)) {
-        out.erase(at, anonymous.size());
-    }
-    return out;
 }
 
 std::string typeName(lua_State* L, int idx) {

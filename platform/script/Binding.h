@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -24,6 +25,9 @@
 #include <typeinfo>
 #include <utility>
 #include <vector>
+
+#include "engine/Lifetime.h"
+#include "engine/Object.h"
 
 namespace script {
 
@@ -69,7 +73,6 @@ inline constexpr int kError = -1;
 int pushError(lua_State* L, std::string_view message);
 int raise(lua_State* L);
 
-std::string demangle(const char* mangled);
 // The Lua type of a value for messages; bound objects give their class name.
 std::string typeName(lua_State* L, int idx);
 
@@ -133,11 +136,7 @@ void pushFunction(lua_State* L, std::function<int(lua_State*)> fn);
 
 template <class T>
 std::string defaultName() {
-    if constexpr (requires { T::kTypeName; }) {
-        return std::string(T::kTypeName);
-    } else {
-        return demangle(typeid(T).name());
-    }
+    return engine::typeName<T>();
 }
 
 template <class P>
@@ -150,6 +149,12 @@ struct BinderArg<void (*)(Binder<B>&)> {
 template <class T>
 void fillClassInfo(ClassInfoBase& info);
 
+// The binding of T once classInfo<T>() has made it. Reading a T* needs no more than this, so a
+// layer that only declares T (a hot-fix hook answering a class of a higher layer) reads one too;
+// before the binding is made no Lua value can be a T.
+template <class T>
+inline const ClassInfoBase* madeClassInfo = nullptr;
+
 }  // namespace detail
 
 // The binding of T, made on first use. The info exists before its members are
@@ -160,6 +165,7 @@ detail::ClassInfoBase& classInfo() {
     if (!info) {
         // Kept for the run, like the Lua state whose metatables point at it.
         info = new detail::ClassInfoBase(typeid(T), detail::defaultName<T>());
+        detail::madeClassInfo<T> = info;
         detail::registerClass(*info);
         detail::fillClassInfo<T>(*info);
     }
@@ -311,7 +317,11 @@ template <class T>
 requires std::is_class_v<T>
 struct Convert<T*> {
     using U = std::remove_const_t<T>;
-    static std::string name() { return classInfo<U>().name(); }
+    static std::string name() {
+        if (const detail::ClassInfoBase* cls = detail::madeClassInfo<U>) return cls->name();
+        std::string pointer = engine::demangledTypeName(typeid(U*).name());
+        return pointer.substr(0, pointer.find_last_not_of('*') + 1);
+    }
     static void push(lua_State* L, T* p) {
         static_assert(HasAliveToken<U> || NeverDies<U>,
                       "this class has no aliveToken(): push it through script::object(ptr, token) or "
@@ -329,8 +339,9 @@ struct Convert<T*> {
             return true;
         }
         detail::Box* b = detail::toBox(L, idx);
-        if (!b || !b->alive()) return false;
-        void* p = b->cls->castTo(b->ptr, classInfo<U>());
+        const detail::ClassInfoBase* cls = detail::madeClassInfo<U>;
+        if (!b || !b->alive() || !cls) return false;
+        void* p = b->cls->castTo(b->ptr, *cls);
         if (!p) return false;
         out = static_cast<U*>(p);
         return true;
@@ -463,12 +474,12 @@ public:
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
     std::weak_ptr<const void> token() {
-        if (!token_) token_ = std::make_shared<int>(0);
-        return token_;
+        if (!life_) life_.emplace();
+        return life_->token();
     }
 
 private:
-    std::shared_ptr<const void> token_;
+    std::optional<engine::Lifetime> life_;  // made on first use: most calls pass no such pointer
 };
 
 template <class A>

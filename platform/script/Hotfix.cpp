@@ -1,8 +1,15 @@
 #include "script/Hotfix.h"
 
+#include <lua.hpp>
+
 #include <map>
 #include <utility>
 #include <vector>
+
+#include "script/Binding.h"
+#include "script/HotfixCall.h"
+#include "script/Log.h"
+#include "script/State.h"
 
 namespace script {
 

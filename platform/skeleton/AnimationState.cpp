@@ -172,11 +172,11 @@ void AnimationState::Update(float delta) {
 
 void AnimationState::drain() {
     if (draining_) return;  // the outer drain tells what listeners queue meanwhile
-    std::weak_ptr<const int> alive = life_;
+    std::weak_ptr<const void> alive = life_.token();
     draining_ = true;
     struct Reset {
         AnimationState* s;
-        std::weak_ptr<const int> alive;
+        std::weak_ptr<const void> alive;
         ~Reset() {
             if (!alive.expired()) s->draining_ = false;
         }

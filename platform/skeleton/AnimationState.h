@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Lifetime.h"
 #include "skeleton/SkeletonData.h"
 #include "skeleton/TrackEntry.h"
 
@@ -67,7 +68,7 @@ private:
     std::vector<std::shared_ptr<TrackEntry>> tracks_;
     std::deque<Pending> queue_;
     bool draining_ = false;
-    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);  // a listener may destroy the state
+    engine::Lifetime life_;  // a listener may destroy the state
 };
 
 }  // namespace skeleton

@@ -6,19 +6,20 @@
 
 namespace uikit {
 
-// Toolkit-wide settings; the engine's reset restores the defaults.
+// Toolkit-wide settings: the app (or a test) sets them for a run, and
+// Engine::reset gives every one its default again. The values live in Config.cpp.
 struct Config {
     // The sound every button plays on click unless it has its own (an item URL; empty: none).
-    static inline std::string buttonSound;
-    static inline float buttonSoundVolumeScale = 1;
+    static std::string& buttonSound;
+    static float& buttonSoundVolumeScale;
     // Items shown while waiting: over the whole root, and over one window.
-    static inline std::string globalModalWaiting;
-    static inline std::string windowModalWaiting;
-    static inline Color modalLayerColor{0.13f, 0.13f, 0.13f, 0.4f};
-    static inline std::string defaultFont;
-    static inline float defaultScrollStep = 25;
-    static inline float defaultPageAlignRatio = 0.3f;
-    static inline int defaultComboBoxVisibleItemCount = 10;
+    static std::string& globalModalWaiting;
+    static std::string& windowModalWaiting;
+    static Color& modalLayerColor;
+    static std::string& defaultFont;
+    static float& defaultScrollStep;
+    static float& defaultPageAlignRatio;
+    static int& defaultComboBoxVisibleItemCount;
 
     static void reset();
 };

@@ -45,7 +45,7 @@ void setOnStage(Object* o, bool on) {
 
 }  // namespace detail
 
-Object::Object() : id_("_" + std::to_string(nextGeneratedId++)), alive_(std::make_shared<const int>(0)) {
+Object::Object() : id_("_" + std::to_string(nextGeneratedId++)) {
     detail::Runtime::link(this);
 }
 
@@ -63,7 +63,7 @@ void Object::detachQuietly() {
     auto deps = dependents_;
     for (Object* d : deps)
         if (d->relations_) d->relations_->removeTarget(this);
-    alive_.reset();
+    alive_.end();
 }
 
 std::string Object::resourceURL() const {
@@ -90,7 +90,7 @@ void Object::finishDispose() {
     for (EventListener* e : {&onClick, &onTouchBegin, &onTouchEnd, &onAddedToStage, &onRemovedFromStage,
                              &onSizeChanged, &onPositionChanged})
         e->clear();
-    alive_.reset();
+    alive_.end();
     detail::Runtime::bury(this);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Lifetime.h"
 #include "engine/Object.h"
 #include "uikit/EventListener.h"
 #include "uikit/Types.h"
@@ -61,7 +62,7 @@ public:
     }
 
     // --- lifetime ---
-    std::weak_ptr<const void> aliveToken() const { return alive_; }
+    std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
     bool isDisposed() const { return disposed_; }
     // Removes the object from its parent, disposes its children, drops its
     // relations and handlers; handles read as none from then on.
@@ -222,7 +223,7 @@ private:
     std::any data_;
     std::unique_ptr<Relations> relations_;
     std::vector<Object*> dependents_;  // objects whose relations target this one
-    std::shared_ptr<const int> alive_;
+    engine::Lifetime alive_;
     Object* prevLive_ = nullptr;
     Object* nextLive_ = nullptr;
 };

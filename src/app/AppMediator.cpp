@@ -3,14 +3,13 @@
 #include <utility>
 
 #include "app/ClientRoot.h"
+#include "app/GamePackages.h"
 #include "config/GameConfigTempProxy.h"
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
 #include "core/AppReg.h"
 #include "core/DataMonitor.h"
 #include "core/TimeUtil.h"
-#include "player/UserBufProxy.h"
-#include "player/UserProxy.h"
 #include "core/XLanguage.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -20,23 +19,26 @@
 #include "hall/MainScene.h"
 #include "hall/MainSceneMediator.h"
 #include "match/MatchProxy.h"
-#include "session/HallSocketHandlerProxy.h"
 #include "net/HttpManager.h"
 #include "net/NetConst.h"
 #include "net/NetScriptValues.h"
-#include "wire/ServerInfoVO.h"
-#include "wire/WireCodec.h"
+#include "player/UserBufProxy.h"
+#include "player/UserProxy.h"
+#include "player/UserTaskProxy.h"
 #include "rewards/ActivityProxy.h"
 #include "rewards/DailyBonusMediator.h"
 #include "rewards/DailyBonusNetProxy.h"
 #include "rewards/MissionMediator.h"
 #include "rewards/PlayGameNowWindow.h"
-#include "player/UserTaskProxy.h"
+#include "script/HotfixCall.h"
+#include "session/HallSocketHandlerProxy.h"
 #include "shop/PayMediator.h"
 #include "shop/PayProxy.h"
 #include "shop/ShopProxy.h"
 #include "slots/engine/SlotProxy.h"
 #include "ui/SceneWindowMgr.h"
+#include "wire/ServerInfoVO.h"
+#include "wire/WireCodec.h"
 
 namespace {
 
@@ -196,8 +198,9 @@ void AppMediator::loginFault(std::string message) {
 
 void AppMediator::GameUnlockHandler() {
     HOTFIX_HOOK(GameUnlockHandler);
-    if (!findUnlockedGame) return;
-    const std::shared_ptr<const LocalDB::GameConfigTempData> row = findUnlockedGame();
+    GamePackages* packages = services::get<GamePackages>();
+    if (!packages) return;
+    const std::shared_ptr<const LocalDB::GameConfigTempData> row = packages->findUnlockedGame();
     if (!row) return;
     if (SceneWindowMgr* windows = SceneWindowMgr::instance())
         windows->ShowWin<PlayGameNowWindow>(std::any(row), true, true);
@@ -228,7 +231,8 @@ void AppMediator::vexalogin(std::vector<std::string> openIdAndToken) {
 void AppMediator::VEXALoginHandler(const MessageVO* reply, int action) {
     HOTFIX_HOOK(VEXALoginHandler, reply, action);
     UserProxy* bound = UserProxy::getProxy();
-    const bool sameLogin = bound && bound->Login_Flag && bound->UserInfo && bound->UserInfo->userId == bindingUserId_;
+    const bool sameLogin =
+        bound && bound->Login_Flag && bound->UserInfo && bound->UserInfo->userId == bindingUserId_;
     bindingUserId_.clear();
     if (!reply || !sameLogin) return;
     if (reply->errorCode != 0) {
@@ -278,7 +282,7 @@ void AppMediator::LoginOutSucceed() {
     bindingUserId_.clear();
     UserProxy* user = UserProxy::getProxy();
     if (user) user->Login_Flag = false;
-    if (stopGameDownloads) stopGameDownloads();
+    if (GamePackages* packages = services::get<GamePackages>()) packages->stopGameDownloads();
     if (SceneWindowMgr* windows = SceneWindowMgr::instance()) windows->HideAllWindow(true);
     MVC::AppReg* reg = MVC::AppReg::Instance();
     if (reg) {

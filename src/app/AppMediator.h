@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "core/AbsractMediator.h"
+#include "script/Hotfix.h"
 #include "session/LoginState.h"
 #include "wire/MessageVO.h"
-#include "script/Hotfix.h"
-
-namespace LocalDB {
-struct GameConfigTempData;
-}
 
 // The one mediator of the whole run. Registering it registers the long-lived proxies and
 // mediators; it owns the HTTP login, the handling of a successful login, the binding of a second
@@ -39,12 +35,6 @@ public:
 
     static inline const std::string LOGIN_FAILED_TEXT =
         "Can't login in at this moment， please come back later. For further support, please contace us.";
-
-    // What the game-package subsystem answers: the machine that the player's level has just
-    // unlocked (none when there is none), and how its download queue stops at logout.
-    using UnlockedGameFinder = std::function<std::shared_ptr<const LocalDB::GameConfigTempData>()>;
-    static inline UnlockedGameFinder findUnlockedGame;
-    static inline std::function<void()> stopGameDownloads;
 
     AppMediator();
     explicit AppMediator(const std::string& mediatorName);

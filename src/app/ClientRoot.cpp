@@ -7,25 +7,68 @@
 #include "core/Services.h"
 #include "engine/Debug.h"
 #include "hall/AdvertisementNetProxy.h"
+#include "hall/HallItems.h"
+#include "hall/LoginOutTeardown.h"
+#include "match/MatchItems.h"
+#include "match/MatchLobbyHandlers.h"
 #include "match/MatchProxy.h"
+#include "match/MatchProxyMakers.h"
 #include "player/UserBufProxy.h"
 #include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"
 #include "rewards/DailyBonusMediator.h"
 #include "rewards/DailyBonusNetProxy.h"
 #include "rewards/MissionMediator.h"
+#include "rewards/RewardsItems.h"
+#include "rewards/RewardsLobbyHandlers.h"
 #include "shop/PayMediator.h"
 #include "shop/PayProxy.h"
+#include "shop/ShopLobbyHandlers.h"
 #include "shop/ShopProxy.h"
 #include "slots/engine/SlotProxy.h"
+#include "ui/Alert.h"
+#include "ui/CoinEffect.h"
+#include "ui/EffectUtil.h"
 
 namespace ClientRoot {
 
-void installServices() {}
+namespace {
 
-void registerItemClasses() {}
+// The lobby's way back into the root mediator once it shows its login panel again.
+struct RootLogout : LoginOutTeardown {
+    void LoginOutSucceed() override {
+        if (AppMediator* root = AppMediator::GetMediator()) root->LoginOutSucceed();
+    }
+};
 
-void registerLobbyHandlers() {}
+}  // namespace
+
+void installServices() {
+    // A service installed before the boot (a test's recorder) is kept.
+    auto provide = []<class I>(I& impl) {
+        if (!services::get<I>()) services::set<I>(&impl);
+    };
+    provide(Alert::service());
+    provide(EffectUtil::coinByLineEffect());
+    static RootLogout logout;
+    provide(static_cast<LoginOutTeardown&>(logout));
+}
+
+void registerItemClasses() {
+    HallItems::registerClasses();
+    RewardsItems::registerClasses();
+    SlotMatch::MatchItems::registerClasses();
+    // The tournament model and requests, which the window base and the login view register by key.
+    SlotMatch::MatchProxyMakers::add();
+}
+
+void registerLobbyHandlers() {
+    // Handlers of one event run in this order: the shop takes the month card first, as the requests
+    // of the first lobby login go out in this order.
+    ShopLobbyHandlers::subscribe();
+    RewardsLobbyHandlers::subscribe();
+    SlotMatch::MatchLobbyHandlers::subscribe();
+}
 
 void registerLongLived(MVC::AppReg& reg) {
     reg.RegisterProxy<UserProxy>();

@@ -18,6 +18,7 @@
 #include "config/TurntableTempProxy.h"
 #include "config/UserTempProxy.h"
 #include "config/VIPTempProxy.h"
+#include "core/AppAlert.h"
 #include "core/PathUtil.h"
 #include "core/XLanguage.h"
 
@@ -71,7 +72,7 @@ pugi::xml_node LocalDBMgr::openFile(const std::string& path) {
         doc.reset();
         // Like every text shown to the player: without its text the box is not shown.
         const std::string text = XLanguage::GetLanguage("XML_FILE_ERROR");
-        if (!text.empty()) showMessage(text + path);
+        if (!text.empty()) AppAlert::show(text + path);
         engine::Debug::LogError(path + ": " + error);
         return {};
     }
@@ -89,19 +90,11 @@ pugi::xml_node LocalDBMgr::openText(const std::string& content) {
     }
     if (!error.empty()) {
         doc.reset();
-        showMessage(error);
+        AppAlert::show(error);
         engine::Debug::LogError(error);
         return {};
     }
     return doc.child("Root");
-}
-
-void LocalDBMgr::showMessage(const std::string& text) {
-    if (messageBox_) {
-        messageBox_(text);
-    } else {
-        engine::Debug::LogError(text);
-    }
 }
 
 void LocalDBMgr::reportRow(const std::string& source, int rowIndex,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,16 +39,10 @@ public:
     // The one document all loads share.
     static pugi::xml_document& xml();
 
-    // Shows the error of a malformed table to the player (a message box once the UI is up; the
-    // error log until then).
-    using MessageBox = std::function<void(const std::string& text)>;
-    static void setMessageBox(MessageBox box) { messageBox_ = std::move(box); }
-
 private:
     // The document's "Root", or null once the failure has been reported.
     static pugi::xml_node openFile(const std::string& path);
     static pugi::xml_node openText(const std::string& content);
-    static void showMessage(const std::string& text);
     static void reportRow(const std::string& source, int rowIndex, const std::vector<std::string>& problems);
     static void reportStray(const std::string& source, const pugi::xml_node& node);
 
@@ -78,8 +71,6 @@ private:
         table->replaceRows(std::move(rows));
         return true;
     }
-
-    static inline MessageBox messageBox_;
 };
 
 }  // namespace LocalDB

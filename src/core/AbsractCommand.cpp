@@ -1,4 +1,5 @@
 #include "core/AbsractCommand.h"
+#include "script/HotfixCall.h"
 
 namespace MVC {
 

@@ -4,14 +4,18 @@
 #include <functional>
 #include <string>
 
-// The OK box and the reward box as the login, the lobby connection and the player proxies see them.
-// They cannot reach the presentation layer, so whoever builds the boxes installs them here (the
-// app installs its message boxes, tests a recorder). Without a presenter the text goes to the
-// error log and the box counts as answered with OK at once, so a headless run never waits on a
-// box that nobody can see.
+#include "core/AlertService.h"
+
+// The front through which the core, the network layer, the tables and the player proxies ask for a
+// message box: it hands the request to the installed message-box service (AlertService). Without
+// one the text goes to the error log and an OK box counts as answered with OK at once, so a
+// headless run never waits on a box that nobody can see; the yes/no box then opens nothing.
 class AppAlert {
 public:
-    using Callback = std::function<void()>;
+    using Callback = AlertService::Callback;
+    using Box = AlertService::Box;
+    // A recorder of the OK and reward boxes (a test, the headless player), installed as the
+    // message-box service.
     struct Presenter {
         // The OK box: onComplete for its OK button, onClose for its close button.
         std::function<void(const std::string& mess, Callback onComplete, Callback onClose)> show;
@@ -19,9 +23,14 @@ public:
         std::function<void(const std::string& mess, std::int64_t points, std::int64_t jades)> reward;
     };
 
+    // Lays the presenter over the installed service: the yes/no box, and a box the presenter has
+    // no function for, still go to that service. An empty presenter puts that service back.
     static void setPresenter(Presenter presenter);
+    // A message-box service is installed.
     static bool installed();
 
     static void show(const std::string& mess, Callback onComplete = {}, Callback onClose = {});
     static void reward(const std::string& mess, std::int64_t points, std::int64_t jades);
+    // When onClose is empty, onNo serves the close button. None when no box opened.
+    static Box show2(const std::string& mess, Callback onYes, Callback onNo, Callback onClose = {});
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "script/HotfixCall.h"
 
 namespace MVC {
 

@@ -1,6 +1,7 @@
 #include "core/AppRegBehaviour.h"
 
 #include "core/AppReg.h"
+#include "script/HotfixCall.h"
 
 namespace MVC {
 

@@ -7,7 +7,7 @@ void Exit::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) || !_aleart.expired()) return;
     // The box may outlive this object (the run ends on yes), so its answers hold a weak handle.
     engine::Ref<Exit> self(this);
-    _aleart = AlertHook::show2(
+    _aleart = AppAlert::show2(
         EXIT_QUESTION,
         [self] {
             if (self) self->Complete();

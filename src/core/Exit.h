@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/AlertHook.h"
+#include "core/AppAlert.h"
 #include "core/Singleton.h"
 
 // The back-key handler: the back key asks before the application quits.
@@ -14,7 +14,7 @@ public:
     static inline const std::string EXIT_QUESTION = "Are you sure you want to exit the application?";
 
     // The open exit question, or none.
-    AlertHook::Box _aleart;
+    AppAlert::Box _aleart;
 
     // Makes the handler exist from the start (the call itself does nothing).
     void Init() {}

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <any>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/MvcNotification.h"
 #include "core/MvcNotifier.h"
+#include "engine/Lifetime.h"
 
 namespace mvc {
 
@@ -27,8 +29,11 @@ public:
     virtual void setViewComponent(std::any view) { viewComponent_ = std::move(view); }
 
     const std::string& name() const { return mediatorName_; }
+    // Expires with the mediator: its network handlers and ticks go quiet then.
+    std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
 
 private:
+    engine::Lifetime alive_;
     std::string mediatorName_;
     std::any viewComponent_;
 };

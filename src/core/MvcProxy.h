@@ -1,9 +1,11 @@
 #pragma once
 
 #include <any>
+#include <memory>
 #include <string>
 
 #include "core/MvcNotifier.h"
+#include "engine/Lifetime.h"
 
 namespace mvc {
 
@@ -23,8 +25,11 @@ public:
 
     // The name without a copy, for the model's own bookkeeping.
     const std::string& name() const { return proxyName_; }
+    // Expires with the proxy: its network handlers and ticks go quiet then.
+    std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
 
 private:
+    engine::Lifetime alive_;
     std::string proxyName_;
     std::any data_;
 };

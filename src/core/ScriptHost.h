@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Lifetime.h"
 #include "script/Binding.h"
 #include "script/Ref.h"
 #include "script/State.h"
@@ -29,7 +30,7 @@ public:
     static script::State& env();
     void Dispose();
 
-    std::weak_ptr<const void> aliveToken() const { return alive_; }
+    std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
     static void scriptBind(script::Binder<ScriptHost>& b);
 
     static inline bool setReadluaFlag = false;
@@ -41,5 +42,5 @@ public:
         luaOnDisable, luaOnGui;
 
 private:
-    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    engine::Lifetime alive_;
 };

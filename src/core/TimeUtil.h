@@ -1,89 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "engine/Callback.h"
 #include "engine/Object.h"
 
-// A one-second subscriber. Two handlers are equal when they are the same function
-// on the same object: a member function of an object, a free function, or a
-// function its owner names with a key (lambdas, script functions). A handler of
-// an engine object reads as expired once that object is destroyed.
-class TickFunc {
-public:
-    TickFunc() = default;
-    TickFunc(void (*fn)()) : impl_(fn ? std::make_shared<Free>(fn) : nullptr) {}
-    template <class T>
-    TickFunc(std::type_identity_t<T>* obj, void (T::*method)())
-        : impl_(obj && method ? std::make_shared<Member<T>>(obj, method) : nullptr) {}
-    TickFunc(const void* owner, std::string key, std::function<void()> fn)
-        : impl_(fn ? std::make_shared<Keyed>(owner, std::move(key), std::move(fn)) : nullptr) {}
-
-    void operator()() const {
-        if (impl_) impl_->call();
-    }
-    bool operator==(const TickFunc& o) const {
-        return impl_ == o.impl_ || (impl_ && o.impl_ && impl_->equals(*o.impl_));
-    }
-    explicit operator bool() const { return impl_ != nullptr; }
-    bool expired() const { return impl_ && impl_->expired(); }
-
-private:
-    struct Impl {
-        virtual ~Impl() = default;
-        virtual void call() const = 0;
-        virtual bool equals(const Impl& o) const = 0;
-        virtual bool expired() const { return false; }
-    };
-    struct Free final : Impl {
-        explicit Free(void (*f)()) : fn(f) {}
-        void (*fn)();
-        void call() const override { fn(); }
-        bool equals(const Impl& o) const override {
-            auto* f = dynamic_cast<const Free*>(&o);
-            return f && f->fn == fn;
-        }
-    };
-    template <class T>
-    struct Member final : Impl {
-        Member(T* o, void (T::*m)()) : obj(o), method(m) {
-            if constexpr (std::is_base_of_v<engine::Object, T>) {
-                alive = o->aliveToken();
-                watched = true;
-            }
-        }
-        T* obj;
-        void (T::*method)();
-        std::weak_ptr<const void> alive;
-        bool watched = false;
-        void call() const override {
-            if (!expired()) (obj->*method)();
-        }
-        bool equals(const Impl& o) const override {
-            auto* m = dynamic_cast<const Member*>(&o);
-            return m && m->obj == obj && m->method == method;
-        }
-        bool expired() const override { return watched && alive.expired(); }
-    };
-    struct Keyed final : Impl {
-        Keyed(const void* o, std::string k, std::function<void()> f)
-            : owner(o), key(std::move(k)), fn(std::move(f)) {}
-        const void* owner;
-        std::string key;
-        std::function<void()> fn;
-        void call() const override { fn(); }
-        bool equals(const Impl& o) const override {
-            auto* k = dynamic_cast<const Keyed*>(&o);
-            return k && k->owner == owner && k->key == key;
-        }
-    };
-    std::shared_ptr<const Impl> impl_;
-};
+// A one-second subscriber: a member function of an object, a free function, or a function its owner
+// names with a key (lambdas, script functions). A subscriber whose object or owner is gone is dropped.
+using TickFunc = engine::Callback<void()>;
 
 // The client's clock: a local millisecond clock advanced by a repeating
 // one-second tick, the server's time kept as an offset from it, and the

@@ -8,11 +8,6 @@
 
 namespace MVC {
 
-AppRegListenerHandler::AppRegListenerHandler(void (*fn)(engine::Object*, const AppRegEventArgs&))
-    : kind_(typeid(fn)), fn_(fn) {
-    std::memcpy(code_.data(), &fn, sizeof(fn));
-}
-
 void UpdateListener::replace(List next) {
     if (next.empty()) {
         listener_.reset();

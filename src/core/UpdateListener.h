@@ -1,15 +1,10 @@
 #pragma once
 
-#include <array>
-#include <compare>
-#include <cstring>
-#include <functional>
 #include <memory>
 #include <set>
-#include <type_traits>
-#include <typeindex>
 #include <vector>
 
+#include "engine/Callback.h"
 #include "engine/Object.h"
 
 namespace MVC {
@@ -25,76 +20,10 @@ public:
     AppRegEvent args;
 };
 
-// A frame listener with an exact identity: the same member function of the same object, the same
-// free function, or the same (owner, slot) pair is the same handler; anything else is not.
-class AppRegListenerHandler {
-public:
-    using Fn = std::function<void(engine::Object* sender, const AppRegEventArgs& e)>;
-
-    // A member function of an object. An engine object's handler goes quiet once it is destroyed.
-    template <class C, class M>
-    AppRegListenerHandler(C* owner, void (M::*method)(engine::Object*, const AppRegEventArgs&))
-        : owner_(static_cast<M*>(owner)), kind_(typeid(method)) {
-        static_assert(std::is_base_of_v<M, C>, "the method must belong to the owner's class");
-        static_assert(sizeof(method) <= sizeof(Code), "member function pointer larger than expected");
-        std::memcpy(code_.data(), &method, sizeof(method));
-        M* target = owner;
-        fn_ = [target, method](engine::Object* sender, const AppRegEventArgs& e) {
-            (target->*method)(sender, e);
-        };
-        trackLife(owner);
-    }
-    // A free (or static member) function.
-    AppRegListenerHandler(void (*fn)(engine::Object*, const AppRegEventArgs&));
-    // Any callable, identified by its owner and a number the owner chooses for it. The owner must
-    // remove it before going away (an engine object's handler goes quiet on its own).
-    template <class C>
-    AppRegListenerHandler(C* owner, int slot, Fn fn)
-        : owner_(owner), kind_(typeid(SlotTag)), fn_(std::move(fn)) {
-        std::memcpy(code_.data(), &slot, sizeof(slot));
-        trackLife(owner);
-    }
-
-    void operator()(engine::Object* sender, const AppRegEventArgs& e) const {
-        if (!expired() && fn_) fn_(sender, e);
-    }
-    bool operator==(const AppRegListenerHandler& o) const { return id() == o.id(); }
-    // True once the engine object it belongs to has been destroyed.
-    bool expired() const { return tracksLife_ && alive_.expired(); }
-
-    struct Id {
-        const void* owner;
-        std::type_index kind;
-        std::array<unsigned char, 2 * sizeof(void*)> code;
-        bool operator==(const Id& o) const { return owner == o.owner && kind == o.kind && code == o.code; }
-        bool operator<(const Id& o) const {
-            if (owner != o.owner) return std::less<const void*>{}(owner, o.owner);
-            if (kind != o.kind) return kind < o.kind;
-            return code < o.code;
-        }
-    };
-    Id id() const { return Id{owner_, kind_, code_}; }
-
-private:
-    struct SlotTag {};
-    using Code = std::array<unsigned char, 2 * sizeof(void*)>;
-    template <class C>
-    void trackLife(C* owner) {
-        if constexpr (std::is_base_of_v<engine::Object, C>) {
-            if (owner) {
-                alive_ = owner->aliveToken();
-                tracksLife_ = true;
-            }
-        }
-    }
-
-    const void* owner_ = nullptr;
-    std::type_index kind_;
-    Code code_{};
-    Fn fn_;
-    std::weak_ptr<const void> alive_;
-    bool tracksLife_ = false;
-};
+// A frame listener: a member function of an object, a free function, or any callable with its owner
+// and a number the owner chooses for it ({this, 1, fn}). One whose object or owner is gone (engine
+// objects, proxies, mediators) goes quiet and is dropped; other owners remove theirs before going.
+using AppRegListenerHandler = engine::Callback<void(engine::Object* sender, const AppRegEventArgs& e)>;
 
 // A per-frame listener list. Adding the same handler twice subscribes it once; removing one never
 // added changes nothing. Handlers run in subscription order; one added while the list runs first

@@ -3,16 +3,19 @@
 #include <sys/utsname.h>
 
 #include "core/AppConst.h"
-#include "app/AppMediator.h"
 #include "core/AppReg.h"
 #include "core/PathUtil.h"
-#include "player/UserProxy.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
-#include "match/MatchNetHandlerProxy.h"
+#include "player/UserProxy.h"
 #include "session/HallSocketHandlerProxy.h"
+#include "session/LoginState.h"
+#include "ui/ProxyMakers.h"
 
 namespace {
+
+// The root mediator's login request (AppMediator::ON_LOGIN).
+const std::string kOnLogin = "ON_LOGIN";
 
 std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
@@ -25,7 +28,7 @@ std::string trimmed(const std::string& s) {
 LoginView::LoginView() {
     if (MVC::AppReg* reg = MVC::AppReg::Instance()) {
         reg->RegisterProxy<HallSocketHandlerProxy>();
-        reg->RegisterProxy<SlotMatch::MatchNetHandlerProxy>();
+        ProxyMakers::ensure(*reg, matchNetHandlerProxyKey);
     }
 }
 
@@ -82,7 +85,7 @@ std::vector<std::string> LoginView::debugValues(const std::string& userid, int s
 
 void LoginView::AutoShow() {
     visible = true;
-    if (AppMediator::LOGIN_FALUT_FLAG || AppMediator::LOGIN_OUT_FLAG) {
+    if (LoginState::LOGIN_FALUT_FLAG || LoginState::LOGIN_OUT_FLAG) {
         connectionText = "Connection Failed";
         return;
     }
@@ -94,8 +97,7 @@ void LoginView::send(std::vector<std::string> values, int loginType) {
     ParamVO param;
     param.strValues = std::move(values);
     connectionText = "Connecting to Server...";
-    if (MVC::AppReg* reg = MVC::AppReg::Instance())
-        reg->facade().SendNotification(AppMediator::ON_LOGIN, param);
+    if (MVC::AppReg* reg = MVC::AppReg::Instance()) reg->facade().SendNotification(kOnLogin, param);
     if (UserProxy* user = UserProxy::getProxy()) user->loginType = static_cast<LoginType>(loginType);
 }
 

@@ -13,6 +13,9 @@ public:
     static inline const std::string CHANNEL_ID = "10000";
     // The version of the content shipped with the app.
     static inline const std::string CLIENT_VERSION = "1.0.2";
+    // The tournament requests' registry key (their full type name): a class of the tournaments,
+    // made by the maker they add to ProxyMakers.
+    static inline const std::string matchNetHandlerProxyKey = "SlotMatch.MatchNetHandlerProxy";
 
     LoginView();
 

@@ -1,8 +1,9 @@
 #include "hall/MainScene.h"
 
-#include "app/AppMediator.h"
 #include "core/AppReg.h"
+#include "hall/LoginOutTeardown.h"
 #include "hall/MainSceneMediator.h"
+#include "session/LoginState.h"
 
 MainScene::MainScene() = default;
 MainScene::~MainScene() = default;
@@ -13,7 +14,7 @@ void MainScene::CSAwake() {
 }
 
 void MainScene::CSStart() {
-    if (AppMediator::LOGIN_OUT_FLAG)
+    if (LoginState::LOGIN_OUT_FLAG)
         LoginOutHandler();
     else
         showLogin();
@@ -56,5 +57,5 @@ void MainScene::LoginOutHandler() {
         hallView.reset();
     }
     showLogin();
-    if (AppMediator* root = AppMediator::GetMediator()) root->LoginOutSucceed();
+    if (LoginOutTeardown* root = services::get<LoginOutTeardown>()) root->LoginOutSucceed();
 }

@@ -18,6 +18,11 @@ MainScene* MainSceneMediator::mainSceneBehavior() const {
     return ViewObject<MainScene>();
 }
 
+HallView* MainSceneMediator::hallView() const {
+    MainScene* scene = mainSceneBehavior();
+    return scene ? scene->hallView.get() : nullptr;
+}
+
 std::vector<std::string> MainSceneMediator::ListNotificationInterests() {
     return {HALL_LOGIN_SUCCEED,  LOGIN_OUT_HANDING,        "UPDATE_JACKPOT",
             "REFRESH_GAME_LIST", "UPDATE_MAIN_USER_MONEY", "INIT_DATA_NEXT_STEP"};

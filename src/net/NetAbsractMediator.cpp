@@ -5,6 +5,7 @@
 #include "net/NetAlert.h"
 #include "net/NetConst.h"
 #include "net/SocketManager.h"
+#include "script/HotfixCall.h"
 
 NetAbsractMediator::NetAbsractMediator() {
     bindNetScriptValues();

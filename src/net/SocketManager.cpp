@@ -67,11 +67,16 @@ bool SocketManager::SendMessage(int gameid, int action, std::optional<ParamVO> v
 
 void SocketManager::AddHandler(const std::string& key, NetHandler handler) {
     if (!handler) return;
-    handlerDic[key].push_back(std::move(handler));
+    auto& list = handlerDic[key];
+    // Handlers of proxies and mediators that went without unsubscribing.
+    std::erase_if(list, [](const NetHandler& h) { return h.expired(); });
+    list.push_back(std::move(handler));
 }
 
 bool SocketManager::HasHandle(const std::string& key) const {
-    return handlerDic.count(key) > 0;
+    auto it = handlerDic.find(key);
+    return it != handlerDic.end() && std::any_of(it->second.begin(), it->second.end(),
+                                                 [](const NetHandler& h) { return !h.expired(); });
 }
 
 void SocketManager::RemoveHandler(const std::string& key, const NetHandler& handler) {

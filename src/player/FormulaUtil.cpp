@@ -3,8 +3,8 @@
 #include "config/GameConfigTempProxy.h"
 #include "core/AppReg.h"
 #include "player/UserProxy.h"
-#include "rewards/MissionMediator.h"
 #include "player/UserTaskProxy.h"
+#include "script/HotfixCall.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ FormulaUtil::StatusRow FormulaUtil::StatusTemp() {
 
 MissionMediator* FormulaUtil::MessionMediatorInst() {
     HOTFIX_STATIC_HOOK(MessionMediatorInst);
-    return MissionMediator::GetMediator();
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    return reg ? reg->FindMediator<MissionMediator>(missionMediatorKey) : nullptr;
 }
 
 UserTaskProxy* FormulaUtil::userTaskProxy() {

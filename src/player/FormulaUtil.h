@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "config/StatusConfigTempProxy.h"
 #include "config/UserTempProxy.h"
 #include "script/Hotfix.h"
@@ -22,6 +24,9 @@ public:
     using LevelRow = LocalDB::UserTempProxy::RowPtr;
     using StatusRow = LocalDB::StatusConfigTempProxy::RowPtr;
 
+    // The missions mediator's registry key (its full type name).
+    static inline const std::string missionMediatorKey = "MissionMediator";
+
     static int GetFreeConinsE();
 
     static UserVO* userInfo();
@@ -33,6 +38,7 @@ public:
     static LocalDB::GameConfigTempProxy* gameConfigTempProxy();
     static LocalDB::StatusConfigTempProxy* StatusConfig();
     static StatusRow StatusTemp();
+    // The missions mediator, found under its registry key (its class lives with the rewards).
     static MissionMediator* MessionMediatorInst();
     static UserTaskProxy* userTaskProxy();
 

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "core/AppReg.h"
+#include "core/Services.h"
 #include "core/TimeUtil.h"
-#include "player/UserProxy.h"
-#include "engine/Debug.h"
-#include "session/HallSocketHandlerProxy.h"
+#include "net/LobbyChannel.h"
 #include "net/NetConst.h"
-#include "wire/WireCodec.h"
+#include "net/ReplyRecords.h"
+#include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"
+#include "script/HotfixCall.h"
 
 UserBufProxy::UserBufProxy(const std::string& proxyName) : AbsractProxy(proxyName) {
     HOTFIX_CTOR_HOOK(proxyName);
@@ -66,25 +67,18 @@ void UserBufProxy::UpdateOrAddBuf(const UserBufVO& buf) {
 
 void UserBufProxy::SyncServerBufData() {
     HOTFIX_HOOK(SyncServerBufData);
-    HallSocketHandlerProxy* hall = HallSocketHandlerProxy::getProxy();
-    if (!hall) return;
-    hall->AddHandler(NetConst::USER_BUFF_GETS, NetHandler(this, &UserBufProxy::onBuffs));
-    hall->SendMessage(NetConst::USER_BUFF_GETS);
+    LobbyChannel* lobby = services::get<LobbyChannel>();
+    if (!lobby) return;
+    lobby->AddHandler(NetConst::USER_BUFF_GETS, NetHandler(this, &UserBufProxy::onBuffs));
+    lobby->SendMessage(NetConst::USER_BUFF_GETS);
 }
 
 void UserBufProxy::onBuffs(const MessageVO* mess, int action) {
-    if (action != NetConst::USER_BUFF_GETS || !mess || !mess->data || mess->data->data.empty()) return;
-    std::vector<UserBufVO> received;
-    for (const net::Bytes& bytes : mess->data->data) {
-        auto buf = net::decode<UserBufVO>(bytes);
-        if (!buf) {
-            // One bad entry spoils the reply: keep the buffs as they were.
-            engine::Debug::LogError("buff list 2000045: " + buf.error());
-            return;
-        }
-        received.push_back(std::move(*buf));
-    }
-    for (const UserBufVO& buf : received)
+    if (action != NetConst::USER_BUFF_GETS || !mess || !net::hasRecord(*mess)) return;
+    // One bad entry spoils the reply: keep the buffs as they were.
+    auto received = net::recordsOf<UserBufVO>(*mess, "UserBufVO");
+    if (!received) return;
+    for (const UserBufVO& buf : *received)
         UpdateOrAddBuf(buf);
     SendNotification("UPDATE_LOBBY_BUFF");
 }

@@ -10,6 +10,7 @@
 #include "core/AppReg.h"
 #include "core/TimeUtil.h"
 #include "player/JackpotCalc.h"
+#include "script/HotfixCall.h"
 
 namespace {
 
@@ -31,13 +32,9 @@ UserProxy::UserProxy(const std::string& proxyName, const std::any& data) : Absra
 
 UserProxy::~UserProxy() = default;
 
-// The proxy is no engine object, so its tick handler holds a weak handle that reads as gone once
-// the proxy is.
+// Keyed by name, so that a fresh handler finds the one subscribed; it goes quiet with the proxy.
 TickFunc UserProxy::reliefTick() {
-    std::weak_ptr<int> alive = alive_;
-    return TickFunc(this, "NoMoneyInfoTimeHandler", [this, alive] {
-        if (!alive.expired()) NoMoneyInfoTimeHandler();
-    });
+    return TickFunc(this, "NoMoneyInfoTimeHandler", [this] { NoMoneyInfoTimeHandler(); });
 }
 
 UserProxy* UserProxy::getProxy() {

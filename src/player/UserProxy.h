@@ -9,13 +9,13 @@
 
 #include "core/AbsractProxy.h"
 #include "core/TimeUtil.h"
-#include "player/UserHallInfoVO.h"
-#include "player/UserVO.h"
-#include "wire/ServerInfoVO.h"
-#include "player/UserTaskInfoVO.h"
-#include "script/Hotfix.h"
-#include "player/NoMoneyUserInfoVO.h"
 #include "player/JackpotInfosVO.h"
+#include "player/NoMoneyUserInfoVO.h"
+#include "player/UserHallInfoVO.h"
+#include "player/UserTaskInfoVO.h"
+#include "player/UserVO.h"
+#include "script/Hotfix.h"
+#include "wire/ServerInfoVO.h"
 
 // How the player logged in.
 enum class LoginType { device = 0, phone = 1, vexa = 2 };
@@ -82,8 +82,6 @@ public:
 private:
     TickFunc reliefTick();
     void dropJackpots();
-
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     std::optional<NoMoneyUserInfoVO> nmuInfo;
 };

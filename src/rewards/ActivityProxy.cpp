@@ -1,21 +1,17 @@
 #include "rewards/ActivityProxy.h"
 
-#include "engine/Debug.h"
-#include "session/HallSocketHandlerProxy.h"
+#include "core/Services.h"
+#include "net/LobbyChannel.h"
 #include "net/NetConst.h"
-#include "wire/WireCodec.h"
+#include "net/ReplyRecords.h"
 
 namespace {
 
+// The reply's first record; a reply without one leaves the held value as it is.
 template <class T>
 std::optional<T> first(const MessageVO* mess, const char* what) {
-    if (!mess || !mess->data || mess->data->data.empty()) return std::nullopt;
-    auto rec = net::decode<T>(mess->data->data[0]);
-    if (!rec) {
-        engine::Debug::LogError(std::string(what) + ": " + rec.error());
-        return std::nullopt;
-    }
-    return std::move(*rec);
+    if (!mess || !net::hasRecord(*mess)) return std::nullopt;
+    return net::recordAt<T>(*mess, 0, what);
 }
 
 }  // namespace
@@ -26,49 +22,40 @@ ActivityProxy* ActivityProxy::inst() {
 }
 
 void ActivityProxy::LoadMonthRewardInfo() {
-    HallSocketHandlerProxy* hall = HallSocketHandlerProxy::getProxy();
-    if (!hall) return;
-    hall->AddHandler(NetConst::USER_GET_MONTH_CARD_INFO, NetHandler(this, &ActivityProxy::onMonthCard));
-    hall->SendMessage(NetConst::USER_GET_MONTH_CARD_INFO);
+    LobbyChannel* lobby = services::get<LobbyChannel>();
+    if (!lobby) return;
+    lobby->AddHandler(NetConst::USER_GET_MONTH_CARD_INFO, NetHandler(this, &ActivityProxy::onMonthCard));
+    lobby->SendMessage(NetConst::USER_GET_MONTH_CARD_INFO);
 }
 
 void ActivityProxy::loadActivityInfo() {
     if (timerActives) return;
-    HallSocketHandlerProxy* hall = HallSocketHandlerProxy::getProxy();
-    if (!hall) return;
-    hall->AddHandler(NetConst::UER_ACTIVE_GETS, NetHandler(this, &ActivityProxy::onActivities));
-    hall->SendMessage(NetConst::UER_ACTIVE_GETS);
+    LobbyChannel* lobby = services::get<LobbyChannel>();
+    if (!lobby) return;
+    lobby->AddHandler(NetConst::UER_ACTIVE_GETS, NetHandler(this, &ActivityProxy::onActivities));
+    lobby->SendMessage(NetConst::UER_ACTIVE_GETS);
 }
 
 void ActivityProxy::LoadPayActives() {
-    HallSocketHandlerProxy* hall = HallSocketHandlerProxy::getProxy();
-    if (!hall) return;
-    hall->AddHandler(NetConst::UER_PAY_ACTIVE_GETS, NetHandler(this, &ActivityProxy::onPayActives));
-    hall->SendMessage(NetConst::UER_PAY_ACTIVE_GETS);
+    LobbyChannel* lobby = services::get<LobbyChannel>();
+    if (!lobby) return;
+    lobby->AddHandler(NetConst::UER_PAY_ACTIVE_GETS, NetHandler(this, &ActivityProxy::onPayActives));
+    lobby->SendMessage(NetConst::UER_PAY_ACTIVE_GETS);
 }
 
 void ActivityProxy::onMonthCard(const MessageVO* mess, int) {
-    if (auto card = first<UserMonthCardVO>(mess, "month card 2000046")) monthCard = std::move(card);
+    if (auto card = first<UserMonthCardVO>(mess, "UserMonthCardVO")) monthCard = std::move(card);
 }
 
 void ActivityProxy::onActivities(const MessageVO* mess, int) {
     if (!mess || mess->errorCode != 0) return;
-    std::vector<UserTimerActiveVO> list;
-    if (mess->data) {
-        for (const net::Bytes& bytes : mess->data->data) {
-            auto rec = net::decode<UserTimerActiveVO>(bytes);
-            if (!rec) {
-                engine::Debug::LogError("timed activities 2000101: " + rec.error());
-                return;
-            }
-            list.push_back(std::move(*rec));
-        }
-    }
-    timerActives = std::move(list);
+    // A broken entry leaves the activities unloaded, to be asked again.
+    if (auto list = net::recordsOf<UserTimerActiveVO>(*mess, "UserTimerActiveVO"))
+        timerActives = std::move(list);
 }
 
 void ActivityProxy::onPayActives(const MessageVO* mess, int) {
-    if (auto offer = first<UserPayActiveVO>(mess, "pay offer 2000201")) payActive = std::move(offer);
+    if (auto offer = first<UserPayActiveVO>(mess, "UserPayActiveVO")) payActive = std::move(offer);
 }
 
 void ActivityProxy::Dispose() {

@@ -1,17 +1,13 @@
 #include "rewards/PushComp.h"
 
-#include "engine/Debug.h"
 #include "net/NetConst.h"
-#include "wire/WireCodec.h"
+#include "net/ReplyRecords.h"
 
 void PushComp::GetPushVoResult(const MessageVO& mess, int action) {
     if (action != NetConst::MODEL_GAME_2_HALL_SYN_PUSH) return;
-    if (!mess.data || mess.data->data.empty()) return;
-    auto bag = net::decode<ParamVO>(mess.data->data[0]);
-    if (!bag) {
-        engine::Debug::LogError("notice push 8000003: " + bag.error());
-        return;
-    }
+    if (!net::hasRecord(mess)) return;
+    auto bag = net::recordAt<ParamVO>(mess, 0, "notice ParamVO");
+    if (!bag) return;
     auto str = [&](std::size_t i) { return i < bag->strValues.size() ? bag->strValues[i] : std::string(); };
     auto num = [&](std::size_t i) {
         return i < bag->longValues.size() ? bag->longValues[i] : std::int64_t{0};

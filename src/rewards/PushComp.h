@@ -4,11 +4,16 @@
 #include <deque>
 #include <string>
 
+#include "core/MvcProxy.h"
 #include "wire/MessageVO.h"
 
-// Other players' big-win notices pushed by the lobby (8000003), shown one at a time.
-class PushComp {
+// Other players' big-win notices pushed by the lobby (8000003), shown one at a time. Made by the
+// rewards' push handler on the first notice and kept in the registry under its type name (where the
+// lobby connection's pushComp finds it) until the logout.
+class PushComp : public mvc::Proxy {
 public:
+    explicit PushComp(const std::string& proxyName) : mvc::Proxy(proxyName) {}
+
     struct Notice {
         int type = 0;
         std::string id;

@@ -1,6 +1,7 @@
 #include "rewards/WeekRankProxy.h"
 
-#include "session/HallSocketHandlerProxy.h"
+#include "core/Services.h"
+#include "net/LobbyChannel.h"
 #include "net/NetConst.h"
 
 WeekRankProxy* WeekRankProxy::inst() {
@@ -9,19 +10,19 @@ WeekRankProxy* WeekRankProxy::inst() {
 }
 
 void WeekRankProxy::loadReward() {
-    HallSocketHandlerProxy* hall = HallSocketHandlerProxy::getProxy();
-    if (!hall) return;
-    hall->AddHandler(NetConst::ACTIVE_WEEKLY_RANK_GET_REWARDS, NetHandler(this, &WeekRankProxy::onReward));
-    hall->SendMessage(NetConst::ACTIVE_WEEKLY_RANK_GET_REWARDS);
+    LobbyChannel* lobby = services::get<LobbyChannel>();
+    if (!lobby) return;
+    lobby->AddHandler(NetConst::ACTIVE_WEEKLY_RANK_GET_REWARDS, NetHandler(this, &WeekRankProxy::onReward));
+    lobby->SendMessage(NetConst::ACTIVE_WEEKLY_RANK_GET_REWARDS);
 }
 
 void WeekRankProxy::loadInfo(int start, int len) {
-    HallSocketHandlerProxy* hall = HallSocketHandlerProxy::getProxy();
-    if (!hall) return;
+    LobbyChannel* lobby = services::get<LobbyChannel>();
+    if (!lobby) return;
     ParamVO param;
     param.intValues = {start, len};
-    hall->SendMessage(NetConst::WEEKLY_RANK_GET_INFO, std::move(param));
-    hall->AddHandler(NetConst::WEEKLY_RANK_GET_INFO, NetHandler(this, &WeekRankProxy::onInfo));
+    lobby->SendMessage(NetConst::WEEKLY_RANK_GET_INFO, std::move(param));
+    lobby->AddHandler(NetConst::WEEKLY_RANK_GET_INFO, NetHandler(this, &WeekRankProxy::onInfo));
 }
 
 void WeekRankProxy::onReward(const MessageVO*, int) {}

@@ -2,36 +2,29 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/AppAlert.h"
 #include "core/AppGlobal.h"
-#include "app/AppMediator.h"
 #include "core/AppReg.h"
-#include "player/UserBufProxy.h"
-#include "player/UserProxy.h"
+#include "core/Services.h"
 #include "engine/Debug.h"
-#include "match/GameMatchResultRecordVO.h"
-#include "match/MatchNetHandlerProxy.h"
-#include "match/MatchResultWindow.h"
 #include "net/NetConst.h"
 #include "net/NetErrorConst.h"
 #include "net/NetScriptValues.h"
-#include "wire/ServerInfoVO.h"
+#include "net/ReplyRecords.h"
 #include "net/SocketManager.h"
-#include "wire/WireCodec.h"
-#include "rewards/ActivityProxy.h"
-#include "rewards/FacebookProxy.h"
-#include "rewards/InboxWindow.h"
-#include "rewards/MissionMediator.h"
-#include "rewards/PushComp.h"
+#include "player/JackpotInfosVO.h"
+#include "player/NoMoneyUserInfoVO.h"
+#include "player/UserBufProxy.h"
+#include "player/UserProxy.h"
 #include "player/UserTaskInfoVO.h"
 #include "player/UserTaskProxy.h"
-#include "rewards/WeekRankProxy.h"
-#include "player/NoMoneyUserInfoVO.h"
-#include "shop/ShopProxy.h"
-#include "player/JackpotInfosVO.h"
-#include "ui/SceneWindowMgr.h"
+#include "script/HotfixCall.h"
+#include "session/LoginState.h"
+#include "wire/ServerInfoVO.h"
 
 namespace {
 
@@ -64,21 +57,12 @@ constexpr int kDisposeActions[] = {NetConst::OnConnect,
                                    NetConst::MODEL_LOGON_2_HALL_SYN_ADD_POINTS,
                                    NetConst::FACE_BOOK_BIND};
 
-// Record `pos` of the reply's data list, or none; a missing or broken record is reported.
-template <class T>
-std::optional<T> recordAt(const MessageVO& mess, std::size_t pos, const char* what) {
-    if (!mess.data || mess.data->data.size() <= pos) {
-        engine::Debug::LogError(
-            fmt::format("lobby reply {}: no {} at data position {}", mess.action, what, pos));
-        return std::nullopt;
-    }
-    auto rec = net::decode<T>(mess.data->data[pos]);
-    if (!rec) {
-        engine::Debug::LogError(
-            fmt::format("lobby reply {}: {} at data position {}: {}", mess.action, what, pos, rec.error()));
-        return std::nullopt;
-    }
-    return std::move(*rec);
+// Registry keys (full type names) of the feature objects the proxy names but does not include.
+const std::string kMissionMediatorKey = "MissionMediator";
+const std::string kPushCompKey = "PushComp";
+
+bool isFixed(int action) {
+    return std::find(std::begin(kFixedActions), std::end(kFixedActions), action) != std::end(kFixedActions);
 }
 
 const ParamVO& paramsOf(const MessageVO& mess) {
@@ -106,7 +90,19 @@ HallSocketHandlerProxy::HallSocketHandlerProxy(const std::string& proxyName, con
     HOTFIX_CTOR_HOOK(proxyName, data);
 }
 
-HallSocketHandlerProxy::~HallSocketHandlerProxy() = default;
+HallSocketHandlerProxy::~HallSocketHandlerProxy() {
+    if (services::get<LobbyChannel>() == this) services::set<LobbyChannel>(nullptr);
+}
+
+void HallSocketHandlerProxy::OnRegister() {
+    services::set<LobbyChannel>(this);
+    AbsractProxy::OnRegister();
+}
+
+void HallSocketHandlerProxy::OnRemove() {
+    if (services::get<LobbyChannel>() == this) services::set<LobbyChannel>(nullptr);
+    AbsractProxy::OnRemove();
+}
 
 HallSocketHandlerProxy* HallSocketHandlerProxy::getProxy() {
     MVC::AppReg* reg = MVC::AppReg::Instance();
@@ -118,7 +114,8 @@ UserProxy* HallSocketHandlerProxy::userProxy() const {
 }
 
 MissionMediator* HallSocketHandlerProxy::MessionMediatorInst() const {
-    return MissionMediator::GetMediator();
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    return reg ? reg->FindMediator<MissionMediator>(kMissionMediatorKey) : nullptr;
 }
 
 UserTaskProxy* HallSocketHandlerProxy::TaskProxy() const {
@@ -126,8 +123,8 @@ UserTaskProxy* HallSocketHandlerProxy::TaskProxy() const {
 }
 
 PushComp* HallSocketHandlerProxy::pushComp() {
-    if (!_pushComp) _pushComp = std::make_shared<PushComp>();
-    return _pushComp.get();
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    return reg ? reg->FindProxy<PushComp>(kPushCompKey) : nullptr;
 }
 
 int HallSocketHandlerProxy::hallGameId() const {
@@ -138,7 +135,7 @@ int HallSocketHandlerProxy::hallGameId() const {
 }
 
 std::function<void()> HallSocketHandlerProxy::ofThisLogin(std::function<void()> fn) {
-    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<const void> alive = aliveToken();
     const int session = session_;
     return [this, alive, session, fn = std::move(fn)] {
         if (!alive.expired() && session == session_) fn();
@@ -159,6 +156,8 @@ void HallSocketHandlerProxy::connectionHall() {
     sm->hallId = hall.gameId;
     for (int action : kFixedActions)
         AddHandler(action, NetHandler(this, &HallSocketHandlerProxy::hallnetHand));
+    for (int action : PushActions())
+        listenPush(action);
     // The connect itself may never end (a dropped SYN waits on the kernel for minutes).
     if (!user->Login_Flag) armLoadWatch();
     sm->connectServer(hall.ip, hall.tport, hall.gameId);
@@ -194,6 +193,18 @@ void HallSocketHandlerProxy::RemoveHandler(int action, NetHandler handler) {
     if (!user || !user->HallServerInfo || !sm) return;
     const std::string key = NetConst::getHandId(user->HallServerInfo->gameId, action);
     if (sm->HasHandle(key)) sm->RemoveHandler(key, handler);
+}
+
+void HallSocketHandlerProxy::ListenPush(int action) {
+    UserProxy* user = userProxy();
+    // Before the login knows the lobby, connectionHall starts listening.
+    if (user && user->HallServerInfo) listenPush(action);
+}
+
+void HallSocketHandlerProxy::listenPush(int action) {
+    if (isFixed(action)) return;
+    pushActions_.insert(action);
+    AddHandler(action, NetHandler(this, &HallSocketHandlerProxy::hallnetHand));
 }
 
 void HallSocketHandlerProxy::removeSocketHandler(int action, bool everyone) {
@@ -232,8 +243,8 @@ void HallSocketHandlerProxy::hallnetHand(const MessageVO* mess, int action) {
             hallLogin(mess);
             return;
         case NetConst::HEART_HALL:
-            if (mess->data && !mess->data->data.empty()) {
-                if (auto jackpots = recordAt<JackpotInfosVO>(*mess, 0, "JackpotInfosVO")) {
+            if (net::hasRecord(*mess)) {
+                if (auto jackpots = net::recordAt<JackpotInfosVO>(*mess, 0, "JackpotInfosVO")) {
                     if (UserProxy* user = userProxy()) user->updateJackpotDatas(*jackpots);
                     SendNotification("UPDATE_JACKPOT");
                 }
@@ -246,9 +257,6 @@ void HallSocketHandlerProxy::hallnetHand(const MessageVO* mess, int action) {
         case NetConst::Task_Update_Info:
             missionData(mess);
             return;
-        case NetConst::GAME_MATCH_REWARD_NOTIFY:
-            matchResult(mess);
-            return;
         case NetConst::FLUSH_USER_INFO: {
             UserProxy* user = userProxy();
             if (!user || !user->UserInfo) return;
@@ -258,8 +266,8 @@ void HallSocketHandlerProxy::hallnetHand(const MessageVO* mess, int action) {
             return;
         }
         case NetConst::GET_NO_MONEY_USER_INFO:
-            if (mess->data && !mess->data->data.empty()) {
-                auto relief = recordAt<NoMoneyUserInfoVO>(*mess, 0, "NoMoneyUserInfoVO");
+            if (net::hasRecord(*mess)) {
+                auto relief = net::recordAt<NoMoneyUserInfoVO>(*mess, 0, "NoMoneyUserInfoVO");
                 UserProxy* user = userProxy();
                 if (relief && user) user->setNMUInfo(std::move(relief));
             }
@@ -267,11 +275,16 @@ void HallSocketHandlerProxy::hallnetHand(const MessageVO* mess, int action) {
         case NetConst::MODEL_LOGON_2_HALL_SYN_ADD_POINTS:
             SyncUserPoint(mess);
             return;
+        case NetConst::GAME_MATCH_REWARD_NOTIFY:
         case NetConst::MODEL_GAME_2_HALL_SYN_PUSH:
-            pushComp()->GetPushVoResult(*mess, action);
+            // The tournament result and the big-win notices are the features' to show.
+            DeliverPush(*mess, action);
             return;
         default:
-            oneShot(mess, action);
+            if (pushActions_.count(action))
+                DeliverPush(*mess, action);
+            else
+                oneShot(mess, action);
             return;
     }
 }
@@ -319,8 +332,8 @@ void HallSocketHandlerProxy::firstHallLogin(const MessageVO& mess) {
     const ParamVO& p = paramsOf(mess);
     std::map<int, ServerInfoVO> games;
     if (!p.data.empty()) {
-        auto jackpots = recordAt<JackpotInfosVO>(mess, 0, "JackpotInfosVO");
-        if (auto hallInfo = recordAt<UserHallInfoVO>(mess, 1, "UserHallInfoVO")) {
+        auto jackpots = net::recordAt<JackpotInfosVO>(mess, 0, "JackpotInfosVO");
+        if (auto hallInfo = net::recordAt<UserHallInfoVO>(mess, 1, "UserHallInfoVO")) {
             user->HallInfo = std::move(hallInfo);
             if (user->HallInfo->userActiveInfoVO)
                 user->FreeCoinstLightState = user->HallInfo->userActiveInfoVO->activeRewardNum;
@@ -329,27 +342,17 @@ void HallSocketHandlerProxy::firstHallLogin(const MessageVO& mess) {
         }
         if (jackpots) user->updateJackpotDatas(*jackpots);
         for (std::size_t i = 2; i < p.data.size(); ++i)
-            if (auto server = recordAt<ServerInfoVO>(mess, i, "ServerInfoVO"))
+            if (auto server = net::recordAt<ServerInfoVO>(mess, i, "ServerInfoVO"))
                 games[server->gameId] = *server;
     } else {
         engine::Debug::LogError("lobby login: the reply carries no records");
     }
-    ShopProxy* shop = ShopProxy::getProxy();
-    // The month card belongs to this account: without the value it has none.
-    if (shop) shop->haveTobuyMonthCard = p.intValues.empty() ? 0 : p.intValues[0];
-    if (shop) shop->syncMonthCard();
-    ActivityProxy::inst()->LoadMonthRewardInfo();
     user->GameServerInfos = std::move(games);
     if (auto v = valueAt(mess, p.longValues, 0, "FavoriteGame")) user->FavoriteGame = *v;
     if (auto v = valueAt(mess, p.longValues, 1, "WeeklyRank")) user->WeeklyRank = *v;
     if (auto v = valueAt(mess, p.longValues, 2, "TotalGained")) user->TotalGained = *v;
-    if (SlotMatch::MatchNetHandlerProxy* match = SlotMatch::MatchNetHandlerProxy::getProxy())
-        match->getMatchJionAndRewardVO();
-    if (user->IsFaceBookUser()) FacebookProxy::inst()->loadFriends();
-    WeekRankProxy::inst()->loadReward();
-    WeekRankProxy::inst()->loadInfo(0, 100);
-    ActivityProxy::inst()->loadActivityInfo();
-    ActivityProxy::inst()->LoadPayActives();
+    // The features load their part of the lobby (the month card, activities, ranks, tournaments).
+    Raise(LobbyEvent::FirstLogin, &mess, mess.action);
     if (UserBufProxy* buffs = UserBufProxy::getProxy()) buffs->SyncServerBufData();
     SendMessage(NetConst::GET_NO_MONEY_USER_INFO);
     InitiationDatas(1);
@@ -379,12 +382,12 @@ void HallSocketHandlerProxy::retryStep() {
     // Out of retries: back to the login rather than a lobby that never opens.
     engine::Debug::LogError(
         fmt::format("initialize data step {} failed after {} retries", InitStep, aginTime));
-    SendNotification(AppMediator::LOGIN_OUT);
+    SendNotification(LoginState::LOGIN_OUT);
 }
 
 void HallSocketHandlerProxy::missionData(const MessageVO* mess) {
     std::optional<UserTaskInfoVO> task;
-    if (mess->data && !mess->data->data.empty()) task = recordAt<UserTaskInfoVO>(*mess, 0, "UserTaskInfoVO");
+    if (net::hasRecord(*mess)) task = net::recordAt<UserTaskInfoVO>(*mess, 0, "UserTaskInfoVO");
     if (!task) {
         stopLoadWatch();
         AppAlert::show("get mission data fail!", ofThisLogin([this] { retryStep(); }));
@@ -418,15 +421,6 @@ void HallSocketHandlerProxy::socialBinding(const MessageVO* mess) {
     SendNotification("FACEBOOK_BIND_SUCCESS", true);
 }
 
-void HallSocketHandlerProxy::matchResult(const MessageVO* mess) {
-    auto vo = recordAt<GameMatchResultRecordVO>(*mess, 0, "GameMatchResultRecordVO");
-    if (!vo) return;
-    const auto& longs = paramsOf(*mess).longValues;
-    const std::int64_t money = longs.empty() ? 0 : longs[0];
-    SlotMatch::MatchResultWindow::show(*vo, money);
-    SendNotification("MatchEnd");
-}
-
 void HallSocketHandlerProxy::OnLoginSucceed() {
     HOTFIX_HOOK(OnLoginSucceed);
     UserProxy* user = userProxy();
@@ -440,17 +434,12 @@ void HallSocketHandlerProxy::OnLoginSucceed() {
 }
 
 TickFunc HallSocketHandlerProxy::heartTick() {
-    std::weak_ptr<int> alive = alive_;
-    return TickFunc(this, "heartHandler", [this, alive] {
-        if (!alive.expired()) heartHandler();
-    });
+    // Keyed on this proxy: the tick expires with it.
+    return TickFunc(this, "heartHandler", [this] { heartHandler(); });
 }
 
 TickFunc HallSocketHandlerProxy::loadTick() {
-    std::weak_ptr<int> alive = alive_;
-    return TickFunc(this, "loadWatch", [this, alive] {
-        if (!alive.expired()) loadWatchTick();
-    });
+    return TickFunc(this, "loadWatch", [this] { loadWatchTick(); });
 }
 
 void HallSocketHandlerProxy::armLoadWatch() {
@@ -532,14 +521,8 @@ void HallSocketHandlerProxy::SyncUserPoint(const MessageVO* mess) {
         if (auto v = valueAt(*mess, p.longValues, 2, "vipPoint")) u.vipPoint = *v;
     }
     if (!p.intValues.empty()) u.vip = p.intValues[0];
-    if (p.intValues.size() > 1 && p.intValues[1] == 1) {
-        // A month card was bought.
-        if (ShopProxy* shop = ShopProxy::getProxy()) shop->haveTobuyMonthCard = 1;
-        SendNotification("REFRESH_GAME_LIST");
-        if (SceneWindowMgr* windows = SceneWindowMgr::instance())
-            windows->ShowWin<InboxWindow>({}, false, true);
-        ActivityProxy::inst()->LoadMonthRewardInfo();
-    }
+    // A month card was bought: the shop and the rewards refresh what shows it.
+    if (p.intValues.size() > 1 && p.intValues[1] == 1) Raise(LobbyEvent::MonthCardBought, mess, mess->action);
     SendNotification("UPDATE_MAIN_USER_MONEY");
     SendNotification("SLOT_UPDATE_GOLD");
     SendNotification("arrival_of_goods");
@@ -562,7 +545,7 @@ void HallSocketHandlerProxy::DisconnectionHandler(const std::string& msg) {
     HOTFIX_HOOK(DisconnectionHandler, msg);
     stopHeart();
     stopLoadWatch();
-    auto logout = ofThisLogin([this] { SendNotification(AppMediator::LOGIN_OUT); });
+    auto logout = ofThisLogin([this] { SendNotification(LoginState::LOGIN_OUT); });
     // Closing the box leads out too: the session has no lobby left.
     AppAlert::show(kDisconnected + msg, logout, logout);
 }
@@ -590,7 +573,8 @@ void HallSocketHandlerProxy::Dispose() {
     heart_s = 0;
     NetMonitorCount = -1;
     SocketConnectionState = false;
-    _pushComp.reset();
+    pushActions_.clear();
+    Raise(LobbyEvent::SessionEnd, nullptr, 0);
     ++session_;
     AbsractProxy::Dispose();
 }

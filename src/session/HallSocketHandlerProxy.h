@@ -5,13 +5,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/AbsractProxy.h"
 #include "core/TimeUtil.h"
-#include "wire/MessageVO.h"
+#include "net/LobbyChannel.h"
 #include "net/NetHandler.h"
 #include "script/Hotfix.h"
+#include "wire/MessageVO.h"
 
 class MissionMediator;
 class PushComp;
@@ -21,8 +23,10 @@ class UserTaskProxy;
 // The connection with the lobby server: after the HTTP login it connects the lobby socket, logs in
 // on it, loads the player's lobby data in stages, keeps the heartbeat, applies the server's pushes
 // to the player, and ends the session with a message box and a logout when the connection is lost
-// for good. Other parts send their lobby requests through it with a one-shot reply callback.
-class HallSocketHandlerProxy : public MVC::AbsractProxy {
+// for good. Other parts reach it as the LobbyChannel service (installed while it is registered): they
+// send their lobby requests with a one-shot reply callback and get the pushes and events they
+// subscribed.
+class HallSocketHandlerProxy : public MVC::AbsractProxy, public LobbyChannel {
     HOTFIX_CLASS(HallSocketHandlerProxy, "HallSocketHandlerProxy", ctor, connectionHall, SendMessage,
                  FlushUserInfo, CheckNsetStateHandler, Dispose, hallnetHand, InitiationDatas, OnLoginSucceed,
                  beginHeart, stopHeart, heartHandler, SyncUserPoint, relogin, DisconnectionHandler);
@@ -53,11 +57,11 @@ public:
 
     // Connects the lobby socket of the login's lobby server; the road goes on in hallnetHand.
     void connectionHall();
-    void SendMessage(int action, std::optional<ParamVO> param = std::nullopt);
+    void SendMessage(int action, std::optional<ParamVO> param = std::nullopt) override;
     // A one-shot reply callback; while one is pending for the action a second one is ignored.
-    void AddHandler(int action, NetHandler callback);
-    void RemoveHandler(int action);
-    void RemoveHandler(int action, NetHandler handler);
+    void AddHandler(int action, NetHandler callback) override;
+    void RemoveHandler(int action) override;
+    void RemoveHandler(int action, NetHandler handler) override;
     // Asks for the player's largest win and win count (2000026).
     void FlushUserInfo();
 
@@ -65,6 +69,7 @@ public:
     UserProxy* userProxy() const;
     MissionMediator* MessionMediatorInst() const;
     UserTaskProxy* TaskProxy() const;
+    // The big-win notice queue the rewards keep from the first notice push to the logout, or none.
     PushComp* pushComp();
 
     // The silence check: empty unless a script supplies one.
@@ -75,6 +80,9 @@ public:
     void InitiationDatas(int step);
 
     void Dispose() override;
+    // Installs and removes the LobbyChannel service.
+    void OnRegister() override;
+    void OnRemove() override;
 
     void OnLoginSucceed();
     void beginHeart();
@@ -89,7 +97,9 @@ private:
     void firstHallLogin(const MessageVO& mess);
     void missionData(const MessageVO* mess);
     void socialBinding(const MessageVO* mess);
-    void matchResult(const MessageVO* mess);
+    void ListenPush(int action) override;
+    // Routes the pushes of `action` through hallnetHand to their handlers.
+    void listenPush(int action);
     void oneShot(const MessageVO* mess, int action);
     void retryStep();
     // Leaves the lobby socket and tells the player, whose OK logs out.
@@ -106,8 +116,7 @@ private:
     void loadWatchTick();
     TickFunc loadTick();
 
-    std::shared_ptr<PushComp> _pushComp;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::set<int> pushActions_;  // pushes of the subscribers, listened to besides the fixed actions
     int session_ = 0;      // counts the disposals
     int loadWaited_ = -1;  // seconds waited for the awaited reply; -1 when nothing is awaited
 };

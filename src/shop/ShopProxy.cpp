@@ -1,7 +1,8 @@
 #include "shop/ShopProxy.h"
 
 #include "core/AppReg.h"
-#include "session/HallSocketHandlerProxy.h"
+#include "core/Services.h"
+#include "net/LobbyChannel.h"
 #include "net/NetConst.h"
 
 ShopProxy::ShopProxy(const std::string& proxyName) : AbsractProxy(proxyName) {}
@@ -14,10 +15,10 @@ ShopProxy* ShopProxy::getProxy() {
 }
 
 void ShopProxy::syncMonthCard() {
-    HallSocketHandlerProxy* hall = HallSocketHandlerProxy::getProxy();
-    if (!hall) return;
-    hall->AddHandler(NetConst::USER_GET_ACTIVE_RECHARGE_TM, NetHandler(this, &ShopProxy::onMonthCard));
-    hall->SendMessage(NetConst::USER_GET_ACTIVE_RECHARGE_TM);
+    LobbyChannel* lobby = services::get<LobbyChannel>();
+    if (!lobby) return;
+    lobby->AddHandler(NetConst::USER_GET_ACTIVE_RECHARGE_TM, NetHandler(this, &ShopProxy::onMonthCard));
+    lobby->SendMessage(NetConst::USER_GET_ACTIVE_RECHARGE_TM);
 }
 
 void ShopProxy::onMonthCard(const MessageVO*, int) {}

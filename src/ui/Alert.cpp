@@ -1,16 +1,13 @@
 #include "ui/Alert.h"
 
-#include "core/AppAlert.h"
-
-#include "config/LocalDBMgr.h"
-#include "core/AlertHook.h"
 #include "core/NumberUtil.h"
+#include "core/Services.h"
 #include "engine/Debug.h"
-#include "net/NetAlert.h"
+#include "script/Hotfix.h"
+#include "script/HotfixCall.h"
 #include "script/State.h"
 #include "tween/Tweens.h"
-#include "ui/EffectUtil.h"
-#include "script/Hotfix.h"
+#include "ui/CoinEffect.h"
 #include "uikit/Controller.h"
 #include "uikit/Label.h"
 #include "uikit/Package.h"
@@ -22,11 +19,19 @@ namespace {
 // After the coin stream's announced length, a box whose stream never reported its end still goes.
 constexpr float kCoinEffectGrace = 1.0f;
 
-// The stream of the effects layer unless another one (or none) is set.
-Alert::CoinEffect& coinEffect() {
-    static Alert::CoinEffect effect = &EffectUtil::addCoinByLine;
-    return effect;
-}
+class AlertBoxes final : public AlertService {
+public:
+    void show(const std::string& mess, Callback onComplete, Callback onClose) override {
+        Alert::show(mess, std::move(onComplete), std::move(onClose));
+    }
+    void reward(const std::string& mess, std::int64_t points, std::int64_t jades) override {
+        Alert::reward(mess, points, jades);
+    }
+    Box show2(const std::string& mess, Callback onYes, Callback onNo, Callback onClose) override {
+        Alert* box = Alert::show2(mess, std::move(onYes), std::move(onNo), std::move(onClose));
+        return box ? Box(box->aliveToken()) : Box();
+    }
+};
 
 void setText(uikit::Object* o, const std::string& text) {
     if (auto* field = dynamic_cast<uikit::TextField*>(o))
@@ -68,30 +73,16 @@ void Alert::initComps() {
     HOTFIX_HOOK(initComps);
 }
 
+AlertService& Alert::service() {
+    static AlertBoxes boxes;
+    return boxes;
+}
+
 void Alert::install() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    AlertHook::setShow2([](const std::string& mess, Callback onYes, Callback onNo, Callback onClose) {
-        Alert* box = show2(mess, std::move(onYes), std::move(onNo), std::move(onClose));
-        return box ? AlertHook::Box(box->aliveToken()) : AlertHook::Box();
-    });
-    LocalDB::LocalDBMgr::setMessageBox([](const std::string& text) { show(text); });
-    NetAlert::setShow([](const std::string& text) { show(text); });
-    // The core's OK and reward boxes; a presenter installed before (a test recorder, the headless
-    // player) is kept.
-    if (!AppAlert::installed())
-        AppAlert::setPresenter({[](const std::string& mess, Callback onComplete, Callback onClose) {
-                                    show(mess, std::move(onComplete), std::move(onClose));
-                                },
-                                [](const std::string& mess, std::int64_t points, std::int64_t jades) {
-                                    reward(mess, points, jades);
-                                }});
     exposeToScripts();
-}
-
-void Alert::setCoinEffect(CoinEffect effect) {
-    coinEffect() = std::move(effect);
 }
 
 Alert::Callback Alert::takeOnce(Callback& cb) {
@@ -284,8 +275,8 @@ void Alert::collectClicked(uikit::EventContext&) {
     };
     uikit::Object* from = child("btn_collect");
     clearClicks({"btn_collect"});
-    const CoinEffect& effect = coinEffect();
-    const float length = effect ? effect(from, nullptr, done) : 0;
+    CoinEffect* effect = services::get<CoinEffect>();
+    const float length = effect ? effect->play(from, nullptr, done) : 0;
     if (!self) return;  // the stream ended at once
     // Without a coin stream the box goes at once; with one it goes at the stream's end, or a little
     // after the stream's announced length when the end is never reported.

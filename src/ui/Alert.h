@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/AlertService.h"
 #include "script/Hotfix.h"
 #include "ui/AppWindowBase.h"
 
@@ -17,10 +18,6 @@ class Alert : public AppWindowBase {
 
 public:
     using Callback = std::function<void()>;
-    // The coin stream of the reward box (EffectUtil::addCoinByLine unless set): from start to
-    // target (none: the top bar's coin icon), calling onComplete at its end; answers its length in
-    // seconds, 0 when none runs.
-    using CoinEffect = std::function<float(uikit::Object* start, uikit::Object* target, Callback onComplete)>;
 
     static inline const std::string kAlertPackage = "Alert";
     static inline const std::string kLoadingPackage = "loading";
@@ -33,16 +30,16 @@ public:
                         Callback onClose = {});
     // When onClose is empty, onOk is the one callback.
     static Alert* show3(const std::string& mess, Callback onOk = {}, Callback onClose = {});
-    // Shows coins and gems (crediting them is the caller's business); collecting plays the coin
-    // stream, at whose end the box goes.
+    // Shows coins and gems (crediting them is the caller's business); collecting plays the
+    // installed coin stream (CoinEffect), at whose end the box goes; without one it goes at once.
     static Alert* reward(const std::string& mess, std::int64_t points, std::int64_t jades);
 
-    // Hands the OK and yes/no boxes to the layers below that cannot reach this one (the core's
-    // yes/no hook, the table loader's and the network layer's message boxes) and the four calls
-    // to scripts. Runs once; the common package's installation and the first box call it.
+    // These boxes as the message-box service of the layers below, for the composition root to
+    // install.
+    static AlertService& service();
+    // Hands the four calls to scripts. Runs once; the common package's installation and the first
+    // box call it.
     static void install();
-    // An empty effect: the reward box goes at once when collected.
-    static void setCoinEffect(CoinEffect effect);
 
 protected:
     // Empty: the content pane is set before the box is shown.

@@ -1,7 +1,7 @@
 #include "ui/AppPanelBase.h"
 
 #include "player/UserProxy.h"
-#include "hall/MainScene.h"
+#include "script/HotfixCall.h"
 
 AppPanelBase::AppPanelBase() {
     HOTFIX_CTOR_HOOK();

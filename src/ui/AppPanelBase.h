@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/Lifetime.h"
 #include "script/Hotfix.h"
 #include "ui/UIShortcuts.h"
 
@@ -28,8 +29,8 @@ public:
     UIShortcuts::LevelRow tempData();
 
     // Scripts hold the panel weakly.
-    std::weak_ptr<const void> aliveToken() const { return alive_; }
+    std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
 
 private:
-    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    engine::Lifetime alive_;
 };

@@ -3,9 +3,8 @@
 #include "config/GameConfigTempProxy.h"
 #include "config/StatusConfigTempProxy.h"
 #include "player/UserProxy.h"
-#include "hall/MainScene.h"
-#include "rewards/MissionMediator.h"
 #include "player/UserTaskProxy.h"
+#include "script/HotfixCall.h"
 
 AppUICompBase::AppUICompBase() {
     HOTFIX_CTOR_HOOK();

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "script/Binding.h"
 #include "script/Hotfix.h"
+#include "script/HotfixCall.h"
 
 namespace fs = std::filesystem;
 using video::MediaPlayer;

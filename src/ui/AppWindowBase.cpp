@@ -4,10 +4,8 @@
 
 #include "player/UserProxy.h"
 #include "engine/Debug.h"
-#include "hall/MainScene.h"
-#include "match/MatchProxy.h"
-#include "rewards/MissionMediator.h"
 #include "player/UserTaskProxy.h"
+#include "script/HotfixCall.h"
 #include "tween/Shortcuts.h"
 #include "ui/GObjectUtils.h"
 #include "uikit/Root.h"

@@ -1,111 +1,72 @@
 #include "ui/CommonUIPackage.h"
 
-#include <memory>
+#include <map>
 #include <vector>
 
+#include "core/Services.h"
 #include "engine/Debug.h"
-#include "hall/ExpBufPanel.h"
-#include "hall/LevelTipComps.h"
-#include "hall/LevelUpComp.h"
-#include "hall/MaterialTextField.h"
-#include "hall/SetUpComp.h"
-#include "hall/StatusComp.h"
-#include "hall/StatusListItem.h"
-#include "hall/TopBarComp.h"
-#include "hall/TopBarLevelComponent.h"
-#include "hall/TopBarV2Component.h"
-#include "hall/UserInfoComp.h"
-#include "match/GameItemIcon.h"
-#include "match/HistoryRecordListItem.h"
-#include "match/MatchMoreInfoComp.h"
-#include "match/MatchMorePanel.h"
-#include "match/MatchResultWindow.h"
-#include "match/NonMatchPanel.h"
-#include "match/PrizeListItem.h"
-#include "match/StartMatchPanel.h"
-#include "match/SwitchItem.h"
-#include "match/TournamentsListItem.h"
-#include "rewards/FreeCoinsProgressBar.h"
-#include "rewards/FreeCoinsRatePanel.h"
-#include "rewards/GiftBoxRewardUIComponent.h"
-#include "rewards/GiftBoxUIComponent.h"
-#include "rewards/MissionBoxRewardItemRenderer.h"
-#include "rewards/MissionBoxTip.h"
-#include "rewards/MissionItemRenderer.h"
-#include "rewards/MissionLeftWindow.h"
-#include "rewards/MissionLevelAwardBar.h"
-#include "rewards/MissionProgressItemRenderer.h"
-#include "rewards/PlayGameNowComponent.h"
-#include "rewards/PushWindow.h"
+#include "script/Hotfix.h"
+#include "script/HotfixCall.h"
 #include "script/State.h"
 #include "ui/Alert.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/ChrooseItemBase.h"
-#include "script/Hotfix.h"
+#include "ui/LoaderExtension.h"
+#include "ui/UIPackageSource.h"
 #include "uikit/Config.h"
+#include "uikit/Loader.h"
 
 namespace {
-
-CommonUIPackage::PackageSource& packageSource() {
-    static CommonUIPackage::PackageSource source;
-    return source;
-}
-
-uikit::ObjectFactory::LoaderCreator& loaderCreator() {
-    static uikit::ObjectFactory::LoaderCreator creator;
-    return creator;
-}
-
-struct Binding {
-    const char* item;
-    uikit::ObjectFactory::Creator make;
-};
 
 template <class T>
 uikit::ObjectFactory::Creator make() {
     return [] { return std::unique_ptr<uikit::Object>(new T()); };
 }
 
-// The items of "Common" and the classes the toolkit builds for them, in binding order. The shop's
-// rows (welcome, special-deal and coin offers, the shop's goods) are built as the component bases
-// those classes derive from until the shop's own classes take their places here.
-std::vector<Binding> bindings() {
-    using namespace Common::UI::TopBar;
-    using namespace SlotMatch;
-    return {
-        {"levelup_tip", make<LevelUpComp>()},
-        {"Buycoins", make<TopBarComp>()},
-        {"MissionLevelAwardBar", make<MissionLevelAwardBar>()},
-        {"MissionWindowLeft", make<MissionLeftWindow>()},
-        {"MissionListItemRenderer", make<MissionItemRenderer>()},
-        {"BoxARewardItemrenderer", make<MissionBoxRewardItemRenderer>()},
-        {"BoxTipA", make<MissionBoxTip>()},
-        {"mission_progress_pop_itemrenderer", make<MissionProgressItemRenderer>()},
-        {"bg_playnow", make<PlayGameNowComponent>()},
-        {"FreeCoinsRatePanel", make<FreeCoinsRatePanel>()},
-        {"RateProgressBar", make<FreeCoinsProgressBar>()},
-        {"setup_panel", make<SetUpComp>()},
-        {"setup_panel_hall", make<SetUpComp>()},
-        {"TopBarV2", make<TopBarV2Component>()},
-        {"MaterialTextField", make<MaterialTextField>()},
-        {"BoxStar", make<GiftBoxUIComponent>()},
-        {"LevelBarV2", make<TopBarLevelComponent>()},
-        {"BoxReward", make<GiftBoxRewardUIComponent>()},
-        {"ExpBufPanel", make<ExpBufPanel>()},
-        {"nonMatch", make<NonMatchPanel>()},
-        {"startMatch", make<StartMatchPanel>()},
-        {"moreInfo", make<MatchMoreInfoComp>()},
-        {"match_more", make<MatchMorePanel>()},
-        {"settle_account", make<MatchResultWindow>()},
-        {"tournaments_listItem", make<TournamentsListItem>()},
-        {"prizeListItem", make<PrizeListItem>()},
-        {"switchItem", make<SwitchItem>()},
-        {"icon_bonus", make<GameItemIcon>()},
-        {"historyListItem", make<HistoryRecordListItem>()},
-        {"YEMIAN_STATUS", make<StatusComp>()},
-        {"YEMIAN_PROFILE", make<UserInfoComp>()},
-        {"level_tip", make<LevelTipComps>()},
-        {"status_listItem", make<StatusListItem>()},
+struct Row {
+    const char* item;
+    // What the item builds while no class is bound to it: the shop's rows stand on the component
+    // bases until the shop's own classes take their places.
+    uikit::ObjectFactory::Creator standIn;
+};
+
+// The items of "Common" in binding order: the lobby's, the missions' and free coins', the
+// tournaments', the shop's and the jackpot notice.
+const std::vector<Row>& rows() {
+    static const std::vector<Row> all = {
+        {"levelup_tip", {}},
+        {"Buycoins", {}},
+        {"MissionLevelAwardBar", {}},
+        {"MissionWindowLeft", {}},
+        {"MissionListItemRenderer", {}},
+        {"BoxARewardItemrenderer", {}},
+        {"BoxTipA", {}},
+        {"mission_progress_pop_itemrenderer", {}},
+        {"bg_playnow", {}},
+        {"FreeCoinsRatePanel", {}},
+        {"RateProgressBar", {}},
+        {"setup_panel", {}},
+        {"setup_panel_hall", {}},
+        {"TopBarV2", {}},
+        {"MaterialTextField", {}},
+        {"BoxStar", {}},
+        {"LevelBarV2", {}},
+        {"BoxReward", {}},
+        {"ExpBufPanel", {}},
+        {"nonMatch", {}},
+        {"startMatch", {}},
+        {"moreInfo", {}},
+        {"match_more", {}},
+        {"settle_account", {}},
+        {"tournaments_listItem", {}},
+        {"prizeListItem", {}},
+        {"switchItem", {}},
+        {"icon_bonus", {}},
+        {"historyListItem", {}},
+        {"YEMIAN_STATUS", {}},
+        {"YEMIAN_PROFILE", {}},
+        {"level_tip", {}},
+        {"status_listItem", {}},
         {"welcome_buy_item_renderer", make<AppUICompBaseV2>()},
         {"welcome_buy_item_renderer_2", make<AppUICompBaseV2>()},
         {"special_ledal_item_renderer", make<AppUICompBaseV2>()},
@@ -113,8 +74,27 @@ std::vector<Binding> bindings() {
         {"goods_list_item", make<AppUICompBaseV2>()},
         {"jadge_list_item", make<AppUICompBaseV2>()},
         {"goods_list_item_v2", make<ChrooseItemBase>()},
-        {"jackpot_push", make<PushWindow>()},
+        {"jackpot_push", {}},
     };
+    return all;
+}
+
+// The classes the features bound, by item, and the bound items that the rows do not list, in the
+// order they were first bound (they are bound after the rows).
+struct Bound {
+    std::map<std::string, uikit::ObjectFactory::Creator, std::less<>> classes;
+    std::vector<std::string> extra;
+};
+
+Bound& bound() {
+    static Bound b;
+    return b;
+}
+
+bool listed(const std::string& item) {
+    for (const Row& r : rows())
+        if (item == r.item) return true;
+    return false;
 }
 
 }  // namespace
@@ -123,12 +103,15 @@ CommonUIPackage::CommonUIPackage() {
     HOTFIX_CTOR_HOOK();
 }
 
-void CommonUIPackage::setPackageSource(PackageSource source) {
-    packageSource() = std::move(source);
-}
-
-void CommonUIPackage::setLoaderExtension(uikit::ObjectFactory::LoaderCreator creator) {
-    loaderCreator() = std::move(creator);
+void CommonUIPackage::bindItemClass(const std::string& item, uikit::ObjectFactory::Creator make) {
+    Bound& b = bound();
+    if (!make) {
+        b.classes.erase(item);
+        std::erase(b.extra, item);
+        return;
+    }
+    if (!b.classes.count(item) && !listed(item)) b.extra.push_back(item);
+    b.classes[item] = std::move(make);
 }
 
 uikit::Package* CommonUIPackage::CommonPackage() {
@@ -141,10 +124,17 @@ void CommonUIPackage::InstallPackage() {
     Alert::install();
     exposeToScripts();
 
-    if (loaderCreator()) uikit::ObjectFactory::setLoaderExtension(loaderCreator());
+    // Asked for each loader, so that a loader extension taken back leaves the toolkit's own.
+    if (services::get<LoaderExtension>()) {
+        uikit::ObjectFactory::setLoaderExtension([]() -> std::unique_ptr<uikit::Loader> {
+            LoaderExtension* ext = services::get<LoaderExtension>();
+            return ext ? ext->createLoader() : nullptr;
+        });
+    }
 
-    uikit::Package* pkg = packageSource() ? packageSource()("Assets/Res/common/ui/common", "common", "ui")
-                                          : uikit::Package::getByName(packageName);
+    UIPackageSource* source = services::get<UIPackageSource>();
+    uikit::Package* pkg = source ? source->GetUIPackage("Assets/Res/common/ui/common", "common", "ui")
+                                 : uikit::Package::getByName(packageName);
     commonPackageId = pkg ? pkg->id() : std::string();
     if (!pkg) engine::Debug::LogError("CommonUIPackage: the package '" + packageName + "' is not loaded");
 
@@ -156,14 +146,25 @@ void CommonUIPackage::InstallPackage() {
     uikit::Config::globalModalWaiting = waiting;
     uikit::Config::windowModalWaiting = waiting;
 
-    for (Binding& b : bindings()) {
-        const std::string url = uikit::Package::getItemURL(packageName, b.item);
-        if (url.empty() || !uikit::ObjectFactory::setPackageItemExtension(url, std::move(b.make))) {
-            engine::Debug::LogError(std::string("CommonUIPackage: no item '") + b.item + "' in '" +
-                                    packageName + "'; the installation stops there");
-            return;
+    // Every item is looked up, bound or not, so that the installation stops at the same row.
+    auto bind = [](const std::string& item, const uikit::ObjectFactory::Creator& standIn) {
+        auto it = bound().classes.find(item);
+        const uikit::ObjectFactory::Creator& make = it != bound().classes.end() ? it->second : standIn;
+        const std::string url = uikit::Package::getItemURL(packageName, item);
+        if (url.empty() || (make && !uikit::ObjectFactory::setPackageItemExtension(url, make))) {
+            engine::Debug::LogError("CommonUIPackage: no item '" + item + "' in '" + packageName +
+                                    "'; the installation stops there");
+            return false;
         }
-    }
+        if (!make)
+            engine::Debug::LogWarning("CommonUIPackage: no class is bound to '" + item +
+                                      "'; it builds as the toolkit's component");
+        return true;
+    };
+    for (const Row& row : rows())
+        if (!bind(row.item, row.standIn)) return;
+    for (const std::string& item : bound().extra)
+        if (!bind(item, {})) return;
 }
 
 void CommonUIPackage::exposeToScripts() {

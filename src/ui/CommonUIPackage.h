@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "script/Hotfix.h"
@@ -9,22 +9,24 @@
 
 // Installs the common UI package once, during the boot run: registers it with the toolkit, sets the
 // toolkit's button sound and modal-waiting indicators from it, makes every loader the toolkit
-// builds the image loader, and binds the package's items to the classes that implement them.
+// builds the loader extension (LoaderExtension), and binds the package's items to the classes that
+// implement them. The package comes from the UI package source (UIPackageSource) when one is
+// installed; else the package already registered with the toolkit under packageName is used.
 class CommonUIPackage {
     HOTFIX_CLASS(CommonUIPackage, "CommonUIPackage", ctor, InstallPackage, CommonPackage);
 
 public:
     static inline const std::string packageName = "Common";
 
-    // Where the package comes from: the asset layer's UI-package loader, given a path used only in
-    // messages, the bundle scene and the folder. Without one, the package already registered with
-    // the toolkit under packageName is used.
-    using PackageSource = std::function<uikit::Package*(
-        const std::string& debugPath, const std::string& sceneName, const std::string& folder)>;
-    static void setPackageSource(PackageSource source);
-    // The loader class every toolkit loader becomes (the image loader of the asset layer); without
-    // one the toolkit's own loader stays.
-    static void setLoaderExtension(uikit::ObjectFactory::LoaderCreator creator);
+    // The class the toolkit builds for an item of the package. The features bind their own items
+    // before the installation (the composition root calls their registrations); binding an item
+    // again replaces its class, and an empty creator takes the binding back. The shop's rows are
+    // built as the component bases until a class is bound to them.
+    static void bindItemClass(const std::string& item, uikit::ObjectFactory::Creator make);
+    template <class T>
+    static void bindItemClass(const std::string& item) {
+        bindItemClass(item, [] { return std::unique_ptr<uikit::Object>(new T()); });
+    }
 
     CommonUIPackage();
 

@@ -12,18 +12,36 @@
 #include "engine/Engine.h"
 #include "engine/Prefab.h"
 #include "tween/Tweens.h"
+#include "ui/CoinEffect.h"
 #include "ui/CommonUIPackage.h"
 #include "ui/FireworksCleanerParticle.h"
 #include "ui/FlyGoldComp.h"
+#include "ui/PrefabSource.h"
 #include "ui/SoundUtil.h"
+#include "ui/TopBarCoin.h"
 #include "uikit/Root.h"
 
 namespace {
 
-// The count-up running on each text.
+// What the effects keep between calls; a new engine run starts without it.
+struct EffectState {
+    std::map<const uikit::Object*, tween::Tween> counts;  // the count-up running on each text
+    std::shared_ptr<FlyGoldComp> lineComp;                // addCoinByLineComp
+    bool coinFlying = false;                              // isCoinFlying
+};
+
+EffectState& state() {
+    static EffectState s;
+    static const bool hooked = [] {
+        engine::Engine::addFrameHook(engine::FramePhase::OnReset, [] { s = EffectState(); });
+        return true;
+    }();
+    (void)hooked;
+    return s;
+}
+
 std::map<const uikit::Object*, tween::Tween>& runningCounts() {
-    static std::map<const uikit::Object*, tween::Tween> counts;
-    return counts;
+    return state().counts;
 }
 
 constexpr float kCoinNotice = 1.16f;  // addCoin: the balances start counting
@@ -50,10 +68,12 @@ std::shared_ptr<engine::PrefabAsset> fromOpenBundles(const std::string& scene, c
     return nullptr;
 }
 
-EffectUtil::PrefabSource& prefabSource() {
-    static EffectUtil::PrefabSource source = fromOpenBundles;
-    return source;
-}
+class CoinByLine final : public CoinEffect {
+public:
+    float play(uikit::Object* start, uikit::Object* target, tween::Callback onComplete) override {
+        return EffectUtil::addCoinByLine(start, target, std::move(onComplete));
+    }
+};
 
 void notify(const std::string& name, std::any body = {}) {
     if (MVC::AppReg* reg = MVC::AppReg::Instance()) reg->facade().SendNotification(name, std::move(body));
@@ -93,25 +113,25 @@ void later(float seconds, tween::Callback fn) {
 
 }  // namespace
 
-void EffectUtil::hookReset() {
-    static const bool hooked = [] {
-        engine::Engine::addFrameHook(engine::FramePhase::OnReset, [] {
-            addCoinByLineComp.reset();
-            isCoinFlying = false;
-        });
-        return true;
-    }();
-    (void)hooked;
-}
-
-void EffectUtil::setPrefabSource(PrefabSource source) {
-    prefabSource() = source ? std::move(source) : PrefabSource(fromOpenBundles);
-}
-
 std::shared_ptr<engine::PrefabAsset> EffectUtil::loadPrefab(const std::string& sceneName,
                                                             const std::string& folder,
                                                             const std::string& assetName, bool gameCommon) {
-    return prefabSource()(sceneName, folder, assetName, gameCommon);
+    if (PrefabSource* source = services::get<PrefabSource>())
+        return source->loadPrefab(sceneName, folder, assetName, gameCommon);
+    return fromOpenBundles(sceneName, folder, assetName, gameCommon);
+}
+
+CoinEffect& EffectUtil::coinByLineEffect() {
+    static CoinByLine effect;
+    return effect;
+}
+
+std::shared_ptr<FlyGoldComp> EffectUtil::addCoinByLineComp() {
+    return state().lineComp;
+}
+
+bool EffectUtil::isCoinFlying() {
+    return state().coinFlying;
 }
 
 UIBeizer::Random& EffectUtil::flyParticleRandom() {
@@ -295,12 +315,11 @@ void EffectUtil::firework(const std::string& name, const std::string& pkName, ui
 
 void EffectUtil::addCoin(uikit::Object* target, Callback onComplete, uikit::Object* updateTf,
                          int64_t updateCoin) {
-    hookReset();
     uikit::Root* root = uikit::Root::inst();
     uikit::Vec2 start{root->width() / 2, root->height() / 2};
     if (!target) target = getTopBarCoin();
     if (!target) {
-        isCoinFlying = false;
+        state().coinFlying = false;
         if (onComplete) onComplete();
         return;
     }
@@ -309,7 +328,7 @@ void EffectUtil::addCoin(uikit::Object* target, Callback onComplete, uikit::Obje
     FireworksCleanerParticle::go(static_cast<int>(start.x), static_cast<int>(start.y),
                                  static_cast<int>(end.x), static_cast<int>(end.y), "pf_flods", kCoinParticles,
                                  0, nullptr);
-    isCoinFlying = true;
+    state().coinFlying = true;
     root->setTouchable(false);
     uikit::Ref<uikit::Object> text(updateTf);
     tween::delayedCall(kCoinNotice, [text, updateCoin] {
@@ -318,22 +337,22 @@ void EffectUtil::addCoin(uikit::Object* target, Callback onComplete, uikit::Obje
         if (auto* tf = dynamic_cast<uikit::TextField*>(text.get())) JumpAddNumber(updateCoin, tf, kCoinCount);
     });
     tween::delayedCall(kCoinNotice + kCoinCount, [onComplete] {
-        isCoinFlying = false;
+        state().coinFlying = false;
         uikit::Root::inst()->setTouchable(true);
         if (onComplete) onComplete();
     });
 }
 
 float EffectUtil::addCoinByLine(uikit::Object* start, uikit::Object* target, Callback onComplete) {
-    hookReset();
     if (!target) target = getTopBarCoin();
-    if (!target || !start || addCoinByLineComp) {
+    EffectState& effects = state();
+    if (!target || !start || effects.lineComp) {
         if (onComplete) onComplete();
         return 0;
     }
     uikit::Root* root = uikit::Root::inst();
     auto comp = std::make_shared<FlyGoldComp>(centreInRoot(start), centreInRoot(target), root);
-    addCoinByLineComp = comp;
+    effects.lineComp = comp;
     comp->fly(kLineCoins);
     SoundUtil::playEffectSound(CommonUIPackage::packageName, "freecoinsloop2");
     root->setTouchable(false);
@@ -346,9 +365,9 @@ float EffectUtil::addCoinByLine(uikit::Object* start, uikit::Object* target, Cal
         uikit::Root::inst()->setTouchable(true);
         // Only this call's stream: after a clearCoin a newer stream may be running.
         auto running = mine.lock();
-        if (running && addCoinByLineComp == running) {
+        if (running && state().lineComp == running) {
             running->Dispose();
-            addCoinByLineComp.reset();
+            state().lineComp.reset();
         }
         if (onComplete) onComplete();
     });
@@ -358,15 +377,15 @@ float EffectUtil::addCoinByLine(uikit::Object* start, uikit::Object* target, Cal
 void EffectUtil::clearCoin() {
     if (FireworksCleanerParticle::particle()) {
         FireworksCleanerParticle::remove();
-        isCoinFlying = false;
+        state().coinFlying = false;
     }
-    if (auto comp = std::exchange(addCoinByLineComp, nullptr)) comp->Dispose();
+    if (auto comp = std::exchange(state().lineComp, nullptr)) comp->Dispose();
 }
 
 uikit::Object* EffectUtil::getTopBarCoin() {
-    if (lobbyTopBarCoin)
-        if (uikit::Object* icon = lobbyTopBarCoin()) return icon;
-    if (gameTopBarCoin)
-        if (uikit::Object* icon = gameTopBarCoin()) return icon;
+    if (LobbyTopBarCoin* lobby = services::get<LobbyTopBarCoin>())
+        if (uikit::Object* icon = lobby->coinIcon()) return icon;
+    if (GameTopBarCoin* game = services::get<GameTopBarCoin>())
+        if (uikit::Object* icon = game->coinIcon()) return icon;
     return nullptr;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "uikit/Label.h"
 #include "uikit/TextField.h"
 
+class CoinEffect;
 class FlyGoldComp;
 
 // Effects every screen uses: numbers that count up in a text, engine objects
@@ -83,30 +83,24 @@ public:
     // 0 when none starts (then the completion runs at once).
     static float addCoinByLine(uikit::Object* start, uikit::Object* target, Callback onComplete);
     static void clearCoin();
+    // The lobby's top bar coin icon, else the open machine's (LobbyTopBarCoin, GameTopBarCoin),
+    // else none.
     static uikit::Object* getTopBarCoin();
+    // addCoinByLine as the reward box's coin stream.
+    static CoinEffect& coinByLineEffect();
 
-    static inline std::shared_ptr<FlyGoldComp> addCoinByLineComp;
-    static inline bool isCoinFlying = false;
+    // The running coin stream (none when idle), and whether a coin burst runs; an engine reset
+    // clears both.
+    static std::shared_ptr<FlyGoldComp> addCoinByLineComp();
+    static bool isCoinFlying();
     static UIBeizer::Random& flyParticleRandom();
 
-    // --- where templates and coin icons come from ---
-    // Object templates by (bundle scene, folder, name, game-common flag). The
-    // default looks in the open engine bundle named "<scene>/<folder>" (lower case),
-    // and with the flag also in "game_common/<folder>".
-    using PrefabSource = std::function<std::shared_ptr<engine::PrefabAsset>(
-        const std::string& sceneName, const std::string& folder, const std::string& assetName,
-        bool gameCommon)>;
-    static void setPrefabSource(PrefabSource source);
+    // The object template through the installed PrefabSource (the open engine bundles while none is).
     static std::shared_ptr<engine::PrefabAsset> loadPrefab(const std::string& sceneName,
                                                            const std::string& folder,
                                                            const std::string& assetName, bool gameCommon);
-    // The coin icon of the lobby's top bar and of the open machine's, each none
-    // when its scene's mediator is not registered; set by those scenes.
-    static inline std::function<uikit::Object*()> lobbyTopBarCoin;
-    static inline std::function<uikit::Object*()> gameTopBarCoin;
 
 private:
-    static void hookReset();
     template <class Text>
     static void jump(int64_t from, int64_t to, Text* text, float duration, Callback onComplete);
 };

@@ -13,8 +13,28 @@
 #include "uikit/Timers.h"
 
 namespace {
+
 constexpr float kTickInterval = 0.01f;
+
+// The running burst; a new engine run starts without one (the toolkit dropped its holders and
+// timers itself).
+struct Burst {
+    std::unique_ptr<FireworksCleanerParticle> head;
+    double startTime = 0;
+    std::function<void()> onComplete;
+};
+
+Burst& burst() {
+    static Burst b;
+    static const bool hooked = [] {
+        engine::Engine::addFrameHook(engine::FramePhase::OnReset, [] { b = Burst(); });
+        return true;
+    }();
+    (void)hooked;
+    return b;
 }
+
+}  // namespace
 
 UIBeizer::Random& FireworksCleanerParticle::random() {
     static UIBeizer::Random r(
@@ -22,27 +42,24 @@ UIBeizer::Random& FireworksCleanerParticle::random() {
     return r;
 }
 
-void FireworksCleanerParticle::hookReset() {
-    static const bool hooked = [] {
-        engine::Engine::addFrameHook(engine::FramePhase::OnReset, [] {
-            head_.reset();  // the toolkit dropped the holders and timers itself
-            onComplete_ = nullptr;
-        });
-        return true;
-    }();
-    (void)hooked;
+FireworksCleanerParticle* FireworksCleanerParticle::particle() {
+    return burst().head.get();
+}
+
+double FireworksCleanerParticle::startTimeDate() {
+    return burst().startTime;
 }
 
 void FireworksCleanerParticle::go(int startX, int startY, int endX, int endY, const std::string& effName,
                                   int count, float times, std::function<void()> onComplete) {
     (void)times;
-    hookReset();
+    Burst& running = burst();
     const float done = static_cast<float>(burstSeconds(count)) + 0.001f;
     auto late = [&] {
         // Nothing to show, but whoever waits for the burst still hears of its end.
         if (onComplete) tween::delayedCall(done, std::move(onComplete));
     };
-    if (head_ || count <= 0) return late();
+    if (running.head || count <= 0) return late();
     auto prefab = EffectUtil::loadPrefab("common", "prefab", effName, false);
     if (!prefab) return late();
 
@@ -79,13 +96,13 @@ void FireworksCleanerParticle::go(int startX, int startY, int endX, int endY, co
         if (last)
             last->next = std::move(p);
         else
-            head_ = std::move(p);
+            running.head = std::move(p);
         last = raw;
     }
-    startTime_ = engine::Time::unscaledTime();
+    running.startTime = engine::Time::unscaledTime();
     placeAll();
     cancelTimers();
-    onComplete_ = std::move(onComplete);
+    running.onComplete = std::move(onComplete);
     uikit::Timers::add(kTickInterval, 0, &FireworksCleanerParticle::onTick);
     uikit::Timers::add(done, 1, &FireworksCleanerParticle::onDone);
     uikit::Timers::add(done + 0.001f, 1, &FireworksCleanerParticle::onRemove);
@@ -98,8 +115,8 @@ void FireworksCleanerParticle::cancelTimers() {
 }
 
 void FireworksCleanerParticle::placeAll() {
-    double a = (engine::Time::unscaledTime() - startTime_) * 1000.0;
-    for (FireworksCleanerParticle* p = head_.get(); p; p = p->next.get())
+    double a = (engine::Time::unscaledTime() - burst().startTime) * 1000.0;
+    for (FireworksCleanerParticle* p = burst().head.get(); p; p = p->next.get())
         p->place(a);
 }
 
@@ -108,7 +125,7 @@ void FireworksCleanerParticle::onTick(const std::any&) {
 }
 
 void FireworksCleanerParticle::onDone(const std::any&) {
-    auto fn = std::exchange(onComplete_, nullptr);
+    auto fn = std::exchange(burst().onComplete, nullptr);
     if (fn) fn();
 }
 
@@ -117,13 +134,13 @@ void FireworksCleanerParticle::onRemove(const std::any&) {
 }
 
 void FireworksCleanerParticle::remove() {
-    hookReset();
+    Burst& running = burst();
     // The holders go with their instances (they would otherwise stay on the root, empty).
-    for (auto p = std::move(head_); p; p = std::move(p->next))
+    for (auto p = std::move(running.head); p; p = std::move(p->next))
         if (uikit::Graph* v = p->view.get()) v->dispose();
     cancelTimers();
     // A burst taken away early has ended: whoever waits for it hears so now.
-    if (auto fn = std::exchange(onComplete_, nullptr)) fn();
+    if (auto fn = std::exchange(running.onComplete, nullptr)) fn();
 }
 
 void FireworksCleanerParticle::place(double a) {

@@ -26,9 +26,9 @@ public:
     // Takes the burst off the screen and cancels its timers; a completion still
     // pending runs now.
     static void remove();
-    // The head of the running burst, none when idle.
-    static FireworksCleanerParticle* particle() { return head_.get(); }
-    static double startTimeDate() { return startTime_; }
+    // The head of the running burst, none when idle (engine::Engine::reset drops the burst).
+    static FireworksCleanerParticle* particle();
+    static double startTimeDate();
     // The burst's seconds from go to its removal.
     static int burstSeconds(int count) { return (20 * count + 1050) / 1000 + 1; }
     // Where rotations and directions come from (seeded from the clock on first use).
@@ -65,9 +65,4 @@ private:
     static void onRemove(const std::any&);
     static void cancelTimers();
     static void placeAll();
-    static void hookReset();
-
-    static inline std::unique_ptr<FireworksCleanerParticle> head_;
-    static inline double startTime_ = 0;
-    static inline std::function<void()> onComplete_;
 };

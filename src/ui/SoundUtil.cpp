@@ -14,10 +14,24 @@ namespace {
 constexpr float kFadeOut = 2;  // before a new track, and for a missing track
 constexpr float kFadeIn = 3;
 
-std::map<std::string, std::shared_ptr<engine::AudioClip>>& clips() {
-    static std::map<std::string, std::shared_ptr<engine::AudioClip>> cache;  // by item URL
-    return cache;
-}
+struct Sound {
+    engine::Ref<engine::AudioSource> bgaudio;
+    engine::Ref<engine::AudioSource> loopeffectaudio;
+    ISoundCtrl* soundCtrl = nullptr;
+    tween::Tween tweenMgr;
+    bool canPlayBgSound = true;
+    bool canPlaySound = true;
+    std::map<std::string, std::shared_ptr<engine::AudioClip>> clips;  // by item URL
+};
+
+Sound sound;
+
+// Registered at load, so state set before any other call still ends with the run (the sources
+// went with their objects).
+[[maybe_unused]] const bool resetsWithTheEngine = [] {
+    engine::Engine::addFrameHook(engine::FramePhase::OnReset, [] { sound = Sound{}; });
+    return true;
+}();
 
 engine::AudioSource* makeSource() {
     auto* src = uikit::Root::inst()->stageObject()->AddComponent<engine::AudioSource>();
@@ -41,27 +55,23 @@ tween::Tween fadeBg(float to, float seconds, tween::Callback done) {
 
 }  // namespace
 
-void SoundUtil::hookReset() {
-    static const bool hooked = [] {
-        // A new run: the sources went with their objects; the switches are read again by setDefault.
-        engine::Engine::addFrameHook(engine::FramePhase::OnReset, [] {
-            bgaudio.reset();
-            loopeffectaudio.reset();
-            soundCtrl = nullptr;
-            tweenMgr = tween::Tween();
-            canPlayBgSound_ = canPlaySound_ = true;
-            clips().clear();
-        });
-        return true;
-    }();
-    (void)hooked;
+engine::Ref<engine::AudioSource>& SoundUtil::bgaudio = sound.bgaudio;
+engine::Ref<engine::AudioSource>& SoundUtil::loopeffectaudio = sound.loopeffectaudio;
+ISoundCtrl*& SoundUtil::soundCtrl = sound.soundCtrl;
+tween::Tween& SoundUtil::tweenMgr = sound.tweenMgr;
+
+bool SoundUtil::canPlayBgSound() {
+    return sound.canPlayBgSound;
+}
+
+bool SoundUtil::canPlaySound() {
+    return sound.canPlaySound;
 }
 
 std::shared_ptr<engine::AudioClip> SoundUtil::clipOf(const std::string& pkgName, const std::string& resName) {
-    hookReset();
     const uikit::PackageItem* item = uikit::Package::getSoundByURL("ui://" + pkgName + "/" + resName);
     if (!item) return nullptr;
-    auto& slot = clips()[item->url()];
+    auto& slot = sound.clips[item->url()];
     if (!slot || slot->length() != item->duration)
         slot = engine::AudioClip::Create(item->name, item->duration);
     return slot;
@@ -79,15 +89,13 @@ void SoundUtil::writeSwitch(const std::string& key, bool on) {
 }
 
 void SoundUtil::setDefault() {
-    hookReset();
     if (!bgaudio) bgaudio = makeSource();
     setCanPlayBgSound(readSwitch(CANPLAYBGSOUND));
     setCanPlaySound(readSwitch(CANPLAYEFFECTSOUND));
 }
 
 void SoundUtil::setCanPlayBgSound(bool on) {
-    hookReset();
-    canPlayBgSound_ = on;
+    sound.canPlayBgSound = on;
     if (!on) {
         tweenMgr.kill();
         tweenMgr = tween::Tween();
@@ -102,8 +110,7 @@ void SoundUtil::setCanPlayBgSound(bool on) {
 }
 
 void SoundUtil::setCanPlaySound(bool on) {
-    hookReset();
-    canPlaySound_ = on;
+    sound.canPlaySound = on;
     uikit::Root::inst()->setSoundEnabled(on);
     writeSwitch(CANPLAYEFFECTSOUND, on);
 }
@@ -116,7 +123,7 @@ void SoundUtil::playBgSound(const std::string& pkgName, const std::string& resNa
         return;
     }
     std::string url = uikit::Package::getItemURL(pkgName, resName);
-    if (!canPlayBgSound_) {
+    if (!sound.canPlayBgSound) {
         // Silent, but switching the music on plays this track.
         bgaudio->setClip(clip);
         bgaudio->setVolume(volumeScale * stageVolume());
@@ -182,7 +189,7 @@ float SoundUtil::playEffectSound(const std::string& pkgName, const std::string& 
                                  float soundVolumeScale) {
     auto clip = clipOf(pkgName, resName);
     float length = clip ? clip->length() : 0;
-    if (!canPlaySound_) return length;
+    if (!sound.canPlaySound) return length;
     if (soundCtrl && soundCtrl->onSoundPlay(clip.get(), resName)) return length;
     if (!clip) return 0;
     float volume = soundVolumeScale;
@@ -198,7 +205,7 @@ void SoundUtil::stopEffectSound() {
 
 void SoundUtil::playLoopEffectSound(const std::string& pkgName, const std::string& resName,
                                     float volumeScale) {
-    if (!canPlaySound_) return;
+    if (!sound.canPlaySound) return;
     if (!loopeffectaudio) loopeffectaudio = makeSource();
     auto clip = clipOf(pkgName, resName);
     if (soundCtrl && soundCtrl->onSoundPlay(loopeffectaudio.get(), resName)) return;

@@ -18,22 +18,24 @@ public:
     static inline const std::string CANPLAYBGSOUND = "CANPLAYBGSOUND";
     static inline const std::string CANPLAYEFFECTSOUND = "CANPLAYEFFECTSOUND";
 
+    // The run's state below lives in SoundUtil.cpp and goes with Engine::reset.
+
     // The music source (looping, bypassing effects) on the UI stage's object, made
     // by setDefault; the looped-effect source, made on first use.
-    static inline engine::Ref<engine::AudioSource> bgaudio;
-    static inline engine::Ref<engine::AudioSource> loopeffectaudio;
+    static engine::Ref<engine::AudioSource>& bgaudio;
+    static engine::Ref<engine::AudioSource>& loopeffectaudio;
     // The sound hook of the open machine, or none.
-    static inline ISoundCtrl* soundCtrl = nullptr;
+    static ISoundCtrl*& soundCtrl;
     // The running music fade, or none.
-    static inline tween::Tween tweenMgr;
+    static tween::Tween& tweenMgr;
 
     // Makes the music source when missing and restores both switches from the preferences.
     static void setDefault();
 
-    static bool canPlayBgSound() { return canPlayBgSound_; }
+    static bool canPlayBgSound();
     // On plays the music source's clip, off stops it; stored in the preferences.
     static void setCanPlayBgSound(bool on);
-    static bool canPlaySound() { return canPlaySound_; }
+    static bool canPlaySound();
     // Switches the UI stage's sound too; stored in the preferences.
     static void setCanPlaySound(bool on);
 
@@ -57,11 +59,7 @@ public:
     static std::shared_ptr<engine::AudioClip> clipOf(const std::string& pkgName, const std::string& resName);
 
 private:
-    static void hookReset();
     static void startBg(const std::string& url, float volumeScale);
     static bool readSwitch(const std::string& key);
     static void writeSwitch(const std::string& key, bool on);
-
-    static inline bool canPlayBgSound_ = true;
-    static inline bool canPlaySound_ = true;
 };

@@ -1,9 +1,18 @@
 #include "ui/UIShortcuts.h"
 
 #include "player/UserProxy.h"
-#include "hall/MainScene.h"
-#include "hall/MainSceneMediator.h"
-#include "match/MatchProxy.h"
+#include "ui/LobbySceneSource.h"
+#include "ui/ProxyMakers.h"
+
+namespace {
+
+LobbySceneSource* lobby() {
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    return reg ? dynamic_cast<LobbySceneSource*>(reg->facade().RetrieveMediator(LobbySceneSource::key))
+               : nullptr;
+}
+
+}  // namespace
 
 UserHallInfoVO* UIShortcuts::HallInfo() {
     UserProxy* p = userProxy();
@@ -11,16 +20,17 @@ UserHallInfoVO* UIShortcuts::HallInfo() {
 }
 
 MainScene* UIShortcuts::mainScene() {
-    MainSceneMediator* m = MainSceneMediator::GetMediator();
-    return m ? m->mainSceneBehavior() : nullptr;
+    LobbySceneSource* source = lobby();
+    return source ? source->mainSceneBehavior() : nullptr;
 }
 
 HallView* UIShortcuts::hallView() {
-    MainScene* scene = mainScene();
-    return scene ? scene->hallView.get() : nullptr;
+    LobbySceneSource* source = lobby();
+    return source ? source->hallView() : nullptr;
 }
 
 SlotMatch::MatchProxy* UIShortcuts::matchProxy() {
     MVC::AppReg* reg = MVC::AppReg::Instance();
-    return reg ? reg->RegisterProxy<SlotMatch::MatchProxy>() : nullptr;
+    if (!reg || !ProxyMakers::ensure(*reg, matchProxyKey)) return nullptr;
+    return reg->FindProxy<SlotMatch::MatchProxy>(matchProxyKey);
 }

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "config/LocalDBMgr.h"
+#include "core/AlertService.h"
 #include "core/AppReg.h"
 #include "core/MvcFacade.h"
+#include "core/ScopedService.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -32,18 +34,16 @@ protected:
         write("LuaScript/Language.lua",
               std::string("_G.LANGUAGE = { XML_FILE_ERROR = \"") + kFileErrorText + "\" }\n");
         engine::Application::setPaths(root.string());
-        engine::Application::setDebugBuild(true);
         engine::Engine::reset();
+        engine::Application::setDebugBuild(true);
         mvc::Facade::Instance().clear();
         engine::Debug::setSink([this](engine::LogType type, std::string_view line) {
             (type == engine::LogType::Error ? errors : logs).emplace_back(line);
         });
-        LocalDB::LocalDBMgr::setMessageBox([this](const std::string& text) { boxes.push_back(text); });
         ASSERT_NE(MVC::AppReg::Instance(), nullptr);
         MVC::AppReg::Instance()->init();
     }
     void TearDown() override {
-        LocalDB::LocalDBMgr::setMessageBox({});
         engine::Debug::setSink({});
         engine::Engine::reset();
         std::filesystem::remove_all(root);
@@ -66,6 +66,17 @@ protected:
         return false;
     }
 
+    // The OK boxes' texts.
+    struct Boxes : AlertService {
+        std::vector<std::string>& texts;
+        explicit Boxes(std::vector<std::string>& t) : texts(t) {}
+        void show(const std::string& mess, Callback, Callback) override { texts.push_back(mess); }
+        void reward(const std::string&, std::int64_t, std::int64_t) override {}
+        Box show2(const std::string&, Callback, Callback, Callback) override { return {}; }
+    };
+
     std::filesystem::path root;
     std::vector<std::string> logs, errors, boxes;
+    Boxes recorder{boxes};
+    services::ScopedService<AlertService> installed{&recorder};
 };

@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "core/ActiveLocalNotificationPush.h"
-#include "core/AlertHook.h"
+#include "core/AlertService.h"
 #include "core/AppGlobal.h"
 #include "core/DataMonitor.h"
 #include "core/DateUtil.h"
 #include "core/Exit.h"
 #include "core/PathUtil.h"
+#include "core/ScopedService.h"
 #include "core/TimeUtil.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
-#include "engine/NativeAnalytics.h"
 #include "engine/LocalNotifications.h"
+#include "engine/NativeAnalytics.h"
 #include "script/State.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +45,6 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         engine::Application::setPaths(root.string());
-        debugBuild = engine::Application::isDebugBuild();
         Engine::reset();
         LocalNotifications::reset();
         // The text table is a module of the one shared Lua state: load it afresh.
@@ -57,9 +57,7 @@ protected:
         LocalNotifications::reset();
         DateUtil::setDeviceClock({});
         DateUtil::setDeviceZoneOffset(std::nullopt);
-        AlertHook::setShow2({});
         engine::Debug::setSink({});
-        engine::Application::setDebugBuild(debugBuild);
         fs::remove_all(root);
     }
     void writeTexts(const std::string& lua) {
@@ -71,7 +69,6 @@ protected:
         DateUtil::setDeviceClock([ms] { return ms; });
     }
     fs::path root;
-    bool debugBuild = false;
 };
 
 TEST_F(AppStateTest, PausingSchedulesTheDailyRemindersFromTheTextTable) {
@@ -198,22 +195,21 @@ TEST_F(AppStateTest, RegainingFocusResetsTheLocalClockButNotTheServerOffset) {
 
 // A stand-in for the presentation layer's yes/no box: it records each box and,
 // like the real one, disposes the box before running the answer.
-struct FakeBoxes {
+struct FakeBoxes : AlertService {
     struct Box {
         std::string mess;
-        AlertHook::Callback yes, no, close;
+        Callback yes, no, close;
         std::shared_ptr<int> alive = std::make_shared<int>(0);
     };
     std::vector<Box> boxes;
 
-    void install() {
-        AlertHook::setShow2([this](const std::string& mess, AlertHook::Callback yes, AlertHook::Callback no,
-                                   AlertHook::Callback close) -> AlertHook::Box {
-            boxes.push_back({mess, std::move(yes), std::move(no), std::move(close)});
-            return boxes.back().alive;
-        });
+    void show(const std::string&, Callback, Callback) override {}
+    void reward(const std::string&, std::int64_t, std::int64_t) override {}
+    AlertService::Box show2(const std::string& mess, Callback yes, Callback no, Callback close) override {
+        boxes.push_back({mess, std::move(yes), std::move(no), std::move(close)});
+        return boxes.back().alive;
     }
-    static void answer(Box& b, AlertHook::Callback Box::*which) {
+    static void answer(Box& b, Callback Box::*which) {
         b.alive.reset();
         auto fn = std::move(b.*which);
         b.yes = b.no = b.close = nullptr;
@@ -225,7 +221,6 @@ class ExitTest : public AppStateTest {
 protected:
     void SetUp() override {
         AppStateTest::SetUp();
-        fake.install();
         exit = Exit::Instance();
         Engine::step();
     }
@@ -235,6 +230,7 @@ protected:
         Engine::step();
     }
     FakeBoxes fake;
+    services::ScopedService<AlertService> boxes{&fake};
     Exit* exit = nullptr;
 };
 
@@ -268,7 +264,7 @@ TEST_F(ExitTest, ABoxDisposedWithoutAnAnswerDoesNotBlockTheBackKey) {
 }
 
 TEST_F(ExitTest, WithoutABoxTheBackKeyDoesNothing) {
-    AlertHook::setShow2({});
+    services::set<AlertService>(nullptr);
     pressBack();
     EXPECT_TRUE(exit->_aleart.expired());
     EXPECT_FALSE(Engine::quitRequested());

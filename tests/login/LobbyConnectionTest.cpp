@@ -6,8 +6,11 @@
 #include "LoginFixture.h"
 #include "core/AppGlobal.h"
 #include "engine/PlayerPrefs.h"
+#include "match/MatchLobbyHandlers.h"
+#include "net/LobbyChannel.h"
 #include "net/NetErrorConst.h"
 #include "player/UserTaskProxy.h"
+#include "rewards/PushComp.h"
 #include "script/State.h"
 
 using testserver::LoginBackend;
@@ -31,6 +34,29 @@ protected:
         ASSERT_NE(scene()->loginView, nullptr);
         EXPECT_EQ(scene()->loginView->connectionText, "Connection Failed");
     }
+    // Sends a points push and waits until it is applied: whatever the lobby pushed before has been
+    // handled by then.
+    void pushAndDrain() {
+        const std::int64_t points = user()->UserInfo->points + 1;
+        backend->pushPoints(points, user()->UserInfo->jabe, user()->UserInfo->vipPoint,
+                            user()->UserInfo->vip);
+        ASSERT_TRUE(pumpUntil([&] { return user()->UserInfo->points == points; }));
+    }
+    static MessageVO pushOf(int action) {
+        MessageVO m;
+        m.action = action;
+        return m;
+    }
+};
+
+// A push handler for the length of a scope.
+struct PushSubscription {
+    PushSubscription(int a, NetHandler h) : action(a), handler(std::move(h)) {
+        LobbyChannel::AddPushHandler(action, handler);
+    }
+    ~PushSubscription() { LobbyChannel::RemovePushHandler(action, handler); }
+    int action;
+    NetHandler handler;
 };
 
 TEST_F(LobbyConnection, ARefusedFirstLobbyLoginEndsInTheMessageAndTheWayBack) {
@@ -354,6 +380,80 @@ TEST_F(LobbyConnection, ATournamentResultPushOpensTheResultWithTheNewBalance) {
     backend->send(empty);
     ASSERT_TRUE(pumpUntil([&] { return logged("no GameMatchResultRecordVO at data position 0"); }));
     EXPECT_FALSE(heard("MatchEnd"));
+}
+
+TEST_F(LobbyConnection, TheFirstLobbyLoginAsksForTheLobbyDataInItsOrder) {
+    boot();
+    guestLogin();
+    std::vector<int> asked;
+    for (const auto& r : backend->lobby().received()) {
+        asked.push_back(r.message.action);
+        if (r.message.action == NetConst::Task_Update_Info) break;
+    }
+    EXPECT_EQ(asked,
+              (std::vector<int>{NetConst::Socket_Login, NetConst::USER_GET_ACTIVE_RECHARGE_TM,
+                                NetConst::USER_GET_MONTH_CARD_INFO, NetConst::ACTIVE_WEEKLY_RANK_GET_REWARDS,
+                                NetConst::WEEKLY_RANK_GET_INFO, NetConst::UER_ACTIVE_GETS,
+                                NetConst::UER_PAY_ACTIVE_GETS, NetConst::USER_BUFF_GETS,
+                                NetConst::GET_NO_MONEY_USER_INFO, NetConst::Task_Update_Info}));
+}
+
+TEST_F(LobbyConnection, PushHandlersHearTheirPushesUntilTheyAreRemoved) {
+    // Pushes the connection has no case of its own for: one subscribed before there is any
+    // connection, one while logged in.
+    constexpr int kEarly = 8000101;
+    constexpr int kLate = 8000102;
+    std::vector<int> pushes;
+    auto record = [&](const MessageVO* m, int action) {
+        if (m && m->action == action) pushes.push_back(action);
+    };
+    std::optional<PushSubscription> early(std::in_place, kEarly, NetHandler(record));
+    boot();
+    guestLogin();
+    std::optional<PushSubscription> late(std::in_place, kLate, NetHandler(record));
+    backend->send(pushOf(kEarly));
+    backend->send(pushOf(kLate));
+    backend->send(pushOf(kEarly));
+    pushAndDrain();
+    EXPECT_EQ(pushes, (std::vector<int>{kEarly, kLate, kEarly}));
+
+    // Gone, together with the tournaments' result handler: nothing of theirs runs any more.
+    early.reset();
+    late.reset();
+    SlotMatch::MatchLobbyHandlers::unsubscribe();
+    pushes.clear();
+    notes.clear();
+    backend->send(pushOf(kEarly));
+    backend->send(pushOf(kLate));
+    backend->pushMatchResult(GameMatchResultRecordVO{.matchId = 78}, 10);
+    pushAndDrain();
+    SlotMatch::MatchLobbyHandlers::subscribe();
+    EXPECT_TRUE(pushes.empty());
+    EXPECT_FALSE(heard("MatchEnd"));
+    EXPECT_FALSE(SlotMatch::MatchResultWindow::lastShown);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LobbyConnection, TheNoticeQueueComesWithTheFirstNoticeAndGoesAtLogout) {
+    boot();
+    guestLogin();
+    EXPECT_EQ(hall()->pushComp(), nullptr);
+    ParamVO notice;
+    notice.intValues = {2};
+    notice.strValues = {"77", "Lucky", "head7", "grand"};
+    notice.longValues = {5'000'000, 3};
+    backend->pushNotice(notice);
+    backend->pushNotice(notice);
+    ASSERT_TRUE(pumpUntil([&] { return hall()->pushComp() && hall()->pushComp()->notices.size() == 2; }));
+    const PushComp::Notice& n = hall()->pushComp()->notices.front();
+    EXPECT_EQ(n.name, "Lucky");
+    EXPECT_EQ(n.awardPool, "grand");
+    EXPECT_EQ(n.first, 5'000'000);
+
+    mvc::Facade::Instance().SendNotification(AppMediator::LOGIN_OUT);
+    pumpFrames(3);
+    ASSERT_FALSE(loggedIn());
+    EXPECT_EQ(hall()->pushComp(), nullptr);
 }
 
 }  // namespace

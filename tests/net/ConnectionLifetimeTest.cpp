@@ -5,13 +5,18 @@
 #include <vector>
 
 #include "NetFixture.h"
+#include "core/AbsractProxy.h"
 #include "engine/Engine.h"
+#include "net/HttpManager.h"
 #include "net/NetAbsractMediator.h"
 #include "net/NetConst.h"
 #include "net/NetQueue.h"
 #include "net/SocketManager.h"
+#include "testserver/HttpServer.h"
 #include "testserver/TcpServer.h"
 
+using testserver::HttpAnswer;
+using testserver::HttpServer;
 using testserver::TcpServer;
 
 namespace {
@@ -66,6 +71,49 @@ TEST_F(ConnectionLifetime, ADestroyedNetworkMediatorHearsNothing) {
     EXPECT_EQ(heard, 0);
 }
 
+// A proxy that subscribes or asks and goes without unsubscribing, as the feature proxies do.
+struct Asker : MVC::AbsractProxy {
+    int* heard;
+    explicit Asker(int* h) : AbsractProxy("Asker"), heard(h) {}
+    void onReply(const MessageVO*, int) { ++*heard; }
+};
+
+TEST_F(ConnectionLifetime, ADestroyedProxysHandlerIsNotCalledAndNoLongerCounts) {
+    int heard = 0, otherHeard = 0;
+    auto gone = std::make_unique<Asker>(&heard);
+    Asker other(&otherHeard);
+    const std::string key = "12.9000000";
+    sm()->AddHandler(key, NetHandler(gone.get(), &Asker::onReply));
+    sm()->AddHandler(key, NetHandler(&other, &Asker::onReply));
+    gone.reset();
+    MessageVO m;
+    m.action = 9000000;
+    SocketManager::DispatchProto(key, m);
+    pumpFrames(1);
+    EXPECT_EQ(heard, 0);  // ASan: heap-use-after-free in Asker::onReply
+    EXPECT_EQ(otherHeard, 1);
+
+    // Once the live one unsubscribes, the key reads as unhandled, so a new proxy subscribes again.
+    sm()->RemoveHandler(key, NetHandler(&other, &Asker::onReply));
+    EXPECT_FALSE(sm()->HasHandle(key));
+}
+
+TEST_F(ConnectionLifetime, AReplyForADestroyedProxyReachesNobody) {
+    HttpServer login(host, 5000);
+    login.onEnvelope(NetConst::Http_Login,
+                     [](const MessageVO& req) { return HttpAnswer::envelope(TcpServer::replyTo(req)); });
+    HttpManager* http = HttpManager::Instance();
+    int heard = 0, otherHeard = 0;
+    auto gone = std::make_unique<Asker>(&heard);
+    Asker other(&otherHeard);
+    http->StartHttpSend(NetConst::Http_Login, std::nullopt, NetHandler(gone.get(), &Asker::onReply));
+    http->StartHttpSend(NetConst::Http_Login, std::nullopt, NetHandler(&other, &Asker::onReply));
+    gone.reset();
+    ASSERT_TRUE(pumpUntil([&] { return http->pendingCount() == 0; }));
+    EXPECT_EQ(heard, 0);  // ASan: heap-use-after-free in Asker::onReply
+    EXPECT_EQ(otherHeard, 1);
+}
+
 // Messages of a connection that was removed (here by the handler of the first of them) are not
 // delivered any more, like its connect and loss events.
 TEST_F(ConnectionLifetime, ARemovedConnectionDeliversNoFurtherMessages) {
@@ -110,7 +158,8 @@ TEST_F(ConnectionLifetime, AReplacedConnectionsMessagesDoNotReachTheNewOne) {
     push.action = 9000000;
     oldServer.push(push);
     // Wait (without draining) until the push is on the hand-over queue.
-    for (int i = 0; i < 3'000'000 && NetQueue::size() == 0; ++i) std::this_thread::yield();
+    for (int i = 0; i < 3'000'000 && NetQueue::size() == 0; ++i)
+        std::this_thread::yield();
     ASSERT_EQ(NetQueue::size(), 1u);
     sm()->connectServer(host, newServer.port(), 12);
     pumpFrames(10);

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/AppAlert.h"
 #include "core/AppConst.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Settings.h"
-#include "net/NetAlert.h"
 #include "net/NetConst.h"
 
 // A loopback address of this test alone (any 127.x.y.z reaches this machine on Linux), so that tests
@@ -54,13 +54,15 @@ class NetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Engine::reset();
-        wasDebug_ = engine::Application::isDebugBuild();
         engine::Application::setDebugBuild(true);
         engine::Debug::setSink([this](engine::LogType, std::string_view line) {
             std::lock_guard lock(logMutex_);
             logs_.emplace_back(line);
         });
-        NetAlert::setShow([this](const std::string& text) { alerts.push_back(text); });
+        AppAlert::setPresenter({[this](const std::string& text, AppAlert::Callback, AppAlert::Callback) {
+                                    alerts.push_back(text);
+                                },
+                                {}});
         host = uniqueLoopback();
         engine::Settings::set("BaseHttpAddress", "http://" + host);
         AppConst::reloadSettings();
@@ -69,8 +71,7 @@ protected:
     void TearDown() override {
         engine::Engine::reset();  // stops the network threads
         engine::Debug::setSink({});
-        engine::Application::setDebugBuild(wasDebug_);
-        NetAlert::setShow({});
+        AppAlert::setPresenter({});
         for (const char* key : {"BaseHttpAddress", "SocketMaxFrameBytes", "HttpRequestTimeoutMs"})
             engine::Settings::erase(key);
         AppConst::reloadSettings();
@@ -92,7 +93,6 @@ protected:
     std::vector<std::string> alerts;
 
 private:
-    bool wasDebug_ = false;
     std::mutex logMutex_;
     std::vector<std::string> logs_;
 };

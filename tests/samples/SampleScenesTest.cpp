@@ -51,7 +51,6 @@ protected:
         std::filesystem::create_directories(dir);
         engine::Application::setPaths(dir.string());
         engine::PlayerPrefs::setFilePath((dir / "prefs.json").string());
-        wasDebug = engine::Application::isDebugBuild();
         engine::Application::setDebugBuild(true);
         engine::Debug::setSink([this](engine::LogType t, std::string_view line) {
             if (t == engine::LogType::Error) errors.emplace_back(line);
@@ -64,7 +63,6 @@ protected:
     void TearDown() override {
         Engine::reset();
         engine::Debug::setSink({});
-        engine::Application::setDebugBuild(wasDebug);
         std::filesystem::remove_all(dir);
     }
 
@@ -82,7 +80,6 @@ protected:
     static Vector3 screenOf(Vector3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
 
     std::filesystem::path dir;
-    bool wasDebug = false;
     std::vector<std::string> errors;
     int rayHits = 0;
 };

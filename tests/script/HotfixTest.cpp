@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "ScriptTest.h"
+#include "script/HotfixCall.h"
 
 using script::Ref;
 

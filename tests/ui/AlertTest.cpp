@@ -3,25 +3,29 @@
 
 #include "UIFixture.h"
 #include "config/LocalDBMgr.h"
-#include "core/AlertHook.h"
-#include "net/NetAlert.h"
+#include "config/UserTempProxy.h"
+#include "core/AppAlert.h"
+#include "core/Exit.h"
+#include "core/ScopedService.h"
+#include "engine/Input.h"
+#include "net/NetAbsractMediator.h"
 #include "script/State.h"
 #include "ui/Alert.h"
+#include "ui/CoinEffect.h"
 #include "ui/EffectUtil.h"
 #include "uikit/Controller.h"
 #include "uikit/TextField.h"
 
+// A coin stream a test scripts.
+struct ScriptedStream : CoinEffect {
+    std::function<float(uikit::Object*, uikit::Object*, tween::Callback)> fn;
+    float play(uikit::Object* start, uikit::Object* target, tween::Callback onComplete) override {
+        return fn(start, target, std::move(onComplete));
+    }
+};
+
 class AlertTest : public UIFixture {
 protected:
-    void SetUp() override {
-        UIFixture::SetUp();
-        Alert::setCoinEffect({});
-    }
-    void TearDown() override {
-        Alert::setCoinEffect({});
-        UIFixture::TearDown();
-    }
-
     static uikit::Object* child(Alert* box, const char* name) { return box->contentPane()->getChild(name); }
     static std::string textOf(Alert* box, const char* name) {
         auto* field = dynamic_cast<uikit::TextField*>(child(box, name));
@@ -40,6 +44,8 @@ protected:
     Alert::Callback record(std::string name) {
         return [this, name] { calls.push_back(name); };
     }
+    // No coin stream unless a test installs one.
+    services::ScopedService<CoinEffect> stream{nullptr};
 };
 
 TEST_F(AlertTest, OkBoxAnswersOnceThenGoes) {
@@ -154,12 +160,14 @@ TEST_F(AlertTest, RewardBoxShowsAmountsAndGoesAfterTheCoinStream) {
 
     uikit::Object* from = nullptr;
     Alert::Callback finish;
-    Alert::setCoinEffect([&](uikit::Object* start, uikit::Object* target, Alert::Callback done) {
+    ScriptedStream scripted;
+    scripted.fn = [&](uikit::Object* start, uikit::Object* target, Alert::Callback done) {
         from = start;
         EXPECT_EQ(target, nullptr) << "the default target";
         finish = std::move(done);
         return 2.6f;
-    });
+    };
+    services::set<CoinEffect>(&scripted);
     settle();
     uikit::Ref<Alert> ref(box);
     uikit::Object* collect = child(box, "btn_collect");
@@ -174,7 +182,7 @@ TEST_F(AlertTest, RewardBoxShowsAmountsAndGoesAfterTheCoinStream) {
 
 TEST_F(AlertTest, RewardBoxNeverHangsOnAMissingOrSilentEffect) {
     // The effects layer's stream with no top bar to fly to ends at once, and so does the box.
-    Alert::setCoinEffect(&EffectUtil::addCoinByLine);
+    services::set<CoinEffect>(&EffectUtil::coinByLineEffect());
     Alert* lobbyless = Alert::reward("m", 1, 1);
     settle();
     uikit::Ref<Alert> lobbylessRef(lobbyless);
@@ -182,7 +190,7 @@ TEST_F(AlertTest, RewardBoxNeverHangsOnAMissingOrSilentEffect) {
     EXPECT_FALSE(lobbylessRef);
 
     // No coin stream at all: the box goes at once.
-    Alert::setCoinEffect({});
+    services::set<CoinEffect>(nullptr);
     Alert* plain = Alert::reward("m", 1, 1);
     settle();
     uikit::Ref<Alert> plainRef(plain);
@@ -190,10 +198,12 @@ TEST_F(AlertTest, RewardBoxNeverHangsOnAMissingOrSilentEffect) {
     EXPECT_FALSE(plainRef);
 
     // A stream that runs already answers 0 and ends the new one at once.
-    Alert::setCoinEffect([](uikit::Object*, uikit::Object*, Alert::Callback done) {
+    ScriptedStream scripted;
+    scripted.fn = [](uikit::Object*, uikit::Object*, Alert::Callback done) {
         done();
         return 0.0f;
-    });
+    };
+    services::set<CoinEffect>(&scripted);
     Alert* busy = Alert::reward("m", 1, 1);
     settle();
     uikit::Ref<Alert> busyRef(busy);
@@ -201,7 +211,7 @@ TEST_F(AlertTest, RewardBoxNeverHangsOnAMissingOrSilentEffect) {
     EXPECT_FALSE(busyRef);
 
     // A stream that never reports its end: the box goes a little after the announced length.
-    Alert::setCoinEffect([](uikit::Object*, uikit::Object*, Alert::Callback) { return 2.6f; });
+    scripted.fn = [](uikit::Object*, uikit::Object*, Alert::Callback) { return 2.6f; };
     Alert* silent = Alert::reward("m", 1, 1);
     settle();
     uikit::Ref<Alert> silentRef(silent);
@@ -234,24 +244,82 @@ TEST_F(AlertTest, MissingPackagesShowNothingAndBoxesWithoutButtonsStillClose) {
     EXPECT_EQ(calls, std::vector<std::string>{"no"});
 }
 
-TEST_F(AlertTest, LowerLayersReachTheBoxes) {
-    Alert::install();
-    ASSERT_TRUE(AlertHook::installed());
-    int yes = 0;
-    AlertHook::Box handle =
-        AlertHook::show2("Are you sure you want to exit the application?", [&] { ++yes; }, {});
-    ASSERT_FALSE(handle.expired());
-    Alert* box = boxesOnRoot().back();
-    EXPECT_EQ(textOf(box, "txt_mess"), "Are you sure you want to exit the application?");
-    settle();
-    click(child(box, "btn_yes"));
-    EXPECT_EQ(yes, 1);
-    frame();
-    EXPECT_TRUE(handle.expired()) << "the handle reads none once the box is gone";
+// The message boxes the core, the network layer and the table loader ask for: one of each.
+class LowerLayerBoxes : public AlertTest {
+protected:
+    void askFromEachLayer() {
+        AppAlert::show("core box", record("ok"));
+        MessageVO failed;
+        failed.phase = 3;
+        failed.errorCode = 7;
+        NetAbsractMediator("AlertTestMediator").NetHandleNotification(&failed, 2000001);
+        LocalDB::LocalDBMgr::LoadXMLContent<LocalDB::UserTempProxy>("<Root><broken");
+    }
+    static constexpr const char* kNetText = "Message error action: 2000001 errorCode: 7";
+};
 
-    NetAlert::show("net action :2000001 error:7");
+TEST_F(LowerLayerBoxes, ReachTheOneInstalledService) {
+    struct Recorder : AlertService {
+        std::vector<std::string> texts;
+        void show(const std::string& mess, Callback, Callback) override { texts.push_back(mess); }
+        void reward(const std::string& mess, std::int64_t, std::int64_t) override { texts.push_back(mess); }
+        Box show2(const std::string& mess, Callback, Callback, Callback) override {
+            texts.push_back(mess);
+            return {};
+        }
+    } recorder;
+    services::ScopedService<AlertService> installed(&recorder);
+    askFromEachLayer();
+    ASSERT_EQ(recorder.texts.size(), 3u);
+    EXPECT_EQ(recorder.texts[0], "core box");
+    EXPECT_EQ(recorder.texts[1], kNetText);
+    EXPECT_NE(recorder.texts[2].find("at offset"), std::string::npos) << recorder.texts[2];
+    EXPECT_TRUE(calls.empty()) << "the recorder answers nothing";
+    EXPECT_TRUE(boxesOnRoot().empty());
+}
+
+TEST_F(LowerLayerBoxes, GoToTheErrorLogWithoutAService) {
+    services::ScopedService<AlertService> none(nullptr);
+    askFromEachLayer();
+    EXPECT_EQ(calls, std::vector<std::string>{"ok"}) << "a box nobody sees counts as answered";
+    EXPECT_TRUE(logged(errors, "core box"));
+    EXPECT_TRUE(logged(errors, kNetText));
+    EXPECT_TRUE(boxesOnRoot().empty());
+}
+
+TEST_F(LowerLayerBoxes, BecomeTheseBoxesWhenTheyAreTheService) {
+    services::ScopedService<AlertService> installed(&Alert::service());
+    askFromEachLayer();
+    ASSERT_EQ(boxesOnRoot().size(), 3u);
+    EXPECT_EQ(textOf(boxesOnRoot()[0], "txt_mess"), "core box");
+    EXPECT_EQ(textOf(boxesOnRoot()[1], "txt_mess"), kNetText);
+    boxesOnRoot()[2]->dispose();
+    boxesOnRoot()[1]->dispose();
+    settle();
+    ASSERT_TRUE(click(child(boxesOnRoot()[0], "btn_ok")));
+    EXPECT_EQ(calls, std::vector<std::string>{"ok"});
+    EXPECT_TRUE(boxesOnRoot().empty());
+
+    AppAlert::reward("VEXA binding bonus", 100, 2);
     ASSERT_EQ(boxesOnRoot().size(), 1u);
-    EXPECT_EQ(textOf(boxesOnRoot().back(), "txt_mess"), "net action :2000001 error:7");
+    EXPECT_EQ(textOf(boxesOnRoot()[0], "tf_point"), "100");
+    boxesOnRoot()[0]->dispose();
+
+    // The core's back key asks through the same service; its handle reads none once the box goes.
+    Exit* exit = Exit::Instance();
+    frame();
+    engine::Input::pressKey(engine::KeyCode::Escape);
+    frame();
+    frame();
+    ASSERT_EQ(boxesOnRoot().size(), 1u);
+    Alert* question = boxesOnRoot()[0];
+    EXPECT_EQ(textOf(question, "txt_mess"), Exit::EXIT_QUESTION);
+    EXPECT_FALSE(exit->_aleart.expired());
+    settle();
+    click(child(question, "btn_no"));
+    frame();
+    EXPECT_TRUE(exit->_aleart.expired());
+    EXPECT_TRUE(boxesOnRoot().empty());
 }
 
 TEST_F(AlertTest, ScriptsReachAndReplaceTheBoxCalls) {

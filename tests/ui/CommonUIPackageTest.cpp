@@ -1,114 +1,76 @@
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "UIFixture.h"
-#include "core/AlertHook.h"
-#include "hall/ExpBufPanel.h"
-#include "hall/LevelTipComps.h"
-#include "hall/LevelUpComp.h"
-#include "hall/MaterialTextField.h"
-#include "hall/SetUpComp.h"
-#include "hall/StatusComp.h"
-#include "hall/StatusListItem.h"
-#include "hall/TopBarComp.h"
-#include "hall/TopBarLevelComponent.h"
-#include "hall/TopBarV2Component.h"
-#include "hall/UserInfoComp.h"
-#include "match/GameItemIcon.h"
-#include "match/HistoryRecordListItem.h"
-#include "match/MatchMoreInfoComp.h"
-#include "match/MatchMorePanel.h"
-#include "match/MatchResultWindow.h"
-#include "match/NonMatchPanel.h"
-#include "match/PrizeListItem.h"
-#include "match/StartMatchPanel.h"
-#include "match/SwitchItem.h"
-#include "match/TournamentsListItem.h"
-#include "rewards/FreeCoinsProgressBar.h"
-#include "rewards/FreeCoinsRatePanel.h"
-#include "rewards/GiftBoxRewardUIComponent.h"
-#include "rewards/GiftBoxUIComponent.h"
-#include "rewards/MissionBoxRewardItemRenderer.h"
-#include "rewards/MissionBoxTip.h"
-#include "rewards/MissionItemRenderer.h"
-#include "rewards/MissionLeftWindow.h"
-#include "rewards/MissionLevelAwardBar.h"
-#include "rewards/MissionProgressItemRenderer.h"
-#include "rewards/PlayGameNowComponent.h"
-#include "rewards/PushWindow.h"
+#include "core/ScopedService.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/ChrooseItemBase.h"
 #include "ui/CommonUIPackage.h"
+#include "ui/LoaderExtension.h"
+#include "ui/UIPackageSource.h"
 #include "uikit/Config.h"
 #include "uikit/Loader.h"
 
 namespace {
 
-using Check = std::function<bool(uikit::Object*)>;
-template <class T>
-Check is() {
-    return [](uikit::Object* o) { return dynamic_cast<T*>(o) != nullptr; };
-}
-
-struct Row {
-    const char* item;
-    Check check;
-    const char* cls;
+// The package's items in binding order; the shop's rows (from "welcome_buy_item_renderer" to
+// "goods_list_item_v2") stand on the component bases.
+const std::vector<std::string> kItems = {
+    "levelup_tip",
+    "Buycoins",
+    "MissionLevelAwardBar",
+    "MissionWindowLeft",
+    "MissionListItemRenderer",
+    "BoxARewardItemrenderer",
+    "BoxTipA",
+    "mission_progress_pop_itemrenderer",
+    "bg_playnow",
+    "FreeCoinsRatePanel",
+    "RateProgressBar",
+    "setup_panel",
+    "setup_panel_hall",
+    "TopBarV2",
+    "MaterialTextField",
+    "BoxStar",
+    "LevelBarV2",
+    "BoxReward",
+    "ExpBufPanel",
+    "nonMatch",
+    "startMatch",
+    "moreInfo",
+    "match_more",
+    "settle_account",
+    "tournaments_listItem",
+    "prizeListItem",
+    "switchItem",
+    "icon_bonus",
+    "historyListItem",
+    "YEMIAN_STATUS",
+    "YEMIAN_PROFILE",
+    "level_tip",
+    "status_listItem",
+    "welcome_buy_item_renderer",
+    "welcome_buy_item_renderer_2",
+    "special_ledal_item_renderer",
+    "buy_item_renderer",
+    "goods_list_item",
+    "jadge_list_item",
+    "goods_list_item_v2",
+    "jackpot_push",
 };
-
-// Every binding of the common package, in binding order.
-std::vector<Row> rows() {
-    using namespace Common::UI::TopBar;
-    using namespace SlotMatch;
-    return {
-        {"levelup_tip", is<LevelUpComp>(), "LevelUpComp"},
-        {"Buycoins", is<TopBarComp>(), "TopBarComp"},
-        {"MissionLevelAwardBar", is<MissionLevelAwardBar>(), "MissionLevelAwardBar"},
-        {"MissionWindowLeft", is<MissionLeftWindow>(), "MissionLeftWindow"},
-        {"MissionListItemRenderer", is<MissionItemRenderer>(), "MissionItemRenderer"},
-        {"BoxARewardItemrenderer", is<MissionBoxRewardItemRenderer>(), "MissionBoxRewardItemRenderer"},
-        {"BoxTipA", is<MissionBoxTip>(), "MissionBoxTip"},
-        {"mission_progress_pop_itemrenderer", is<MissionProgressItemRenderer>(),
-         "MissionProgressItemRenderer"},
-        {"bg_playnow", is<PlayGameNowComponent>(), "PlayGameNowComponent"},
-        {"FreeCoinsRatePanel", is<FreeCoinsRatePanel>(), "FreeCoinsRatePanel"},
-        {"RateProgressBar", is<FreeCoinsProgressBar>(), "FreeCoinsProgressBar"},
-        {"setup_panel", is<SetUpComp>(), "SetUpComp"},
-        {"setup_panel_hall", is<SetUpComp>(), "SetUpComp"},
-        {"TopBarV2", is<TopBarV2Component>(), "TopBarV2Component"},
-        {"MaterialTextField", is<MaterialTextField>(), "MaterialTextField"},
-        {"BoxStar", is<GiftBoxUIComponent>(), "GiftBoxUIComponent"},
-        {"LevelBarV2", is<TopBarLevelComponent>(), "TopBarLevelComponent"},
-        {"BoxReward", is<GiftBoxRewardUIComponent>(), "GiftBoxRewardUIComponent"},
-        {"ExpBufPanel", is<ExpBufPanel>(), "ExpBufPanel"},
-        {"nonMatch", is<NonMatchPanel>(), "NonMatchPanel"},
-        {"startMatch", is<StartMatchPanel>(), "StartMatchPanel"},
-        {"moreInfo", is<MatchMoreInfoComp>(), "MatchMoreInfoComp"},
-        {"match_more", is<MatchMorePanel>(), "MatchMorePanel"},
-        {"settle_account", is<MatchResultWindow>(), "MatchResultWindow"},
-        {"tournaments_listItem", is<TournamentsListItem>(), "TournamentsListItem"},
-        {"prizeListItem", is<PrizeListItem>(), "PrizeListItem"},
-        {"switchItem", is<SwitchItem>(), "SwitchItem"},
-        {"icon_bonus", is<GameItemIcon>(), "GameItemIcon"},
-        {"historyListItem", is<HistoryRecordListItem>(), "HistoryRecordListItem"},
-        {"YEMIAN_STATUS", is<StatusComp>(), "StatusComp"},
-        {"YEMIAN_PROFILE", is<UserInfoComp>(), "UserInfoComp"},
-        {"level_tip", is<LevelTipComps>(), "LevelTipComps"},
-        {"status_listItem", is<StatusListItem>(), "StatusListItem"},
-        {"welcome_buy_item_renderer", is<AppUICompBaseV2>(), "AppUICompBaseV2"},
-        {"welcome_buy_item_renderer_2", is<AppUICompBaseV2>(), "AppUICompBaseV2"},
-        {"special_ledal_item_renderer", is<AppUICompBaseV2>(), "AppUICompBaseV2"},
-        {"buy_item_renderer", is<AppUICompBaseV2>(), "AppUICompBaseV2"},
-        {"goods_list_item", is<AppUICompBaseV2>(), "AppUICompBaseV2"},
-        {"jadge_list_item", is<AppUICompBaseV2>(), "AppUICompBaseV2"},
-        {"goods_list_item_v2", is<ChrooseItemBase>(), "ChrooseItemBase"},
-        {"jackpot_push", is<PushWindow>(), "PushWindow"},
-    };
+const size_t kFirstShopRow = 33;
+const size_t kShopRows = 7;
+bool isShopRow(size_t i) {
+    return i >= kFirstShopRow && i < kFirstShopRow + kShopRows;
 }
+
+// A feature's class as the test binds it: it knows the item it was bound to.
+struct Probe : uikit::Component {
+    std::string boundTo;
+};
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -119,33 +81,127 @@ std::string readFile(const std::string& path) {
 
 class LoggingLoader : public uikit::Loader {};
 
+struct LoggingLoaders : LoaderExtension {
+    int made = 0;
+    std::unique_ptr<uikit::Loader> createLoader() override {
+        ++made;
+        return std::make_unique<LoggingLoader>();
+    }
+};
+
+// The asset layer's loader, handing over a package text.
+struct BundleSource : UIPackageSource {
+    std::string xml;
+    std::vector<std::string> asked;
+    uikit::Package* GetUIPackage(const std::string& debugPath, const std::string& sceneName,
+                                 const std::string& folder) override {
+        asked = {debugPath, sceneName, folder};
+        return uikit::Package::addPackageFromBytes(xml, "common bundle");
+    }
+};
+
 }  // namespace
 
 class CommonUIPackageTest : public UIFixture {
 protected:
     void TearDown() override {
-        CommonUIPackage::setPackageSource({});
-        CommonUIPackage::setLoaderExtension({});
+        for (const std::string& item : bound)
+            CommonUIPackage::bindItemClass(item, {});
         UIFixture::TearDown();
     }
+
+    void bindProbe(const std::string& item) {
+        CommonUIPackage::bindItemClass(item, [item] {
+            auto probe = std::make_unique<Probe>();
+            probe->boundTo = item;
+            return probe;
+        });
+        bound.push_back(item);
+    }
+    // A probe for every row that a feature binds.
+    void bindFeatureRows() {
+        for (size_t i = 0; i < kItems.size(); ++i)
+            if (!isShopRow(i)) bindProbe(kItems[i]);
+    }
+    static Probe* probeOf(uikit::Object* o) { return dynamic_cast<Probe*>(o); }
+
+    std::vector<std::string> bound;
 };
 
-TEST_F(CommonUIPackageTest, BindsEveryItemToItsClass) {
+TEST_F(CommonUIPackageTest, BindsEachItemToTheClassBoundToIt) {
+    bindFeatureRows();
     CommonUIPackage::InstallPackage();
     EXPECT_EQ(CommonUIPackage::CommonPackage(), uikit::Package::getByName("Common"));
-    const std::vector<Row> table = rows();
-    ASSERT_EQ(table.size(), 41u);
-    for (const Row& row : table) {
-        uikit::Object* o = uikit::Package::createObject(CommonUIPackage::packageName, row.item);
-        ASSERT_NE(o, nullptr) << row.item;
-        EXPECT_TRUE(row.check(o)) << row.item << " should build a " << row.cls;
+    for (size_t i = 0; i < kItems.size(); ++i) {
+        uikit::Object* o = uikit::Package::createObject(CommonUIPackage::packageName, kItems[i]);
+        ASSERT_NE(o, nullptr) << kItems[i];
+        if (kItems[i] == "goods_list_item_v2") {
+            EXPECT_NE(dynamic_cast<ChrooseItemBase*>(o), nullptr) << "the shop's chooser row";
+        } else if (isShopRow(i)) {
+            EXPECT_NE(dynamic_cast<AppUICompBaseV2*>(o), nullptr)
+                << kItems[i] << " stands on the component base";
+        } else {
+            ASSERT_NE(probeOf(o), nullptr) << kItems[i];
+            EXPECT_EQ(probeOf(o)->boundTo, kItems[i]);
+        }
         o->dispose();
     }
-    // The bound component bases ran their set-up while being built.
-    auto* v2 = dynamic_cast<AppUICompBaseV2*>(uikit::Package::createObject("Common", "TopBarV2"));
-    EXPECT_TRUE(v2->initialized);
-    v2->dispose();
-    EXPECT_TRUE(AlertHook::installed()) << "the message boxes are handed down at the installation";
+    // The component bases ran their set-up while being built.
+    auto* row = dynamic_cast<AppUICompBaseV2*>(uikit::Package::createObject("Common", "goods_list_item"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->initialized);
+    row->dispose();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(CommonUIPackageTest, AnItemWithoutAClassBuildsTheToolkitsComponent) {
+    // Only the lobby's first row is bound: the rest of the rows are bound all the same.
+    bindProbe("levelup_tip");
+    bindProbe("jackpot_push");
+    CommonUIPackage::InstallPackage();
+    EXPECT_TRUE(logged(logs, "no class is bound to 'Buycoins'"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    uikit::Object* unbound = uikit::Package::createObject("Common", "Buycoins");
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_EQ(probeOf(unbound), nullptr);
+    EXPECT_NE(unbound->as<uikit::Component>(), nullptr);
+    unbound->dispose();
+    for (const char* item : {"levelup_tip", "jackpot_push"}) {
+        uikit::Object* o = uikit::Package::createObject("Common", item);
+        EXPECT_NE(probeOf(o), nullptr) << item;
+        o->dispose();
+    }
+}
+
+TEST_F(CommonUIPackageTest, ABindingTakenBackOrReplacedCountsAtTheNextInstallation) {
+    bindProbe("goods_list_item");
+    CommonUIPackage::InstallPackage();
+    uikit::Object* o = uikit::Package::createObject("Common", "goods_list_item");
+    EXPECT_NE(probeOf(o), nullptr) << "a class bound to a shop row replaces the base";
+    o->dispose();
+
+    CommonUIPackage::bindItemClass("goods_list_item", {});
+    CommonUIPackage::InstallPackage();
+    o = uikit::Package::createObject("Common", "goods_list_item");
+    EXPECT_EQ(probeOf(o), nullptr);
+    EXPECT_NE(dynamic_cast<AppUICompBaseV2*>(o), nullptr) << "taken back, the row stands on the base again";
+    o->dispose();
+}
+
+TEST_F(CommonUIPackageTest, ItemsTheRowsDoNotListAreBoundAfterThem) {
+    bindProbe("TipNumberComponents");
+    bindProbe("levelup_tip");
+    CommonUIPackage::InstallPackage();
+    uikit::Object* o = uikit::Package::createObject("Common", "TipNumberComponents");
+    ASSERT_NE(probeOf(o), nullptr);
+    EXPECT_EQ(probeOf(o)->boundTo, "TipNumberComponents");
+    o->dispose();
+
+    // One the package lacks stops the installation like a row would.
+    bindProbe("NoSuchItem");
+    CommonUIPackage::InstallPackage();
+    EXPECT_TRUE(logged(errors, "no item 'NoSuchItem'"));
 }
 
 TEST_F(CommonUIPackageTest, SetsTheSoundAndWaitingIndicatorsFromThePackage) {
@@ -158,7 +214,7 @@ TEST_F(CommonUIPackageTest, SetsTheSoundAndWaitingIndicatorsFromThePackage) {
     EXPECT_EQ(uikit::Config::windowModalWaiting, waiting);
 }
 
-TEST_F(CommonUIPackageTest, BindingsBelongToTheCommonPackageOnly) {
+TEST_F(CommonUIPackageTest, BindingsAndTheLoaderExtensionReachEveryPackage) {
     ASSERT_NE(uikit::Package::addPackageFromBytes(R"(<package id="othr" name="Other">
         <component id="o0" name="setup_panel" width="10" height="10">
           <loader name="pic" width="10" height="10"/>
@@ -166,44 +222,52 @@ TEST_F(CommonUIPackageTest, BindingsBelongToTheCommonPackageOnly) {
       </package>)",
                                                   "other"),
               nullptr);
-    CommonUIPackage::setLoaderExtension([] { return std::unique_ptr<uikit::Loader>(new LoggingLoader()); });
-    CommonUIPackage::InstallPackage();
+    bindProbe("setup_panel");
+    LoggingLoaders loaders;
+    {
+        services::ScopedService<LoaderExtension> installed(&loaders);
+        CommonUIPackage::InstallPackage();
+        auto* other = uikit::Package::createObject("Other", "setup_panel")->as<uikit::Component>();
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(probeOf(other), nullptr) << "the bindings are per item URL";
+        EXPECT_NE(dynamic_cast<LoggingLoader*>(other->getChild("pic")), nullptr)
+            << "every loader is the loader class";
+        other->dispose();
+    }
+    // Taken back, the toolkit builds its own loaders again.
     auto* other = uikit::Package::createObject("Other", "setup_panel")->as<uikit::Component>();
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(dynamic_cast<SetUpComp*>(other), nullptr);
-    EXPECT_NE(dynamic_cast<LoggingLoader*>(other->getChild("pic")), nullptr)
-        << "every loader is the loader class";
+    EXPECT_EQ(dynamic_cast<LoggingLoader*>(other->getChild("pic")), nullptr);
+    EXPECT_NE(other->getChild("pic"), nullptr);
     other->dispose();
+    EXPECT_EQ(loaders.made, 1);
 }
 
 TEST_F(CommonUIPackageTest, TakesThePackageFromItsSourceAndStopsAtAMissingItem) {
-    // The package as the asset layer would hand it over, without "BoxStar" (the 16th binding).
-    std::string xml = readFile(std::string(SLOT_SOURCE_DIR) + "/content/UI/Common.xml");
-    const size_t start = xml.find("<component id=\"c15\" name=\"BoxStar\"");
+    // The package as the asset layer would hand it over, without "BoxStar" (the 16th row) and its
+    // click sound.
+    BundleSource source;
+    source.xml = readFile(std::string(SLOT_SOURCE_DIR) + "/content/UI/Common.xml");
+    const size_t start = source.xml.find("<component id=\"c15\" name=\"BoxStar\"");
     ASSERT_NE(start, std::string::npos);
-    const size_t end = xml.find("</component>", start) + std::string("</component>").size();
-    xml.erase(start, end - start);
-    xml.erase(xml.find("<sound"), xml.find("/>", xml.find("<sound")) + 2 - xml.find("<sound"));
+    const size_t end = source.xml.find("</component>", start) + std::string("</component>").size();
+    source.xml.erase(start, end - start);
+    const size_t sound = source.xml.find("<sound");
+    source.xml.erase(sound, source.xml.find("/>", sound) + 2 - sound);
     uikit::Package::removePackage("Common");
+    bindFeatureRows();
 
-    std::vector<std::string> asked;
-    CommonUIPackage::setPackageSource(
-        [&](const std::string& path, const std::string& scene, const std::string& folder) {
-            asked = {path, scene, folder};
-            return uikit::Package::addPackageFromBytes(xml, "common bundle");
-        });
+    services::ScopedService<UIPackageSource> installed(&source);
     CommonUIPackage::InstallPackage();
-    EXPECT_EQ(asked, (std::vector<std::string>{"Assets/Res/common/ui/common", "common", "ui"}));
+    EXPECT_EQ(source.asked, (std::vector<std::string>{"Assets/Res/common/ui/common", "common", "ui"}));
     ASSERT_NE(CommonUIPackage::CommonPackage(), nullptr);
     EXPECT_TRUE(uikit::Config::buttonSound.empty()) << "no click sound in this package";
     EXPECT_TRUE(logged(errors, "no item 'BoxStar'"));
 
-    const std::vector<Row> table = rows();
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (i == 15) continue;
-        uikit::Object* o = uikit::Package::createObject("Common", table[i].item);
-        ASSERT_NE(o, nullptr) << table[i].item;
-        EXPECT_EQ(table[i].check(o), i < 15) << table[i].item;
+    for (size_t i = 0; i < kItems.size(); ++i) {
+        if (i == 15 || isShopRow(i)) continue;
+        uikit::Object* o = uikit::Package::createObject("Common", kItems[i]);
+        ASSERT_NE(o, nullptr) << kItems[i];
+        EXPECT_EQ(probeOf(o) != nullptr, i < 15) << kItems[i];
         o->dispose();
     }
 

@@ -5,16 +5,16 @@
 
 #include "UIFixture.h"
 #include "config/UserTempProxy.h"
+#include "core/AbsractMediator.h"
+#include "core/AbsractProxy.h"
 #include "player/UserProxy.h"
-#include "engine/GameObject.h"
-#include "hall/MainScene.h"
-#include "hall/MainSceneMediator.h"
-#include "match/MatchProxy.h"
 #include "ui/AppUICompBase.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/AppWindowBase.h"
 #include "ui/ChrooseController.h"
 #include "ui/GObjectUtils.h"
+#include "ui/LobbySceneSource.h"
+#include "ui/ProxyMakers.h"
 #include "ui/TextFieldChangeComp.h"
 #include "uikit/ObjectFactory.h"
 #include "uikit/TextField.h"
@@ -251,8 +251,6 @@ TEST_F(ComponentBaseTest, NumberCountsDownThroughFormattedValues) {
 TEST_F(ComponentBaseTest, ShortcutsReadTheRegistryEachTime) {
     auto* win = uikit::create<AppWindowBase>();
     EXPECT_EQ(win->userInfo(), nullptr);
-    EXPECT_EQ(win->mainScene(), nullptr);
-    EXPECT_EQ(win->hallView(), nullptr);
     EXPECT_EQ(win->tempData(), nullptr);
 
     MVC::AppReg* reg = MVC::AppReg::Instance();
@@ -274,21 +272,6 @@ TEST_F(ComponentBaseTest, ShortcutsReadTheRegistryEachTime) {
     EXPECT_EQ(win->nextTempData()->UserLevelId, 3);
     EXPECT_EQ(win->maxTempData()->UserLevelId, 3);
 
-    auto* sceneObject = engine::GameObject::New("MainScene");
-    auto* scene = sceneObject->AddComponent<MainScene>();
-    reg->RegisterMediator<MainSceneMediator>(engine::Ref<MainScene>(scene));
-    EXPECT_EQ(win->mainScene(), scene);
-    EXPECT_EQ(win->hallView(), nullptr);
-    scene->hallView = std::make_unique<HallView>();
-    EXPECT_EQ(win->hallView(), scene->hallView.get());
-
-    // The tournament model is registered by its first use.
-    EXPECT_EQ(SlotMatch::MatchProxy::getProxy(), nullptr);
-    SlotMatch::MatchProxy* match = win->matchProxy();
-    ASSERT_NE(match, nullptr);
-    EXPECT_EQ(SlotMatch::MatchProxy::getProxy(), match);
-    EXPECT_EQ(win->matchProxy(), match);
-
     // Once the registry is gone every shortcut answers none.
     engine::Engine::DestroyImmediate(reg->gameObject());
     EXPECT_EQ(win->userInfo(), nullptr);
@@ -296,4 +279,93 @@ TEST_F(ComponentBaseTest, ShortcutsReadTheRegistryEachTime) {
     EXPECT_EQ(win->matchProxy(), nullptr);
     EXPECT_EQ(win->tempData(), nullptr);
     win->dispose();
+}
+
+namespace CompTest {
+
+// The lobby as the shortcuts see it, registered under the lobby mediator's key. The scene and view
+// it answers are marks that are only compared.
+class StandInLobby : public MVC::AbsractMediator, public LobbySceneSource {
+public:
+    using AbsractMediator::AbsractMediator;
+    MainScene* scene = nullptr;
+    HallView* view = nullptr;
+    MainScene* mainSceneBehavior() const override { return scene; }
+    HallView* hallView() const override { return view; }
+};
+
+class NotALobby : public MVC::AbsractMediator {
+public:
+    using AbsractMediator::AbsractMediator;
+};
+
+class StandInProxy : public MVC::AbsractProxy {
+public:
+    using AbsractProxy::AbsractProxy;
+};
+
+}  // namespace CompTest
+
+TEST_F(ComponentBaseTest, TheLobbyShortcutsAskTheLobbyUnderItsKey) {
+    auto* win = uikit::create<AppWindowBase>();
+    auto* comp = uikit::create<AppUICompBaseV2>();
+    EXPECT_EQ(win->mainScene(), nullptr) << "no lobby registered";
+    EXPECT_EQ(win->hallView(), nullptr);
+
+    mvc::Facade& facade = mvc::Facade::Instance();
+    facade.RegisterMediator(std::make_shared<CompTest::NotALobby>(LobbySceneSource::key));
+    EXPECT_EQ(win->mainScene(), nullptr) << "what is registered under the key offers no lobby";
+    facade.RemoveMediator(LobbySceneSource::key);
+
+    auto lobby = std::make_shared<CompTest::StandInLobby>(LobbySceneSource::key);
+    facade.RegisterMediator(lobby);
+    EXPECT_EQ(win->mainScene(), nullptr) << "a lobby mediator without its scene";
+    char sceneMark = 0, viewMark = 0;
+    lobby->scene = reinterpret_cast<MainScene*>(&sceneMark);
+    lobby->view = reinterpret_cast<HallView*>(&viewMark);
+    for (MainScene* scene : {win->mainScene(), comp->mainScene(), UIShortcuts::mainScene()})
+        EXPECT_EQ(scene, lobby->scene);
+    for (HallView* view : {win->hallView(), comp->hallView(), UIShortcuts::hallView()})
+        EXPECT_EQ(view, lobby->view);
+
+    facade.RemoveMediator(LobbySceneSource::key);
+    EXPECT_EQ(win->mainScene(), nullptr);
+    EXPECT_EQ(comp->hallView(), nullptr);
+    comp->dispose();
+    win->dispose();
+}
+
+TEST_F(ComponentBaseTest, TheFeaturesShortcutsAnswerNoneWithoutTheFeatures) {
+    auto* win = uikit::create<AppWindowBase>();
+    auto* comp = uikit::create<AppUICompBase>();
+    EXPECT_EQ(win->MessionMediatorInst(), nullptr);
+    EXPECT_EQ(comp->MessionMediatorInst(), nullptr);
+    // Nothing makes the tournament model: its first use cannot register it.
+    EXPECT_EQ(win->matchProxy(), nullptr);
+    EXPECT_TRUE(logged(errors, "nothing makes the proxy 'SlotMatch.MatchProxy'"));
+    EXPECT_FALSE(mvc::Facade::Instance().HasProxy(UIShortcuts::matchProxyKey));
+    comp->dispose();
+    win->dispose();
+}
+
+TEST_F(ComponentBaseTest, ProxyMakersRegisterAProxyOnceByItsKey) {
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    const std::string& key = MVC::AppReg::keyOf<CompTest::StandInProxy>();
+    EXPECT_FALSE(ProxyMakers::ensure(*reg, key)) << "no maker yet";
+
+    ProxyMakers::add<CompTest::StandInProxy>();
+    ASSERT_TRUE(ProxyMakers::ensure(*reg, key));
+    CompTest::StandInProxy* made = reg->FindProxy<CompTest::StandInProxy>(key);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(ProxyMakers::ensure(*reg, key));
+    EXPECT_EQ(reg->FindProxy<CompTest::StandInProxy>(key), made) << "a registered one is kept";
+
+    // A maker that registers under another key does not count.
+    ProxyMakers::add("CompTest.Elsewhere", [](MVC::AppReg& r) { r.RegisterProxy<CompTest::StandInProxy>(); });
+    EXPECT_FALSE(ProxyMakers::ensure(*reg, "CompTest.Elsewhere"));
+
+    ProxyMakers::add(key, {});
+    ProxyMakers::add("CompTest.Elsewhere", {});
+    reg->RemoveProxy<CompTest::StandInProxy>();
+    EXPECT_FALSE(ProxyMakers::ensure(*reg, key)) << "taken back";
 }

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "EffectsFixture.h"
+#include "core/ScopedService.h"
 #include "ui/EffectUtil.h"
 #include "ui/FireworksCleanerParticle.h"
 #include "ui/FlyGold360Comp.h"
 #include "ui/FlyGoldComp.h"
+#include "ui/PrefabSource.h"
+#include "ui/TopBarCoin.h"
 #include "ui/UIBeizer.h"
 #include "uikit/Graph.h"
 #include "uikit/TextField.h"
@@ -24,6 +27,13 @@ uikit::Graph* box(uikit::Component* parent, float x, float y, float w = 40, floa
     if (parent) parent->addChild(g);
     return g;
 }
+
+// A top bar whose coin icon a test sets.
+template <class Bar>
+struct FakeBar : Bar {
+    uikit::Object* icon = nullptr;
+    uikit::Object* coinIcon() override { return icon; }
+};
 
 int holders(uikit::Root* root) {
     int n = 0;
@@ -221,7 +231,7 @@ TEST_F(FlightTest, ACoinBurstBlocksTouchesCountsTheBalanceAndEndsAtTwoPointZeroF
     double endAt = -1;
     EffectUtil::addCoin(
         icon, [&] { endAt = now() - start; }, balance, 500);
-    EXPECT_TRUE(EffectUtil::isCoinFlying);
+    EXPECT_TRUE(EffectUtil::isCoinFlying());
     EXPECT_FALSE(root->touchable());
     EXPECT_EQ(holders(root), 55);
     EXPECT_EQ(root->lastPlayedSound()->name, "freecoinsloop");
@@ -236,7 +246,7 @@ TEST_F(FlightTest, ACoinBurstBlocksTouchesCountsTheBalanceAndEndsAtTwoPointZeroF
     seconds(0.03);
     EXPECT_NEAR(endAt, 2.05, 1.0 / 60 + 1e-6);
     EXPECT_EQ(balance->text(), "1,500");
-    EXPECT_FALSE(EffectUtil::isCoinFlying);
+    EXPECT_FALSE(EffectUtil::isCoinFlying());
     EXPECT_TRUE(root->touchable());
 }
 
@@ -262,7 +272,7 @@ TEST_F(FlightTest, ClearingCoinsTakesTheParticlesButKeepsTheSchedule) {
     seconds(0.5);
     EffectUtil::clearCoin();
     EXPECT_EQ(holders(root), 0);
-    EXPECT_FALSE(EffectUtil::isCoinFlying);
+    EXPECT_FALSE(EffectUtil::isCoinFlying());
     EXPECT_FALSE(root->touchable());
     seconds(0.7);
     EXPECT_EQ(notices.size(), 1u);
@@ -293,15 +303,68 @@ TEST_F(FlightTest, CoinEffectsWithoutAnyTargetCompleteAtOnce) {
     EXPECT_TRUE(root->touchable());
     EXPECT_EQ(holders(root), 0);
 
-    // The lobby's top bar answers when its scene is there.
-    auto* icon = box(root, 1000, 10);
-    EffectUtil::lobbyTopBarCoin = [icon] { return icon; };
-    EXPECT_EQ(EffectUtil::getTopBarCoin(), icon);
-    EffectUtil::lobbyTopBarCoin = [] { return static_cast<uikit::Object*>(nullptr); };
-    EffectUtil::gameTopBarCoin = [icon] { return icon; };
-    EXPECT_EQ(EffectUtil::getTopBarCoin(), icon);
-    EffectUtil::lobbyTopBarCoin = nullptr;
-    EffectUtil::gameTopBarCoin = nullptr;
+    // The lobby's top bar answers when its scene is there, else the machine's.
+    FakeBar<LobbyTopBarCoin> lobby;
+    FakeBar<GameTopBarCoin> game;
+    services::ScopedService<LobbyTopBarCoin> lobbyBar(&lobby);
+    services::ScopedService<GameTopBarCoin> gameBar(&game);
+    auto* lobbyIcon = box(root, 1000, 10);
+    auto* gameIcon = box(root, 900, 10);
+    lobby.icon = lobbyIcon;
+    game.icon = gameIcon;
+    EXPECT_EQ(EffectUtil::getTopBarCoin(), lobbyIcon);
+    lobby.icon = nullptr;
+    EXPECT_EQ(EffectUtil::getTopBarCoin(), gameIcon);
+    game.icon = nullptr;
+    EXPECT_EQ(EffectUtil::getTopBarCoin(), nullptr);
+}
+
+TEST_F(FlightTest, TemplatesComeFromTheInstalledSourceElseFromTheOpenBundles) {
+    struct Source : PrefabSource {
+        std::vector<std::string> asked;
+        std::shared_ptr<engine::PrefabAsset> star;
+        std::shared_ptr<engine::PrefabAsset> loadPrefab(const std::string& scene, const std::string& folder,
+                                                        const std::string& name, bool gameCommon) override {
+            asked.push_back(scene + "/" + folder + "/" + name + (gameCommon ? "+" : ""));
+            return star;
+        }
+    } source;
+    source.star = engine::AssetBundle::GetLoaded("common/prefab")->LoadPrefab("pf_star");
+    ASSERT_NE(source.star, nullptr);
+    {
+        services::ScopedService<PrefabSource> installed(&source);
+        EXPECT_EQ(EffectUtil::loadPrefab("Hall", "prefab", "only_there", true), source.star);
+        EXPECT_EQ(EffectUtil::loadPrefab("common", "prefab", "pf_flods", false), source.star);
+        EXPECT_EQ(source.asked,
+                  (std::vector<std::string>{"Hall/prefab/only_there+", "common/prefab/pf_flods"}));
+    }
+    EXPECT_EQ(EffectUtil::loadPrefab("Common", "Prefab", "pf_flods", false),
+              bundle->LoadPrefab("pf_flods"));  // names lower-cased
+    EXPECT_EQ(EffectUtil::loadPrefab("Hall", "prefab", "only_there", true), nullptr);
+}
+
+TEST_F(FlightTest, AnEngineResetEndsTheRunningCoinEffects) {
+    auto* icon = box(root, 1200, 20);
+    EffectUtil::addCoin(icon, nullptr);
+    EffectUtil::addCoinByLine(box(root, 600, 600), icon, nullptr);
+    ASSERT_TRUE(EffectUtil::isCoinFlying());
+    ASSERT_NE(EffectUtil::addCoinByLineComp(), nullptr);
+    ASSERT_NE(FireworksCleanerParticle::particle(), nullptr);
+
+    engine::Engine::reset();
+    EXPECT_FALSE(EffectUtil::isCoinFlying());
+    EXPECT_EQ(EffectUtil::addCoinByLineComp(), nullptr);
+    EXPECT_EQ(FireworksCleanerParticle::particle(), nullptr);
+
+    // The next run starts its effects afresh.
+    root = uikit::Root::inst();
+    bundle = engine::AssetBundle::Create("common/prefab");
+    bundle->AddPrefab(
+        {"pf_flods", [](engine::Transform* parent) { return engine::GameObject::New("coin", parent); }});
+    icon = box(root, 1200, 20);
+    EXPECT_FLOAT_EQ(EffectUtil::addCoinByLine(box(root, 600, 600), icon, nullptr), 2.6f);
+    EffectUtil::addCoin(icon, nullptr);
+    EXPECT_EQ(holders(root), 30 + 55);
 }
 
 TEST_F(FlightTest, ACoinStreamRunsOnceAtATimeAndEndsAtTwoPointSix) {
@@ -323,7 +386,7 @@ TEST_F(FlightTest, ACoinStreamRunsOnceAtATimeAndEndsAtTwoPointSix) {
     EXPECT_EQ(ends.size(), 1u);
     seconds(0.03);
     EXPECT_EQ(ends, (std::vector<std::string>{"second", "first"}));
-    EXPECT_EQ(EffectUtil::addCoinByLineComp, nullptr);
+    EXPECT_EQ(EffectUtil::addCoinByLineComp(), nullptr);
     EXPECT_EQ(holders(root), 0);
     EXPECT_TRUE(root->touchable());
 }
@@ -336,11 +399,11 @@ TEST_F(FlightTest, AStreamEndingAfterAClearLeavesANewerStreamAlone) {
     EffectUtil::clearCoin();
     EXPECT_EQ(holders(root), 0);
     EffectUtil::addCoinByLine(button, icon, nullptr);
-    auto newer = EffectUtil::addCoinByLineComp;
+    auto newer = EffectUtil::addCoinByLineComp();
     seconds(1.65);  // the first call's end has passed
-    EXPECT_EQ(EffectUtil::addCoinByLineComp, newer);
+    EXPECT_EQ(EffectUtil::addCoinByLineComp(), newer);
     seconds(1.0);
-    EXPECT_EQ(EffectUtil::addCoinByLineComp, nullptr);
+    EXPECT_EQ(EffectUtil::addCoinByLineComp(), nullptr);
 }
 
 TEST_F(FlightTest, SeededStreamsDrawTheSameCurves) {

@@ -58,6 +58,27 @@ TEST_F(SoundUtilTest, StoredSwitchesAreRestoredAtTheNextStart) {
     EXPECT_FALSE(uikit::Root::inst()->soundEnabled());
 }
 
+TEST_F(SoundUtilTest, ANewRunStartsWithoutTheLastRunsSourcesHookFadeAndClips) {
+    SoundUtil::setDefault();
+    Hook hook;
+    SoundUtil::soundCtrl = &hook;
+    SoundUtil::playBgSound("Common", "mp3_bg", 1);
+    SoundUtil::playLoopEffectSound("Common", "mp3_reel", 1);
+    SoundUtil::setCanPlaySound(false);
+    const auto clip = SoundUtil::clipOf("Common", "mp3_bg");
+    ASSERT_TRUE(SoundUtil::tweenMgr);
+    ASSERT_TRUE(SoundUtil::loopeffectaudio);
+    engine::Engine::reset();
+    EXPECT_FALSE(SoundUtil::bgaudio);
+    EXPECT_FALSE(SoundUtil::loopeffectaudio);
+    EXPECT_EQ(SoundUtil::soundCtrl, nullptr);
+    EXPECT_FALSE(SoundUtil::tweenMgr);
+    EXPECT_TRUE(SoundUtil::canPlaySound());
+    EXPECT_TRUE(SoundUtil::canPlayBgSound());
+    ASSERT_NE(uikit::Package::addPackageFromBytes(kCommonXml, "Common.xml"), nullptr);
+    EXPECT_NE(SoundUtil::clipOf("Common", "mp3_bg"), clip) << "the clips of the last run are dropped";
+}
+
 TEST_F(SoundUtilTest, WithMusicOffANewTrackWaitsSilentlyUntilMusicIsSwitchedOn) {
     SoundUtil::setDefault();
     SoundUtil::setCanPlayBgSound(false);

@@ -20,8 +20,9 @@
 class UIFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Application::setDebugBuild(true);
         engine::Engine::reset();
+        // After the reset, which puts the run's facts back.
+        engine::Application::setDebugBuild(true);
         mvc::Facade::Instance().clear();
         engine::Debug::setSink([this](engine::LogType type, std::string_view line) {
             (type == engine::LogType::Error ? errors : logs).emplace_back(line);

@@ -4,6 +4,7 @@
 #include "UikitFixture.h"
 #include "uikit/Button.h"
 #include "uikit/ComboBox.h"
+#include "uikit/Config.h"
 #include "uikit/Graph.h"
 #include "uikit/Group.h"
 #include "uikit/InputField.h"
@@ -321,4 +322,29 @@ TEST_F(WidgetTest, AGroupHidesAndMovesItsMembers) {
     EXPECT_TRUE(a->visible());
     root->addChild(c);
     EXPECT_FALSE(root->click(a));
+}
+
+// Set with no toolkit object made: the settings still end with the run.
+TEST(ConfigTest, ARunsSettingsAreBackToTheirDefaultsInTheNext) {
+    engine::Engine::reset();
+    Config::buttonSound = "ui://Common/mp3_button_click";
+    Config::buttonSoundVolumeScale = 0.5f;
+    Config::globalModalWaiting = "ui://Common/Waiting";
+    Config::windowModalWaiting = "ui://Common/Waiting";
+    Config::modalLayerColor = Color{1, 0, 0, 1};
+    Config::defaultFont = "Bold";
+    Config::defaultScrollStep = 40;
+    Config::defaultPageAlignRatio = 0.5f;
+    Config::defaultComboBoxVisibleItemCount = 3;
+    engine::Engine::reset();
+    EXPECT_EQ(Config::buttonSound, "");
+    EXPECT_EQ(Config::buttonSoundVolumeScale, 1);
+    EXPECT_EQ(Config::globalModalWaiting, "");
+    EXPECT_EQ(Config::windowModalWaiting, "");
+    EXPECT_EQ(Config::modalLayerColor, (Color{0.13f, 0.13f, 0.13f, 0.4f}));
+    EXPECT_EQ(Config::defaultFont, "");
+    EXPECT_EQ(Config::defaultScrollStep, 25);
+    EXPECT_EQ(Config::defaultPageAlignRatio, 0.3f);
+    EXPECT_EQ(Config::defaultComboBoxVisibleItemCount, 10);
+    engine::Engine::reset();
 }

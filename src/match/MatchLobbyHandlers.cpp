@@ -1,0 +1,48 @@
+#include "match/MatchLobbyHandlers.h"
+
+#include <cstdint>
+
+#include "core/MvcFacade.h"
+#include "match/GameMatchResultRecordVO.h"
+#include "match/MatchNetHandlerProxy.h"
+#include "match/MatchResultWindow.h"
+#include "net/LobbyChannel.h"
+#include "net/NetConst.h"
+#include "net/ReplyRecords.h"
+
+namespace SlotMatch {
+
+namespace {
+
+MatchLobbyHandlers handlers;
+
+}  // namespace
+
+void MatchLobbyHandlers::subscribe() {
+    LobbyChannel::AddEventHandler(LobbyEvent::FirstLogin,
+                                  NetHandler(&handlers, &MatchLobbyHandlers::onFirstLogin));
+    LobbyChannel::AddPushHandler(NetConst::GAME_MATCH_REWARD_NOTIFY,
+                                 NetHandler(&handlers, &MatchLobbyHandlers::onMatchResult));
+}
+
+void MatchLobbyHandlers::unsubscribe() {
+    LobbyChannel::RemoveEventHandler(LobbyEvent::FirstLogin,
+                                     NetHandler(&handlers, &MatchLobbyHandlers::onFirstLogin));
+    LobbyChannel::RemovePushHandler(NetConst::GAME_MATCH_REWARD_NOTIFY,
+                                    NetHandler(&handlers, &MatchLobbyHandlers::onMatchResult));
+}
+
+void MatchLobbyHandlers::onFirstLogin(const MessageVO*, int) {
+    if (MatchNetHandlerProxy* match = MatchNetHandlerProxy::getProxy()) match->getMatchJionAndRewardVO();
+}
+
+void MatchLobbyHandlers::onMatchResult(const MessageVO* mess, int) {
+    if (!mess) return;
+    auto vo = net::recordAt<GameMatchResultRecordVO>(*mess, 0, "GameMatchResultRecordVO");
+    if (!vo) return;
+    const std::int64_t money = mess->data && !mess->data->longValues.empty() ? mess->data->longValues[0] : 0;
+    MatchResultWindow::show(*vo, money);
+    mvc::Facade::Instance().SendNotification("MatchEnd");
+}
+
+}  // namespace SlotMatch

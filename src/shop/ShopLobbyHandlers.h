@@ -1,0 +1,16 @@
+#pragma once
+
+#include "wire/MessageVO.h"
+
+// The shop's part of the lobby connection: the month card state of each lobby login and of a
+// purchase pushed by the server.
+class ShopLobbyHandlers {
+public:
+    // Subscribes the handlers; a second call changes nothing.
+    static void subscribe();
+    static void unsubscribe();
+
+private:
+    void onFirstLogin(const MessageVO* mess, int action);
+    void onMonthCardBought(const MessageVO* mess, int action);
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+class MainScene;
+class HallView;
+
+// The lobby scene as the bases' shortcuts reach it: the lobby scene's mediator implements it and is
+// found in the registry under `key` while the lobby scene exists.
+class LobbySceneSource {
+public:
+    // The lobby mediator's registry key (its full type name).
+    static inline const std::string key = "MainSceneMediator";
+
+    virtual ~LobbySceneSource() = default;
+    // The lobby scene root; none when it is gone.
+    virtual MainScene* mainSceneBehavior() const = 0;
+    // That scene's lobby view; none without a scene or before the view is built.
+    virtual HallView* hallView() const = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "core/Services.h"
+
+namespace uikit {
+class Package;
+}
+
+// The asset layer's UI-package loader. The client does not install one yet: the common package is
+// then the one already registered with the toolkit under its name.
+class UIPackageSource {
+public:
+    virtual ~UIPackageSource() = default;
+    // The package of the loaded bundle `sceneName`, folder `folder`, registered with the toolkit;
+    // none when that bundle is not loaded. debugPath is used only in messages.
+    virtual uikit::Package* GetUIPackage(const std::string& debugPath, const std::string& sceneName,
+                                         const std::string& folder) = 0;
+};
+SLOT_SERVICE(UIPackageSource, "UI package source");

@@ -1,0 +1,63 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HallFixture.h"
+#include "core/ScopedService.h"
+#include "engine/GameObject.h"
+#include "hall/HallView.h"
+#include "hall/LoginOutTeardown.h"
+#include "hall/MainScene.h"
+#include "session/LoginState.h"
+
+namespace {
+
+// The root mediator's teardown as the lobby sees it: what the scene shows when it is called.
+struct RecordedTeardown : LoginOutTeardown {
+    MainScene* scene = nullptr;
+    std::vector<std::string> calls;
+    void LoginOutSucceed() override {
+        calls.push_back(std::string(scene->hallView ? "hall" : "no hall") +
+                        (scene->loginView ? ", login" : ""));
+        LoginState::LOGIN_OUT_FLAG = false;
+    }
+};
+
+}  // namespace
+
+class LobbyLogoutTest : public HallFixture {
+protected:
+    void TearDown() override {
+        LoginState::LOGIN_OUT_FLAG = false;
+        HallFixture::TearDown();
+    }
+};
+
+TEST_F(LobbyLogoutTest, TheTeardownRunsOnceTheLoginPanelIsBack) {
+    RecordedTeardown root;
+    services::ScopedService<LoginOutTeardown> installed(&root);
+    root.scene = engine::GameObject::New("MainScene")->AddComponent<MainScene>();
+    root.scene->showHall();
+    ASSERT_NE(root.scene->hallView, nullptr);
+
+    root.scene->LoginOutHandler();
+    EXPECT_EQ(root.calls, (std::vector<std::string>{"no hall, login"}));
+}
+
+TEST_F(LobbyLogoutTest, ALobbyStartingDuringALogoutEndsIt) {
+    RecordedTeardown root;
+    services::ScopedService<LoginOutTeardown> installed(&root);
+    LoginState::LOGIN_OUT_FLAG = true;
+    root.scene = engine::GameObject::New("MainScene")->AddComponent<MainScene>();
+    engine::Engine::step();
+    EXPECT_EQ(root.calls, (std::vector<std::string>{"no hall, login"}));
+    EXPECT_EQ(root.scene->loginView->connectionText, "Connection Failed") << "shown before the flag clears";
+}
+
+TEST_F(LobbyLogoutTest, WithoutTheRootMediatorTheLobbyStillReturnsToItsLogin) {
+    auto* scene = engine::GameObject::New("MainScene")->AddComponent<MainScene>();
+    scene->showHall();
+    scene->LoginOutHandler();
+    EXPECT_EQ(scene->hallView, nullptr);
+    EXPECT_NE(scene->loginView, nullptr);
+}
