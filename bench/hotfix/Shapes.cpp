@@ -1,5 +1,6 @@
 #include "Shapes.h"
 
+#include "engine/Lifetime.h"
 #include "script/Hotfix.h"
 #include "script/HotfixCall.h"
 
@@ -26,8 +27,8 @@ class FilledShape : public Shape {
 
 public:
     int side = 3;
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
-    std::weak_ptr<const void> aliveToken() const { return alive; }
+    engine::Lifetime alive;
+    std::weak_ptr<const void> aliveToken() const { return alive.token(); }
     int area(int scale) override {
         HOTFIX_HOOK(area, scale);
         return side * side * scale;

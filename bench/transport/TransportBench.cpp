@@ -17,9 +17,9 @@
 
 #include "engine/Engine.h"
 #include "net/NetConst.h"
-#include "wire/ProtoBytes.h"
 #include "net/SocketManager.h"
 #include "testserver/TcpServer.h"
+#include "wire/ProtoBytes.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "net/HttpManager.h"
 #include "net/NetConst.h"
 #include "net/NetScriptValues.h"
+#include "net/ReplyRecords.h"
 #include "player/UserBufProxy.h"
 #include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"
@@ -157,14 +158,8 @@ void AppMediator::httpLoginSucceed(const MessageVO* reply) {
     std::optional<UserVO> player;
     std::optional<ServerInfoVO> server;
     if (p && p->data.size() >= 2) {
-        if (auto u = net::decode<UserVO>(p->data[0]))
-            player = std::move(*u);
-        else
-            engine::Debug::LogError("login reply: UserVO: " + u.error());
-        if (auto s = net::decode<ServerInfoVO>(p->data[1]))
-            server = std::move(*s);
-        else
-            engine::Debug::LogError("login reply: ServerInfoVO: " + s.error());
+        player = net::recordAt<UserVO>(*reply, 0, "UserVO");
+        server = net::recordAt<ServerInfoVO>(*reply, 1, "ServerInfoVO");
     } else {
         engine::Debug::LogError("login reply without the player and the lobby server records");
     }

@@ -23,7 +23,7 @@ class AppMediator : public MVC::AbsractMediator {
 public:
     static inline const std::string LOGIN_SUCCEED = "LOGIN_SUCCEED";
     static inline const std::string& LOGIN_OUT = LoginState::LOGIN_OUT;
-    static inline const std::string ON_LOGIN = "ON_LOGIN";
+    static inline const std::string& ON_LOGIN = LoginState::ON_LOGIN;
     static inline const std::string SCENE_LOAD_COMPLETE = "SCENE_LOAD_COMPLETE";
     static inline const std::string LOGIN_FAULT = "LOGIN_FAULT";
     static inline const std::string UN_GAMELOCK_CHECK = "UN_GAME_LOCK_CHECK";

@@ -5,7 +5,7 @@ class AppReg;
 }
 
 // The composition root: the one place that knows every library. The boot run calls boot(); the
-// pieces are separate so that a test can wire only what it needs.
+// steps are separate so that a test can wire only what it needs.
 namespace ClientRoot {
 
 // Implementations of the typed services the lower layers call through (message boxes, coin

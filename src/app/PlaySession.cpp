@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "core/AppAlert.h"
 #include "app/AppMediator.h"
+#include "core/AppAlert.h"
 #include "core/NumberUtil.h"
-#include "player/UserProxy.h"
 #include "hall/MainScene.h"
 #include "hall/MainSceneMediator.h"
+#include "player/UserProxy.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "app/PlaySession.h"
 #include "config/LocalDBMgr.h"
 #include "core/AppConst.h"
-#include "player/FormulaUtil.h"
 #include "core/AppReg.h"
 #include "core/PathUtil.h"
 #include "core/TimeUtil.h"
@@ -27,6 +26,7 @@
 #include "engine/GameObject.h"
 #include "engine/Settings.h"
 #include "hall/MainScene.h"
+#include "player/FormulaUtil.h"
 
 namespace {
 

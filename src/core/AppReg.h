@@ -99,11 +99,13 @@ public:
     // has been removed, or when it was registered as another type.
     template <class T>
     T* FindProxy(const std::string& key) const {
-        return static_cast<T*>(typed(key, &typeTag<T>, static_cast<const void*>(facade().RetrieveProxy(key))));
+        return static_cast<T*>(
+            typed(key, &typeTag<T>, static_cast<const void*>(facade().RetrieveProxy(key))));
     }
     template <class T>
     T* FindMediator(const std::string& key) const {
-        return static_cast<T*>(typed(key, &typeTag<T>, static_cast<const void*>(facade().RetrieveMediator(key))));
+        return static_cast<T*>(
+            typed(key, &typeTag<T>, static_cast<const void*>(facade().RetrieveMediator(key))));
     }
 
     // Binds a command type to a notification name ("common:" + cmd goes on the name list).

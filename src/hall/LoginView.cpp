@@ -14,9 +14,6 @@
 
 namespace {
 
-// The root mediator's login request (AppMediator::ON_LOGIN).
-const std::string kOnLogin = "ON_LOGIN";
-
 std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
@@ -97,7 +94,8 @@ void LoginView::send(std::vector<std::string> values, int loginType) {
     ParamVO param;
     param.strValues = std::move(values);
     connectionText = "Connecting to Server...";
-    if (MVC::AppReg* reg = MVC::AppReg::Instance()) reg->facade().SendNotification(kOnLogin, param);
+    if (MVC::AppReg* reg = MVC::AppReg::Instance())
+        reg->facade().SendNotification(LoginState::ON_LOGIN, param);
     if (UserProxy* user = UserProxy::getProxy()) user->loginType = static_cast<LoginType>(loginType);
 }
 

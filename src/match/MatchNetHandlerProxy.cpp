@@ -1,9 +1,9 @@
 #include "match/MatchNetHandlerProxy.h"
 
 #include "core/AppReg.h"
-#include "player/UserProxy.h"
 #include "net/HttpManager.h"
 #include "net/NetConst.h"
+#include "player/UserProxy.h"
 
 namespace SlotMatch {
 

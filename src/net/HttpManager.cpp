@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/AppAlert.h"
 #include "core/AppConst.h"
 #include "core/TimeUtil.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-#include "net/NetAlert.h"
 #include "net/NetConst.h"
 #include "net/NetQueue.h"
 #include "wire/ProtoBytes.h"
@@ -161,7 +161,7 @@ void HttpManager::failed(const Pending& p, const std::string& error) {
         case Kind::Envelope:
             engine::Debug::Log(std::to_string(p.action) + " request error:" + error);
             if (engine::Application::isDebugBuild()) {
-                NetAlert::show(fmt::format("url:{0},action:{1},action error:{2},request error:{3}", p.url,
+                AppAlert::show(fmt::format("url:{0},action:{1},action error:{2},request error:{3}", p.url,
                                            p.action, 0, error));
             }
             if (p.handler) p.handler(nullptr, p.action);

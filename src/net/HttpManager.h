@@ -9,8 +9,8 @@
 
 #include "core/Singleton.h"
 #include "net/HttpWorker.h"
-#include "wire/MessageVO.h"
 #include "net/NetHandler.h"
+#include "wire/MessageVO.h"
 
 // Requests that do not go over a socket: envelope posts to the login and request service and to
 // the match service (a 4-byte big-endian length and the encoded envelope, answered the same way),

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "net/NetAlert.h"
+#include "core/AppAlert.h"
 #include "net/NetConst.h"
 #include "net/SocketManager.h"
 #include "script/HotfixCall.h"
@@ -37,7 +37,9 @@ void NetAbsractMediator::OnRegister() {
     }
 }
 
-NetAbsractMediator::~NetAbsractMediator() { unsubscribe(); }
+NetAbsractMediator::~NetAbsractMediator() {
+    unsubscribe();
+}
 
 void NetAbsractMediator::OnRemove() {
     HOTFIX_HOOK(OnRemove);
@@ -75,7 +77,7 @@ void NetAbsractMediator::NetHandleNotification(const MessageVO* mess, int action
     switch (mess->phase) {
         case 3:
             if (!NetErrorHandleNotification(mess, action)) {
-                NetAlert::show(
+                AppAlert::show(
                     fmt::format("Message error action: {0} errorCode: {1}", action, mess->errorCode));
             }
             break;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/AbsractMediator.h"
-#include "wire/MessageVO.h"
 #include "net/NetScriptValues.h"
 #include "script/Hotfix.h"
+#include "wire/MessageVO.h"
 
 // A mediator that also listens to the socket replies of one server: on registration it subscribes
 // its reply entry point under "<gameId>.<code>" for each code it lists, and it passes each reply

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/MvcScriptValues.h"
-#include "wire/MessageVO.h"
 #include "script/Binding.h"
+#include "wire/MessageVO.h"
 
 namespace script {
 

@@ -5,13 +5,13 @@
 #include "engine/Debug.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-#include "wire/FrameCutter.h"
 #include "net/NetConst.h"
 #include "net/NetQueue.h"
-#include "wire/ProtoBytes.h"
 #include "net/SocketConnection.h"
 #include "net/SocketIo.h"
 #include "net/SocketManager.h"
+#include "wire/FrameCutter.h"
+#include "wire/ProtoBytes.h"
 
 namespace {
 

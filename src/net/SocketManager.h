@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "wire/MessageVO.h"
 #include "net/NetHandler.h"
+#include "wire/MessageVO.h"
 
 class SocketClient;
 class SocketIo;

@@ -7,8 +7,8 @@
 
 #include "core/AbsractProxy.h"
 #include "player/UserBufVO.h"
-#include "wire/MessageVO.h"
 #include "script/Hotfix.h"
+#include "wire/MessageVO.h"
 
 class UserProxy;
 class UserTaskProxy;

@@ -117,6 +117,6 @@ private:
     TickFunc loadTick();
 
     std::set<int> pushActions_;  // pushes of the subscribers, listened to besides the fixed actions
-    int session_ = 0;      // counts the disposals
-    int loadWaited_ = -1;  // seconds waited for the awaited reply; -1 when nothing is awaited
+    int session_ = 0;            // counts the disposals
+    int loadWaited_ = -1;        // seconds waited for the awaited reply; -1 when nothing is awaited
 };

@@ -2,9 +2,11 @@
 
 #include <string>
 
-// What the login road shares across layers: the logout notification the lobby connection sends and
-// the root mediator handles, and the two flags the root mediator sets and the lobby reads.
+// What the login road shares across layers: the login and logout notifications that the lobby and
+// the lobby connection send and the root mediator handles, and the two flags the root mediator sets
+// and the lobby reads.
 struct LoginState {
+    static inline const std::string ON_LOGIN = "ON_LOGIN";
     static inline const std::string LOGIN_OUT = "LOUGIN_OUT";
     // From the start of a logout to the end of its teardown.
     static inline bool LOGIN_OUT_FLAG = false;

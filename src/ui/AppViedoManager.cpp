@@ -180,7 +180,8 @@ void AppViedoManager::onPlayerEvent(MediaPlayer* player, MediaPlayerEventType ty
             player->isFirstFrameReady = true;
             break;
         case MediaPlayerEventType::Closing:
-            player->isMetaDataReady = player->isReadyToPlay = player->isStarted = player->isFirstFrameReady = false;
+            player->isMetaDataReady = player->isReadyToPlay = player->isStarted = player->isFirstFrameReady =
+                false;
             break;
         default:
             break;

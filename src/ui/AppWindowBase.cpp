@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "player/UserProxy.h"
 #include "engine/Debug.h"
+#include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"
 #include "script/HotfixCall.h"
 #include "tween/Shortcuts.h"

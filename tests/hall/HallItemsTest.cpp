@@ -1,8 +1,7 @@
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "HallFixture.h"
+#include "CommonPackageFixture.h"
 #include "hall/ExpBufPanel.h"
 #include "hall/HallItems.h"
 #include "hall/LevelTipComps.h"
@@ -17,59 +16,25 @@
 #include "hall/UserInfoComp.h"
 #include "ui/CommonUIPackage.h"
 
-namespace {
-
-using Check = std::function<bool(uikit::Object*)>;
-template <class T>
-Check is() {
-    return [](uikit::Object* o) { return dynamic_cast<T*>(o) != nullptr; };
-}
-
-struct Row {
-    const char* item;
-    Check check;
-    const char* cls;
-};
-
-std::vector<Row> rows() {
-    using namespace Common::UI::TopBar;
-    return {
-        {"levelup_tip", is<LevelUpComp>(), "LevelUpComp"},
-        {"Buycoins", is<TopBarComp>(), "TopBarComp"},
-        {"setup_panel", is<SetUpComp>(), "SetUpComp"},
-        {"setup_panel_hall", is<SetUpComp>(), "SetUpComp"},
-        {"TopBarV2", is<TopBarV2Component>(), "TopBarV2Component"},
-        {"MaterialTextField", is<MaterialTextField>(), "MaterialTextField"},
-        {"LevelBarV2", is<TopBarLevelComponent>(), "TopBarLevelComponent"},
-        {"ExpBufPanel", is<ExpBufPanel>(), "ExpBufPanel"},
-        {"YEMIAN_STATUS", is<StatusComp>(), "StatusComp"},
-        {"YEMIAN_PROFILE", is<UserInfoComp>(), "UserInfoComp"},
-        {"level_tip", is<LevelTipComps>(), "LevelTipComps"},
-        {"status_listItem", is<StatusListItem>(), "StatusListItem"},
-    };
-}
-
-}  // namespace
-
-class HallItemsTest : public HallFixture {
-protected:
-    void TearDown() override {
-        for (const Row& row : rows())
-            CommonUIPackage::bindItemClass(row.item, {});
-        HallFixture::TearDown();
-    }
-};
+using HallItemsTest = CommonPackageFixture;
 
 TEST_F(HallItemsTest, TheLobbysItemsBuildItsClassesOnceRegistered) {
-    HallItems::registerClasses();
-    CommonUIPackage::InstallPackage();
-    for (const Row& row : rows()) {
-        uikit::Object* o = uikit::Package::createObject(CommonUIPackage::packageName, row.item);
-        ASSERT_NE(o, nullptr) << row.item;
-        EXPECT_TRUE(row.check(o)) << row.item << " should build a " << row.cls;
-        o->dispose();
-    }
-    EXPECT_FALSE(logged(logs, "no class is bound to 'levelup_tip'"));
+    using namespace Common::UI::TopBar;
+    expectItemsBuild(HallItems::registerClasses,
+                     {
+                         bound<LevelUpComp>("levelup_tip", "LevelUpComp"),
+                         bound<TopBarComp>("Buycoins", "TopBarComp"),
+                         bound<SetUpComp>("setup_panel", "SetUpComp"),
+                         bound<SetUpComp>("setup_panel_hall", "SetUpComp"),
+                         bound<TopBarV2Component>("TopBarV2", "TopBarV2Component"),
+                         bound<MaterialTextField>("MaterialTextField", "MaterialTextField"),
+                         bound<TopBarLevelComponent>("LevelBarV2", "TopBarLevelComponent"),
+                         bound<ExpBufPanel>("ExpBufPanel", "ExpBufPanel"),
+                         bound<StatusComp>("YEMIAN_STATUS", "StatusComp"),
+                         bound<UserInfoComp>("YEMIAN_PROFILE", "UserInfoComp"),
+                         bound<LevelTipComps>("level_tip", "LevelTipComps"),
+                         bound<StatusListItem>("status_listItem", "StatusListItem"),
+                     });
     // The bound component bases ran their set-up while being built.
     auto* bar = dynamic_cast<AppUICompBaseV2*>(uikit::Package::createObject("Common", "TopBarV2"));
     ASSERT_NE(bar, nullptr);

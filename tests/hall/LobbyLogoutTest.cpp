@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "HallFixture.h"
+#include "CommonPackageFixture.h"
 #include "core/ScopedService.h"
 #include "engine/GameObject.h"
 #include "hall/HallView.h"
@@ -25,11 +25,11 @@ struct RecordedTeardown : LoginOutTeardown {
 
 }  // namespace
 
-class LobbyLogoutTest : public HallFixture {
+class LobbyLogoutTest : public CommonPackageFixture {
 protected:
     void TearDown() override {
         LoginState::LOGIN_OUT_FLAG = false;
-        HallFixture::TearDown();
+        CommonPackageFixture::TearDown();
     }
 };
 

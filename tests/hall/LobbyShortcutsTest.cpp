@@ -1,7 +1,7 @@
 #include <memory>
 #include <string>
 
-#include "HallFixture.h"
+#include "CommonPackageFixture.h"
 #include "core/AbsractProxy.h"
 #include "engine/GameObject.h"
 #include "hall/LoginView.h"
@@ -25,7 +25,7 @@ public:
 
 }  // namespace
 
-using LobbyShortcutsTest = HallFixture;
+using LobbyShortcutsTest = CommonPackageFixture;
 
 TEST_F(LobbyShortcutsTest, TheLobbyMediatorIsFoundUnderItsTypeName) {
     EXPECT_EQ(LobbySceneSource::key, MVC::AppReg::keyOf<MainSceneMediator>());

@@ -8,8 +8,8 @@
 
 #include "LoginFixture.h"
 #include "core/DateUtil.h"
-#include "wire/WireCodec.h"
 #include "shop/ShopProxy.h"
+#include "wire/WireCodec.h"
 
 using testserver::LoginBackend;
 
@@ -41,7 +41,8 @@ struct HungPort {
         }
     }
     ~HungPort() {
-        for (int s : fillers) ::close(s);
+        for (int s : fillers)
+            ::close(s);
         ::close(listener);
     }
 };
@@ -97,7 +98,8 @@ TEST_F(AccountIsolation, ABindingReplyOfTheFirstAccountIsDroppedAfterLogout) {
     EXPECT_EQ(engine::PlayerPrefs::GetString(AppConst::QVD_TOKEN), "token-of-second")
         << "stored login token replaced for USER_ID 2002";
     EXPECT_EQ(user()->loginType, LoginType::device);
-    for (const auto& b : boxes) ADD_FAILURE() << "box: " << b.text;
+    for (const auto& b : boxes)
+        ADD_FAILURE() << "box: " << b.text;
 }
 
 TEST_F(AccountIsolation, TheMonthCardFlagIsTheLoggedInAccounts) {
@@ -138,8 +140,8 @@ TEST(ReliefCount, ACountAboveTheMaximumStopsCounting) {
     DateUtil::setDeviceClock([] { return kNow; });
     clock->resetTime();
     clock->setServerTime(kNow);
-    user->setNMUInfo(NoMoneyUserInfoVO{.canRewardTimes = 3, .canRewardMaxTimes = 2, .cdTime = 60'000,
-                                       .startTime = kNow - 60'000});
+    user->setNMUInfo(NoMoneyUserInfoVO{
+        .canRewardTimes = 3, .canRewardMaxTimes = 2, .cdTime = 60'000, .startTime = kNow - 60'000});
     clock->StartTick();
     engine::Engine::advance(181.0);
     EXPECT_LE(user->NMUInfo()->canRewardTimes, 3);

@@ -13,14 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/AppAlert.h"
-#include "core/AppConst.h"
 #include "app/AppMediator.h"
 #include "app/ClientRoot.h"
+#include "core/AppAlert.h"
+#include "core/AppConst.h"
 #include "core/AppReg.h"
 #include "core/TimeUtil.h"
-#include "player/UserBufProxy.h"
-#include "player/UserProxy.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -29,14 +27,16 @@
 #include "engine/Settings.h"
 #include "hall/MainScene.h"
 #include "hall/MainSceneMediator.h"
+#include "loginbackend/LoginBackend.h"
 #include "match/MatchResultWindow.h"
-#include "session/HallSocketHandlerProxy.h"
 #include "net/NetConst.h"
 #include "net/SocketManager.h"
+#include "player/JackpotCalc.h"
+#include "player/UserBufProxy.h"
+#include "player/UserProxy.h"
 #include "rewards/ActivityProxy.h"
 #include "script/Hotfix.h"
-#include "player/JackpotCalc.h"
-#include "loginbackend/LoginBackend.h"
+#include "session/HallSocketHandlerProxy.h"
 
 // A loopback address of this test alone (any 127.x.y.z reaches this machine), so that tests running
 // in parallel can each bind the services' fixed ports.
@@ -77,7 +77,6 @@ protected:
         SlotMatch::MatchResultWindow::lastShown.reset();
         NetConst::token.clear();
         NetConst::clientNumId.clear();
-        wasDebug_ = engine::Application::isDebugBuild();
         engine::Application::setDebugBuild(true);
         engine::Debug::setSink([this](engine::LogType type, std::string_view line) {
             std::lock_guard lock(logMutex_);
@@ -108,7 +107,6 @@ protected:
         script::clearHotfixes();
         AppAlert::setPresenter({});
         engine::Debug::setSink({});
-        engine::Application::setDebugBuild(wasDebug_);
         engine::Settings::erase("BaseHttpAddress");
         AppConst::reloadSettings();
         std::remove(prefsPath_.c_str());
@@ -247,7 +245,6 @@ protected:
     int ticks = 0;  // of the one-second clock since boot
 
 private:
-    bool wasDebug_ = false;
     std::string prefsPath_;
     std::mutex logMutex_;
     std::vector<std::pair<engine::LogType, std::string>> logs_;

@@ -8,10 +8,10 @@
 #include "core/AppReg.h"
 #include "core/DateUtil.h"
 #include "core/TimeUtil.h"
-#include "player/UserBufProxy.h"
-#include "player/UserProxy.h"
 #include "engine/Engine.h"
 #include "player/JackpotCalc.h"
+#include "player/UserBufProxy.h"
+#include "player/UserProxy.h"
 
 namespace {
 

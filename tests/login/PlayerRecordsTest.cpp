@@ -5,9 +5,9 @@
 #include "player/HappyHalloweenVO.h"
 #include "player/UserHallInfoVO.h"
 #include "player/UserLuckPanInfoVO.h"
+#include "player/UserTaskInfoVO.h"
 #include "player/UserVO.h"
 #include "wire/WireCodec.h"
-#include "player/UserTaskInfoVO.h"
 
 namespace {
 

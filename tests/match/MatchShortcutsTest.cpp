@@ -1,6 +1,6 @@
 #include <string>
 
-#include "MatchFixture.h"
+#include "CommonPackageFixture.h"
 #include "match/MatchNetHandlerProxy.h"
 #include "match/MatchProxy.h"
 #include "match/MatchProxyMakers.h"
@@ -8,12 +8,12 @@
 #include "ui/ProxyMakers.h"
 #include "ui/UIShortcuts.h"
 
-class MatchShortcutsTest : public MatchFixture {
+class MatchShortcutsTest : public CommonPackageFixture {
 protected:
     void TearDown() override {
         ProxyMakers::add(MVC::AppReg::keyOf<SlotMatch::MatchProxy>(), {});
         ProxyMakers::add(MVC::AppReg::keyOf<SlotMatch::MatchNetHandlerProxy>(), {});
-        MatchFixture::TearDown();
+        CommonPackageFixture::TearDown();
     }
 };
 

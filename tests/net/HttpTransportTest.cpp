@@ -13,9 +13,9 @@
 #include "engine/Settings.h"
 #include "net/HttpManager.h"
 #include "net/NetConst.h"
-#include "wire/ProtoBytes.h"
 #include "testserver/HttpServer.h"
 #include "testserver/TcpServer.h"
+#include "wire/ProtoBytes.h"
 
 using testserver::HttpAnswer;
 using testserver::HttpServer;

@@ -4,10 +4,10 @@
 #include "config/StatusConfigTempProxy.h"
 #include "config/UserTempProxy.h"
 #include "core/AppReg.h"
-#include "player/FormulaUtil.h"
 #include "core/MvcFacade.h"
-#include "player/UserProxy.h"
 #include "engine/Engine.h"
+#include "player/FormulaUtil.h"
+#include "player/UserProxy.h"
 #include "script/State.h"
 
 namespace {

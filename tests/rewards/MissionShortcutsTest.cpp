@@ -1,11 +1,11 @@
-#include "RewardsFixture.h"
+#include "CommonPackageFixture.h"
 #include "player/FormulaUtil.h"
 #include "rewards/MissionMediator.h"
 #include "ui/AppUICompBase.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/AppWindowBase.h"
 
-using MissionShortcutsTest = RewardsFixture;
+using MissionShortcutsTest = CommonPackageFixture;
 
 TEST_F(MissionShortcutsTest, TheMissionsMediatorIsFoundUnderItsTypeName) {
     EXPECT_EQ(FormulaUtil::missionMediatorKey, MVC::AppReg::keyOf<MissionMediator>());

@@ -52,7 +52,6 @@ protected:
         engine::PlayerPrefs::setFilePath((dir / "prefs.json").string());
         engine::PlayerPrefs::reload();
         engine::PlayerPrefs::DeleteAll();
-        wasDebug = engine::Application::isDebugBuild();
         engine::Application::setDebugBuild(true);  // the log lines are part of what is checked
         engine::Debug::setSink([this](engine::LogType, std::string_view line) { logs.emplace_back(line); });
         std::string error;
@@ -69,7 +68,6 @@ protected:
             MVC::AppReg::Instance()->facade().RemoveMediator(name);
         engine::Engine::reset();
         engine::Debug::setSink({});
-        engine::Application::setDebugBuild(wasDebug);
         std::filesystem::remove_all(dir);
     }
 
@@ -100,7 +98,6 @@ protected:
     }
 
     std::filesystem::path dir;
-    bool wasDebug = false;
     std::vector<std::string> logs;
     std::vector<std::string> notices;
     std::vector<std::string> mediators;

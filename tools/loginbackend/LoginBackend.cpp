@@ -3,8 +3,8 @@
 #include <chrono>
 #include <utility>
 
-#include "player/UserActiveVO.h"
 #include "net/NetConst.h"
+#include "player/UserActiveVO.h"
 #include "wire/WireCodec.h"
 
 namespace testserver {

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "match/GameMatchResultRecordVO.h"
+#include "player/JackpotInfosVO.h"
+#include "player/NoMoneyUserInfoVO.h"
 #include "player/UserBufVO.h"
 #include "player/UserHallInfoVO.h"
-#include "player/UserVO.h"
-#include "match/GameMatchResultRecordVO.h"
-#include "wire/MessageVO.h"
-#include "wire/ServerInfoVO.h"
 #include "player/UserTaskInfoVO.h"
-#include "player/NoMoneyUserInfoVO.h"
-#include "player/JackpotInfosVO.h"
+#include "player/UserVO.h"
 #include "testserver/HttpServer.h"
 #include "testserver/TcpServer.h"
+#include "wire/MessageVO.h"
+#include "wire/ServerInfoVO.h"
 
 namespace testserver {
 

@@ -9,8 +9,8 @@
 #include <exception>
 #include <string>
 
-#include "testserver/StopSignals.h"
 #include "loginbackend/LoginBackend.h"
+#include "testserver/StopSignals.h"
 
 int main(int argc, char** argv) {
     std::string host = "127.0.0.1";

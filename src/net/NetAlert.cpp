@@ -1,7 +1,0 @@
-#include "net/NetAlert.h"
-
-#include "core/AppAlert.h"
-
-void NetAlert::show(const std::string& text) {
-    AppAlert::show(text);
-}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/AppReg.h"
+#include "core/MvcFacade.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "script/Hotfix.h"
+#include "ui/CommonUIPackage.h"
+#include "uikit/Object.h"
+#include "uikit/Package.h"
+
+// A fresh engine, registry and toolkit with the client's common package (content/UI/Common.xml)
+// loaded, and the log captured: what the features' tests of their own items and shortcuts need.
+class CommonPackageFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::reset();
+        // After the reset, which puts the run's facts back.
+        engine::Application::setDebugBuild(true);
+        mvc::Facade::Instance().clear();
+        engine::Debug::setSink([this](engine::LogType type, std::string_view line) {
+            (type == engine::LogType::Error ? errors : logs).emplace_back(line);
+        });
+        ASSERT_NE(MVC::AppReg::Instance(), nullptr);
+        MVC::AppReg::Instance()->init();
+        ASSERT_NE(uikit::Package::addPackage(std::string(SLOT_SOURCE_DIR) + "/content/UI/Common.xml"),
+                  nullptr);
+    }
+    void TearDown() override {
+        for (const ItemRow& row : boundRows_)
+            CommonUIPackage::bindItemClass(row.item, {});
+        script::clearHotfixes();
+        engine::Engine::reset();
+        engine::Debug::setSink({});
+    }
+
+    bool logged(const std::vector<std::string>& lines, std::string_view text) const {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    // An item of "Common" and the class a feature binds to it.
+    struct ItemRow {
+        const char* item;
+        std::function<bool(uikit::Object*)> check;
+        const char* cls;
+    };
+    template <class T>
+    static ItemRow bound(const char* item, const char* cls) {
+        return {item, [](uikit::Object* o) { return dynamic_cast<T*>(o) != nullptr; }, cls};
+    }
+
+    // Registers a feature's item classes, installs the package and builds every row; the bindings
+    // are taken back at the end of the test.
+    void expectItemsBuild(const std::function<void()>& registerClasses, std::vector<ItemRow> rows) {
+        boundRows_ = std::move(rows);
+        registerClasses();
+        CommonUIPackage::InstallPackage();
+        for (const ItemRow& row : boundRows_) {
+            EXPECT_FALSE(logged(logs, std::string("no class is bound to '") + row.item + "'")) << row.item;
+            uikit::Object* o = uikit::Package::createObject(CommonUIPackage::packageName, row.item);
+            ASSERT_NE(o, nullptr) << row.item;
+            EXPECT_TRUE(row.check(o)) << row.item << " should build a " << row.cls;
+            o->dispose();
+        }
+    }
+
+    std::vector<std::string> logs, errors;
+
+private:
+    std::vector<ItemRow> boundRows_;
+};
