@@ -31,44 +31,17 @@ AppAlert::Box show2On(AlertService* service, const std::string& mess, AppAlert::
     return service->show2(mess, std::move(onYes), std::move(onNo), std::move(onClose));
 }
 
-// The service a presenter makes, over the one installed before it.
-class PresenterService final : public AlertService {
-public:
-    AppAlert::Presenter presenter;
-    AlertService* below = nullptr;
-
-    void show(const std::string& mess, Callback onComplete, Callback onClose) override {
-        // Copied: the call may install another presenter.
-        if (auto fn = presenter.show) return fn(mess, std::move(onComplete), std::move(onClose));
-        showOn(below, mess, std::move(onComplete), std::move(onClose));
-    }
-    void reward(const std::string& mess, std::int64_t points, std::int64_t jades) override {
-        if (auto fn = presenter.reward) return fn(mess, points, jades);
-        rewardOn(below, mess, points, jades);
-    }
-    Box show2(const std::string& mess, Callback onYes, Callback onNo, Callback onClose) override {
-        return show2On(below, mess, std::move(onYes), std::move(onNo), std::move(onClose));
-    }
-};
-
-PresenterService& presenterService() {
-    static PresenterService service;
-    return service;
+AppAlert::Presenter& presenter() {
+    static AppAlert::Presenter current;
+    return current;
 }
 
 }  // namespace
 
-void AppAlert::setPresenter(Presenter presenter) {
-    PresenterService& mine = presenterService();
-    const bool active = services::get<AlertService>() == &mine;
-    if (!presenter.show && !presenter.reward) {
-        if (active) services::set<AlertService>(mine.below);
-        mine.below = nullptr;
-    } else if (!active) {
-        mine.below = services::get<AlertService>();
-        services::set<AlertService>(&mine);
-    }
-    mine.presenter = std::move(presenter);
+// Kept beside the service rather than in its slot: the service installed later (the composition
+// root's) still answers the yes/no box and whatever the presenter leaves out.
+void AppAlert::setPresenter(Presenter p) {
+    presenter() = std::move(p);
 }
 
 bool AppAlert::installed() {
@@ -76,10 +49,13 @@ bool AppAlert::installed() {
 }
 
 void AppAlert::show(const std::string& mess, Callback onComplete, Callback onClose) {
+    // Copied: the call may install another presenter.
+    if (auto fn = presenter().show) return fn(mess, std::move(onComplete), std::move(onClose));
     showOn(services::get<AlertService>(), mess, std::move(onComplete), std::move(onClose));
 }
 
 void AppAlert::reward(const std::string& mess, std::int64_t points, std::int64_t jades) {
+    if (auto fn = presenter().reward) return fn(mess, points, jades);
     rewardOn(services::get<AlertService>(), mess, points, jades);
 }
 

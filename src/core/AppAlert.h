@@ -14,7 +14,7 @@ class AppAlert {
 public:
     using Callback = AlertService::Callback;
     using Box = AlertService::Box;
-    // A recorder of the OK and reward boxes (a test, the headless player), installed as the
+    // A recorder of the OK and reward boxes (a test, the headless player), asked before the
     // message-box service.
     struct Presenter {
         // The OK box: onComplete for its OK button, onClose for its close button.
@@ -23,8 +23,8 @@ public:
         std::function<void(const std::string& mess, std::int64_t points, std::int64_t jades)> reward;
     };
 
-    // Lays the presenter over the installed service: the yes/no box, and a box the presenter has
-    // no function for, still go to that service. An empty presenter puts that service back.
+    // Lays the presenter over whatever service is installed, before or after: the yes/no box, and a
+    // box the presenter has no function for, still go to the service. An empty presenter takes it off.
     static void setPresenter(Presenter presenter);
     // A message-box service is installed.
     static bool installed();

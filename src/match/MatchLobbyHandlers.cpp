@@ -18,18 +18,20 @@ MatchLobbyHandlers handlers;
 
 }  // namespace
 
+std::vector<LobbyChannel::Subscription> MatchLobbyHandlers::subscriptions() {
+    return {
+        {LobbyEvent::FirstLogin, 0, NetHandler(&handlers, &MatchLobbyHandlers::onFirstLogin)},
+        {std::nullopt, NetConst::GAME_MATCH_REWARD_NOTIFY,
+         NetHandler(&handlers, &MatchLobbyHandlers::onMatchResult)},
+    };
+}
+
 void MatchLobbyHandlers::subscribe() {
-    LobbyChannel::AddEventHandler(LobbyEvent::FirstLogin,
-                                  NetHandler(&handlers, &MatchLobbyHandlers::onFirstLogin));
-    LobbyChannel::AddPushHandler(NetConst::GAME_MATCH_REWARD_NOTIFY,
-                                 NetHandler(&handlers, &MatchLobbyHandlers::onMatchResult));
+    LobbyChannel::Subscribe(subscriptions());
 }
 
 void MatchLobbyHandlers::unsubscribe() {
-    LobbyChannel::RemoveEventHandler(LobbyEvent::FirstLogin,
-                                     NetHandler(&handlers, &MatchLobbyHandlers::onFirstLogin));
-    LobbyChannel::RemovePushHandler(NetConst::GAME_MATCH_REWARD_NOTIFY,
-                                    NetHandler(&handlers, &MatchLobbyHandlers::onMatchResult));
+    LobbyChannel::Unsubscribe(subscriptions());
 }
 
 void MatchLobbyHandlers::onFirstLogin(const MessageVO*, int) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <vector>
+
+#include "net/LobbyChannel.h"
 #include "wire/MessageVO.h"
 
 namespace SlotMatch {
 
-// The tournaments' part of the lobby connection: the result push opens the result window, and the
+// The tournaments' handlers of the lobby connection: the result push opens the result window, and the
 // first lobby login asks for the player's tournaments.
 class MatchLobbyHandlers {
 public:
@@ -13,6 +16,8 @@ public:
     static void unsubscribe();
 
 private:
+    // What subscribe adds and unsubscribe takes back.
+    static std::vector<LobbyChannel::Subscription> subscriptions();
     void onFirstLogin(const MessageVO* mess, int action);
     void onMatchResult(const MessageVO* mess, int action);
 };

@@ -80,3 +80,21 @@ std::vector<int> LobbyChannel::PushActions() {
         if (!handlers.empty()) actions.push_back(action);
     return actions;
 }
+
+void LobbyChannel::Subscribe(const std::vector<Subscription>& list) {
+    for (const Subscription& s : list) {
+        if (s.event)
+            AddEventHandler(*s.event, s.handler);
+        else
+            AddPushHandler(s.action, s.handler);
+    }
+}
+
+void LobbyChannel::Unsubscribe(const std::vector<Subscription>& list) {
+    for (const Subscription& s : list) {
+        if (s.event)
+            RemoveEventHandler(*s.event, s.handler);
+        else
+            RemovePushHandler(s.action, s.handler);
+    }
+}

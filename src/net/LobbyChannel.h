@@ -6,7 +6,7 @@
 #include "net/NetHandler.h"
 #include "wire/MessageVO.h"
 
-// Events of the lobby connection itself that other parts act on. A handler gets the message that
+// Events of the lobby connection itself that features act on. A handler gets the message that
 // brought the event and its action (none and 0 for SessionEnd).
 enum class LobbyEvent {
     FirstLogin,       // the first lobby login after an HTTP login succeeded: its reply
@@ -42,6 +42,16 @@ public:
     static void RemovePushHandler(int action, const NetHandler& handler);
     static void AddEventHandler(LobbyEvent event, NetHandler handler);
     static void RemoveEventHandler(LobbyEvent event, const NetHandler& handler);
+
+    // A feature's handlers as one list, so that what it subscribes and what it takes back cannot
+    // drift apart: each entry is an event's handler or a push action's.
+    struct Subscription {
+        std::optional<LobbyEvent> event;  // none: the pushes of `action`
+        int action = 0;
+        NetHandler handler;
+    };
+    static void Subscribe(const std::vector<Subscription>& list);
+    static void Unsubscribe(const std::vector<Subscription>& list);
 
 protected:
     // For the connection: hands a push to the handlers of its action; raises an event.

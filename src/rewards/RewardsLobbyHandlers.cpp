@@ -17,26 +17,22 @@ RewardsLobbyHandlers handlers;
 
 }  // namespace
 
+std::vector<LobbyChannel::Subscription> RewardsLobbyHandlers::subscriptions() {
+    return {
+        {LobbyEvent::FirstLogin, 0, NetHandler(&handlers, &RewardsLobbyHandlers::onFirstLogin)},
+        {LobbyEvent::MonthCardBought, 0, NetHandler(&handlers, &RewardsLobbyHandlers::onMonthCardBought)},
+        {LobbyEvent::SessionEnd, 0, NetHandler(&handlers, &RewardsLobbyHandlers::onSessionEnd)},
+        {std::nullopt, NetConst::MODEL_GAME_2_HALL_SYN_PUSH,
+         NetHandler(&handlers, &RewardsLobbyHandlers::onNotice)},
+    };
+}
+
 void RewardsLobbyHandlers::subscribe() {
-    LobbyChannel::AddEventHandler(LobbyEvent::FirstLogin,
-                                  NetHandler(&handlers, &RewardsLobbyHandlers::onFirstLogin));
-    LobbyChannel::AddEventHandler(LobbyEvent::MonthCardBought,
-                                  NetHandler(&handlers, &RewardsLobbyHandlers::onMonthCardBought));
-    LobbyChannel::AddEventHandler(LobbyEvent::SessionEnd,
-                                  NetHandler(&handlers, &RewardsLobbyHandlers::onSessionEnd));
-    LobbyChannel::AddPushHandler(NetConst::MODEL_GAME_2_HALL_SYN_PUSH,
-                                 NetHandler(&handlers, &RewardsLobbyHandlers::onNotice));
+    LobbyChannel::Subscribe(subscriptions());
 }
 
 void RewardsLobbyHandlers::unsubscribe() {
-    LobbyChannel::RemoveEventHandler(LobbyEvent::FirstLogin,
-                                     NetHandler(&handlers, &RewardsLobbyHandlers::onFirstLogin));
-    LobbyChannel::RemoveEventHandler(LobbyEvent::MonthCardBought,
-                                     NetHandler(&handlers, &RewardsLobbyHandlers::onMonthCardBought));
-    LobbyChannel::RemoveEventHandler(LobbyEvent::SessionEnd,
-                                     NetHandler(&handlers, &RewardsLobbyHandlers::onSessionEnd));
-    LobbyChannel::RemovePushHandler(NetConst::MODEL_GAME_2_HALL_SYN_PUSH,
-                                    NetHandler(&handlers, &RewardsLobbyHandlers::onNotice));
+    LobbyChannel::Unsubscribe(subscriptions());
 }
 
 void RewardsLobbyHandlers::onFirstLogin(const MessageVO*, int) {

@@ -16,6 +16,7 @@
 #include "net/NetScriptValues.h"
 #include "net/ReplyRecords.h"
 #include "net/SocketManager.h"
+#include "player/FormulaUtil.h"
 #include "player/JackpotInfosVO.h"
 #include "player/NoMoneyUserInfoVO.h"
 #include "player/UserBufProxy.h"
@@ -58,7 +59,6 @@ constexpr int kDisposeActions[] = {NetConst::OnConnect,
                                    NetConst::FACE_BOOK_BIND};
 
 // Registry keys (full type names) of the feature objects the proxy names but does not include.
-const std::string kMissionMediatorKey = "MissionMediator";
 const std::string kPushCompKey = "PushComp";
 
 bool isFixed(int action) {
@@ -115,7 +115,7 @@ UserProxy* HallSocketHandlerProxy::userProxy() const {
 
 MissionMediator* HallSocketHandlerProxy::MessionMediatorInst() const {
     MVC::AppReg* reg = MVC::AppReg::Instance();
-    return reg ? reg->FindMediator<MissionMediator>(kMissionMediatorKey) : nullptr;
+    return reg ? reg->FindMediator<MissionMediator>(FormulaUtil::missionMediatorKey) : nullptr;
 }
 
 UserTaskProxy* HallSocketHandlerProxy::TaskProxy() const {
@@ -157,7 +157,7 @@ void HallSocketHandlerProxy::connectionHall() {
     for (int action : kFixedActions)
         AddHandler(action, NetHandler(this, &HallSocketHandlerProxy::hallnetHand));
     for (int action : PushActions())
-        listenPush(action);
+        routePush(action);
     // The connect itself may never end (a dropped SYN waits on the kernel for minutes).
     if (!user->Login_Flag) armLoadWatch();
     sm->connectServer(hall.ip, hall.tport, hall.gameId);
@@ -198,10 +198,10 @@ void HallSocketHandlerProxy::RemoveHandler(int action, NetHandler handler) {
 void HallSocketHandlerProxy::ListenPush(int action) {
     UserProxy* user = userProxy();
     // Before the login knows the lobby, connectionHall starts listening.
-    if (user && user->HallServerInfo) listenPush(action);
+    if (user && user->HallServerInfo) routePush(action);
 }
 
-void HallSocketHandlerProxy::listenPush(int action) {
+void HallSocketHandlerProxy::routePush(int action) {
     if (isFixed(action)) return;
     pushActions_.insert(action);
     AddHandler(action, NetHandler(this, &HallSocketHandlerProxy::hallnetHand));
@@ -351,7 +351,7 @@ void HallSocketHandlerProxy::firstHallLogin(const MessageVO& mess) {
     if (auto v = valueAt(mess, p.longValues, 0, "FavoriteGame")) user->FavoriteGame = *v;
     if (auto v = valueAt(mess, p.longValues, 1, "WeeklyRank")) user->WeeklyRank = *v;
     if (auto v = valueAt(mess, p.longValues, 2, "TotalGained")) user->TotalGained = *v;
-    // The features load their part of the lobby (the month card, activities, ranks, tournaments).
+    // The features load their own lobby data (the month card, activities, ranks, tournaments).
     Raise(LobbyEvent::FirstLogin, &mess, mess.action);
     if (UserBufProxy* buffs = UserBufProxy::getProxy()) buffs->SyncServerBufData();
     SendMessage(NetConst::GET_NO_MONEY_USER_INFO);

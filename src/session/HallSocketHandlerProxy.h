@@ -23,7 +23,7 @@ class UserTaskProxy;
 // The connection with the lobby server: after the HTTP login it connects the lobby socket, logs in
 // on it, loads the player's lobby data in stages, keeps the heartbeat, applies the server's pushes
 // to the player, and ends the session with a message box and a logout when the connection is lost
-// for good. Other parts reach it as the LobbyChannel service (installed while it is registered): they
+// for good. Others reach it as the LobbyChannel service (installed while it is registered): they
 // send their lobby requests with a one-shot reply callback and get the pushes and events they
 // subscribed.
 class HallSocketHandlerProxy : public MVC::AbsractProxy, public LobbyChannel {
@@ -99,7 +99,7 @@ private:
     void socialBinding(const MessageVO* mess);
     void ListenPush(int action) override;
     // Routes the pushes of `action` through hallnetHand to their handlers.
-    void listenPush(int action);
+    void routePush(int action);
     void oneShot(const MessageVO* mess, int action);
     void retryStep();
     // Leaves the lobby socket and tells the player, whose OK logs out.

@@ -10,18 +10,19 @@ ShopLobbyHandlers handlers;
 
 }  // namespace
 
+std::vector<LobbyChannel::Subscription> ShopLobbyHandlers::subscriptions() {
+    return {
+        {LobbyEvent::FirstLogin, 0, NetHandler(&handlers, &ShopLobbyHandlers::onFirstLogin)},
+        {LobbyEvent::MonthCardBought, 0, NetHandler(&handlers, &ShopLobbyHandlers::onMonthCardBought)},
+    };
+}
+
 void ShopLobbyHandlers::subscribe() {
-    LobbyChannel::AddEventHandler(LobbyEvent::FirstLogin,
-                                  NetHandler(&handlers, &ShopLobbyHandlers::onFirstLogin));
-    LobbyChannel::AddEventHandler(LobbyEvent::MonthCardBought,
-                                  NetHandler(&handlers, &ShopLobbyHandlers::onMonthCardBought));
+    LobbyChannel::Subscribe(subscriptions());
 }
 
 void ShopLobbyHandlers::unsubscribe() {
-    LobbyChannel::RemoveEventHandler(LobbyEvent::FirstLogin,
-                                     NetHandler(&handlers, &ShopLobbyHandlers::onFirstLogin));
-    LobbyChannel::RemoveEventHandler(LobbyEvent::MonthCardBought,
-                                     NetHandler(&handlers, &ShopLobbyHandlers::onMonthCardBought));
+    LobbyChannel::Unsubscribe(subscriptions());
 }
 
 void ShopLobbyHandlers::onFirstLogin(const MessageVO* mess, int) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
+#include "net/LobbyChannel.h"
 #include "wire/MessageVO.h"
 
-// The shop's part of the lobby connection: the month card state of each lobby login and of a
+// The shop's handlers of the lobby connection: the month card state of each lobby login and of a
 // purchase pushed by the server.
 class ShopLobbyHandlers {
 public:
@@ -11,6 +14,8 @@ public:
     static void unsubscribe();
 
 private:
+    // What subscribe adds and unsubscribe takes back.
+    static std::vector<LobbyChannel::Subscription> subscriptions();
     void onFirstLogin(const MessageVO* mess, int action);
     void onMonthCardBought(const MessageVO* mess, int action);
 };

@@ -22,7 +22,10 @@ constexpr float kCoinEffectGrace = 1.0f;
 class AlertBoxes final : public AlertService {
 public:
     void show(const std::string& mess, Callback onComplete, Callback onClose) override {
-        Alert::show(mess, std::move(onComplete), std::move(onClose));
+        // A box that cannot be built (its package is not loaded yet) counts as answered with OK, as
+        // without any service: the caller's road must not stop on a box nobody sees.
+        Callback answered = onComplete;
+        if (!Alert::show(mess, std::move(onComplete), std::move(onClose)) && answered) answered();
     }
     void reward(const std::string& mess, std::int64_t points, std::int64_t jades) override {
         Alert::reward(mess, points, jades);

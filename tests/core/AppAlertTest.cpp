@@ -113,4 +113,21 @@ TEST_F(AppAlertTest, APresenterTakesTheOkAndRewardBoxesUntilItIsCleared) {
     EXPECT_FALSE(AppAlert::installed());
 }
 
+// The login-road tests and the headless player set their presenter before the boot installs the
+// real boxes: those must still answer what the presenter leaves out.
+TEST_F(AppAlertTest, AServiceInstalledAfterThePresenterStillAnswersTheRest) {
+    std::vector<std::string> presented;
+    AppAlert::setPresenter(
+        {[&](const std::string& mess, AppAlert::Callback, AppAlert::Callback) { presented.push_back(mess); },
+         {}});
+    Recorder later;
+    services::ScopedService<AlertService> installed(&later);
+    AppAlert::show("ok box");
+    AppAlert::reward("won", 1, 2);
+    AppAlert::show2("sure?", {}, {});
+    EXPECT_EQ(presented, std::vector<std::string>{"ok box"});
+    EXPECT_EQ(later.boxes, (std::vector<std::string>{"reward:won:1:2", "yesno:sure?"}));
+    AppAlert::setPresenter({});
+}
+
 }  // namespace

@@ -322,6 +322,16 @@ TEST_F(LowerLayerBoxes, BecomeTheseBoxesWhenTheyAreTheService) {
     EXPECT_TRUE(boxesOnRoot().empty());
 }
 
+// The service is installed at boot, before the "Alert" package is loaded: a box asked for then
+// cannot be built, and its caller must still go on.
+TEST_F(LowerLayerBoxes, AnOkBoxThatCannotBeBuiltCountsAsAnswered) {
+    services::ScopedService<AlertService> installed(&Alert::service());
+    uikit::Package::removePackage("Alert");
+    AppAlert::show("too early", record("ok"));
+    EXPECT_EQ(calls, std::vector<std::string>{"ok"});
+    EXPECT_TRUE(boxesOnRoot().empty());
+}
+
 TEST_F(AlertTest, ScriptsReachAndReplaceTheBoxCalls) {
     Alert::install();
     script::State& lua = script::State::shared();
