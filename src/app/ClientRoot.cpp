@@ -1,6 +1,7 @@
 #include "app/ClientRoot.h"
 
 #include <string>
+#include <vector>
 
 #include "app/AppMediator.h"
 #include "core/AppReg.h"
@@ -85,16 +86,18 @@ void registerLongLived(MVC::AppReg& reg) {
     reg.RegisterMediator<SlotDailyBonus::DailyBonusMediator>();
 }
 
-void boot() {
+std::vector<std::string> boot() {
     installServices();
     registerItemClasses();
     registerLobbyHandlers();
-    MVC::AppReg* reg = MVC::AppReg::Instance();
-    if (!reg) return;
-    reg->init();
-    reg->RegisterMediator<AppMediator>();
-    for (const std::string& name : services::unset())
+    if (MVC::AppReg* reg = MVC::AppReg::Instance()) {
+        reg->init();
+        reg->RegisterMediator<AppMediator>();
+    }
+    std::vector<std::string> unset = services::unset();
+    for (const std::string& name : unset)
         engine::Debug::LogWarning("start-up: no implementation of the service \"" + name + "\" is installed");
+    return unset;
 }
 
 }  // namespace ClientRoot

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace MVC {
 class AppReg;
 }
@@ -22,7 +25,7 @@ void registerLobbyHandlers();
 void registerLongLived(MVC::AppReg& reg);
 
 // Everything above, in that order, then the root mediator (whose registration calls
-// registerLongLived); logs each service left unset.
-void boot();
+// registerLongLived); logs and answers the names of the services left unset.
+std::vector<std::string> boot();
 
 }  // namespace ClientRoot

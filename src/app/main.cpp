@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/ClientRoot.h"
 #include "app/PlaySession.h"
@@ -69,7 +70,13 @@ int main(int argc, char** argv) {
 
     // The boot run.
     engine::Engine::setTargetFrameRate(AppConst::FPS_FRAME_RATE);
-    ClientRoot::boot();
+    const std::vector<std::string> unset = ClientRoot::boot();
+    if (!unset.empty()) {
+        std::string names;
+        for (const std::string& name : unset)
+            names += (names.empty() ? "" : ", ") + name;
+        std::printf("[boot] services not installed: %s\n", names.c_str());
+    }
     MVC::AppReg* reg = MVC::AppReg::Instance();
     LocalDB::LocalDBMgr::InstallLocalXMLData();
     FormulaUtil::exposeToScripts();

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "app/ClientRoot.h"
 #include "core/AppReg.h"
+#include "core/Services.h"
+#include "engine/Engine.h"
 #include "hall/LoginView.h"
 #include "match/MatchNetHandlerProxy.h"
 #include "match/MatchProxy.h"
@@ -28,4 +33,18 @@ TEST(RegistryKeys, TheKeysLowerLayersLookUpAreTheClassesKeys) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.literal, c.key) << c.where;
+}
+
+// The boot names what it could not wire: the client's own services are installed, the ones whose
+// subsystem does not exist yet are not.
+TEST(ClientRootBoot, NamesTheServicesLeftUnset) {
+    engine::Engine::reset();
+    const std::vector<std::string> unset = ClientRoot::boot();
+    const auto has = [&](const std::string& name) {
+        return std::find(unset.begin(), unset.end(), name) != unset.end();
+    };
+    EXPECT_FALSE(has("message boxes"));
+    EXPECT_TRUE(has("game packages"));
+    EXPECT_EQ(unset, services::unset());
+    engine::Engine::reset();
 }
