@@ -116,11 +116,6 @@ endfunction()
 
 # After every folder: no cycle, and every link points down the table.
 function(slot_check_layers)
-  get_property(knots GLOBAL PROPERTY SLOT_KNOTS)
-  if(knots)
-    message(WARNING "layers: upward links remain: ${knots}")
-    return()
-  endif()
   get_property(libs GLOBAL PROPERTY SLOT_LIBRARIES)
   foreach(lib IN LISTS libs)
     _slot_visit(${lib} "")

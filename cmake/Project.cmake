@@ -48,9 +48,3 @@ function(slot_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   slot_layer_user(${name})
 endfunction()
-
-# slot_knot(<name> <library>...): an upward link that the layer work has yet to remove.
-function(slot_knot name)
-  target_link_libraries(${name} PUBLIC ${ARGN})
-  set_property(GLOBAL APPEND PROPERTY SLOT_KNOTS "${name} -> ${ARGN}")
-endfunction()
