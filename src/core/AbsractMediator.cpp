@@ -1,4 +1,5 @@
 #include "core/AbsractMediator.h"
+#include "core/MvcScriptValues.h"
 #include "script/HotfixCall.h"
 
 namespace MVC {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/MvcMediator.h"
-#include "core/MvcScriptValues.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "script/Hotfix.h"

@@ -1,4 +1,5 @@
 #include "core/AbsractProxy.h"
+#include "core/MvcScriptValues.h"
 #include "script/HotfixCall.h"
 
 namespace MVC {

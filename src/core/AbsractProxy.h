@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/MvcProxy.h"
-#include "core/MvcScriptValues.h"
 #include "script/Hotfix.h"
 
 namespace MVC {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/MvcScriptValues.h"
 #include "engine/Engine.h"
 #include "script/HotfixCall.h"
 

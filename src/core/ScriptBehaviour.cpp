@@ -1,5 +1,6 @@
 #include "core/ScriptBehaviour.h"
 
+#include "core/ScriptHost.h"
 #include "engine/Time.h"
 
 ScriptBehaviour::ScriptBehaviour() = default;

@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/ScriptHost.h"
 #include "engine/Behaviour.h"
+
+class ScriptHost;
+namespace script {
+class Ref;
+template <class T>
+class Binder;
+}  // namespace script
 
 // The behaviour base of every manager and scene root: each engine entry goes to
 // the matching function of the object's Lua script when the script exists and

@@ -1,5 +1,7 @@
 #include "core/XLanguage.h"
 
+#include "core/ScriptHost.h"
+
 void XLanguage::Awake() {
     luaPatch = "Language";
     ScriptBehaviour::Awake();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "script/Ref.h"
 
 // The text table: texts shown to the player, looked up by key in the table
 // "LANGUAGE" of the script "Language". A missing text reads as the empty text.

@@ -4,6 +4,7 @@
 
 #include "core/AppAlert.h"
 #include "net/NetConst.h"
+#include "net/NetScriptValues.h"
 #include "net/SocketManager.h"
 #include "script/HotfixCall.h"
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/AbsractMediator.h"
-#include "net/NetScriptValues.h"
 #include "script/Hotfix.h"
 #include "wire/MessageVO.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/AppReg.h"
+#include "core/MvcScriptValues.h"
 #include "core/Services.h"
 #include "core/TimeUtil.h"
 #include "net/LobbyChannel.h"

@@ -8,6 +8,7 @@
 #include "config/UserTempProxy.h"
 #include "core/AppConst.h"
 #include "core/AppReg.h"
+#include "core/MvcScriptValues.h"
 #include "core/TimeUtil.h"
 #include "player/JackpotCalc.h"
 #include "script/HotfixCall.h"

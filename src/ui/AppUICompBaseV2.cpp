@@ -2,6 +2,7 @@
 
 #include "config/GameConfigTempProxy.h"
 #include "config/StatusConfigTempProxy.h"
+#include "core/MvcScriptValues.h"
 #include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"
 #include "script/HotfixCall.h"

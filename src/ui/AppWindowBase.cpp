@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/MvcScriptValues.h"
 #include "engine/Debug.h"
 #include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/MvcScriptValues.h"
 #include "core/UpdateListener.h"
 #include "script/Hotfix.h"
 #include "ui/UIShortcuts.h"

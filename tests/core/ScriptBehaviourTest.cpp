@@ -6,6 +6,7 @@
 #include "core/ComponentSingleton.h"
 #include "core/PathUtil.h"
 #include "core/ScriptBehaviour.h"
+#include "core/ScriptHost.h"
 #include "core/Singleton.h"
 #include "core/XLanguage.h"
 #include "engine/Application.h"
