@@ -13,7 +13,7 @@ namespace engine {
 // An object template kept as a bundle asset.
 class PrefabAsset : public Object {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.GameObject")
+    ENGINE_TYPE_NAME("engine.PrefabAsset")
     explicit PrefabAsset(Prefab p) : prefab(std::move(p)) {}
     Prefab prefab;
 };
@@ -21,7 +21,7 @@ public:
 // Text or bytes kept as a bundle asset (a UI package, a table).
 class TextAsset : public Object {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.TextAsset")
+    ENGINE_TYPE_NAME("engine.TextAsset")
     TextAsset(std::string n, std::string b) : name(std::move(n)), bytes(std::move(b)) {}
     std::string name;
     std::string bytes;
@@ -33,7 +33,7 @@ public:
 // unloads them all.
 class AssetBundle : public Object {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.AssetBundle")
+    ENGINE_TYPE_NAME("engine.AssetBundle")
 
     // Opens an empty bundle; none when a bundle of that name is open already
     // (the engine refuses to load one bundle twice).

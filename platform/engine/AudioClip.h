@@ -11,7 +11,7 @@ namespace engine {
 // playback, fades and callers that wait for a sound go by.
 class AudioClip : public Object {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.AudioClip")
+    ENGINE_TYPE_NAME("engine.AudioClip")
 
     // Lengths below zero (or not a number) count as 0.
     static std::shared_ptr<AudioClip> Create(std::string name, float lengthSeconds, int frequency = 44100);

@@ -18,7 +18,7 @@ class GameObject;
 // clip that reaches its end stops (time back to 0) unless it loops.
 class AudioSource : public Behaviour {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.AudioSource")
+    ENGINE_TYPE_NAME("engine.AudioSource")
 
     AudioSource();
     ~AudioSource() override;

@@ -79,8 +79,4 @@ private:
     std::vector<InvokeSlot> invokes_;
 };
 
-// A behaviour that scripts may drive: the plain engine behaviour component the
-// client's bases derive from.
-using MonoBehaviour = Behaviour;
-
 }  // namespace engine

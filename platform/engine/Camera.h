@@ -17,7 +17,7 @@ struct Ray {
 // screen's aspect across.
 class Camera : public Behaviour {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.Camera")
+    ENGINE_TYPE_NAME("engine.Camera")
 
     float orthographicSize = 5;
     bool orthographic = true;

@@ -32,7 +32,7 @@ public:
 
 class SphereCollider : public Collider {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.SphereCollider")
+    ENGINE_TYPE_NAME("engine.SphereCollider")
     float radius = 0.5f;
     float worldRadius() const;
     Bounds bounds() const override;
@@ -40,7 +40,7 @@ public:
 
 class BoxCollider : public Collider {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.BoxCollider")
+    ENGINE_TYPE_NAME("engine.BoxCollider")
     Vector3 size{1, 1, 1};
     Bounds bounds() const override;
 };

@@ -10,7 +10,7 @@ namespace engine {
 // A line through a list of points; here only the points it would draw.
 class LineRenderer : public Component {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.LineRenderer")
+    ENGINE_TYPE_NAME("engine.LineRenderer")
 
     int positionCount() const { return static_cast<int>(points_.size()); }
     // New points are zero; a negative count is 0.

@@ -7,7 +7,7 @@ namespace engine {
 // Draws an object's mesh; here only whether it would be drawn.
 class MeshRenderer : public Component {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.MeshRenderer")
+    ENGINE_TYPE_NAME("engine.MeshRenderer")
     bool enabled = true;
 };
 

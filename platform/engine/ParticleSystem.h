@@ -13,7 +13,7 @@ enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
 // hook, times `simulationSpeed`.
 class ParticleSystem : public Behaviour {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.ParticleSystem")
+    ENGINE_TYPE_NAME("engine.ParticleSystem")
 
     ParticleSystem();
     ~ParticleSystem() override;

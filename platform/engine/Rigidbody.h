@@ -10,7 +10,7 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 // A body the physics step moves: gravity, then its velocity (see Physics).
 class Rigidbody : public Component {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.Rigidbody")
+    ENGINE_TYPE_NAME("engine.Rigidbody")
 
     Rigidbody();
 

@@ -11,7 +11,7 @@ namespace engine::UI {
 // The engine's own button widget (not the UI toolkit's), used by a few samples.
 class Button : public Behaviour {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.UI.Button")
+    ENGINE_TYPE_NAME("engine.UI.Button")
 
     // The click listeners: called in the order added.
     class ClickedEvent {

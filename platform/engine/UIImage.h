@@ -10,7 +10,7 @@ namespace engine::UI {
 // The engine's own image widget (not the UI toolkit's), used by a few samples.
 class Image : public Behaviour {
 public:
-    ENGINE_TYPE_NAME("UnityEngine.UI.Image")
+    ENGINE_TYPE_NAME("engine.UI.Image")
     std::shared_ptr<Sprite> sprite;
 };
 

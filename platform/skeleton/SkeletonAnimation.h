@@ -14,7 +14,7 @@ namespace skeleton {
 // starts on track 0 before the first update (unless something was set already).
 class SkeletonAnimation : public engine::Behaviour {
 public:
-    ENGINE_TYPE_NAME("Spine.Unity.SkeletonAnimation")
+    ENGINE_TYPE_NAME("skeleton.SkeletonAnimation")
 
     SkeletonAnimation() = default;
     explicit SkeletonAnimation(std::shared_ptr<const SkeletonData> data) { setSkeletonData(std::move(data)); }

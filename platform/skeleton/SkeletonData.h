@@ -31,7 +31,7 @@ struct Animation {
 // drawn; what counts is the names, the lengths and the event keys.
 class SkeletonData : public engine::Object {
 public:
-    ENGINE_TYPE_NAME("Spine.SkeletonData")
+    ENGINE_TYPE_NAME("skeleton.SkeletonData")
 
     explicit SkeletonData(std::string name = {}) : name_(std::move(name)) {}
 

@@ -10,7 +10,7 @@ namespace video {
 // Shows a player's frames on the mesh of its object.
 class ApplyToMesh : public engine::Component {
 public:
-    ENGINE_TYPE_NAME("RenderHeads.Media.AVProVideo.ApplyToMesh")
+    ENGINE_TYPE_NAME("video.ApplyToMesh")
 
     MediaPlayer* Player() const { return player_.get(); }
     // None detaches the mesh from any player.

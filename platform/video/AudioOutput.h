@@ -9,7 +9,7 @@ namespace video {
 // Plays the sound of a player.
 class AudioOutput : public engine::Component {
 public:
-    ENGINE_TYPE_NAME("RenderHeads.Media.AVProVideo.AudioOutput")
+    ENGINE_TYPE_NAME("video.AudioOutput")
 
     void ChangeMediaPlayer(MediaPlayer* player) { player_ = player; }
     MediaPlayer* Player() const { return player_.get(); }

@@ -26,7 +26,7 @@ namespace video {
 // CloseVideo tells Closing at once. Listeners may call anything on the player.
 class MediaPlayer : public engine::Behaviour {
 public:
-    ENGINE_TYPE_NAME("RenderHeads.Media.AVProVideo.MediaPlayer")
+    ENGINE_TYPE_NAME("video.MediaPlayer")
 
     using EventHandler = engine::Delegate<void(MediaPlayer*, MediaPlayerEventType, ErrorCode)>;
     engine::Multicast<MediaPlayer*, MediaPlayerEventType, ErrorCode> Events;

@@ -5,7 +5,7 @@
 
 // The three daily reminders the app leaves with the phone when it goes to the
 // background, at 12:00, 18:00 and 20:00 local time.
-class ActiveLocalNotificationPush : public engine::MonoBehaviour {
+class ActiveLocalNotificationPush : public engine::Behaviour {
 public:
     ENGINE_TYPE_NAME("ActiveLocalNotificationPush")
 

@@ -10,7 +10,7 @@ namespace MVC {
 
 // A plain behaviour for scripts: its entries do nothing unless a script fills their hot-fix
 // slots, and its transform and game object are those of the registry's own object.
-class AppRegBehaviour : public engine::MonoBehaviour {
+class AppRegBehaviour : public engine::Behaviour {
     HOTFIX_CLASS(AppRegBehaviour, "MVC.AppRegBehaviour", ctor, Awake, Start, Update, OnDestroy, OnDisable,
                  LateUpdate, FixedUpdate);
 

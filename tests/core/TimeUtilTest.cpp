@@ -21,7 +21,7 @@ struct Counter {
 };
 
 // A subscriber that is an engine object, so it can be destroyed under the clock.
-struct Ticker : engine::MonoBehaviour {
+struct Ticker : engine::Behaviour {
     int ticks = 0;
     void onTick() { ++ticks; }
 };

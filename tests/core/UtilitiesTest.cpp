@@ -121,10 +121,10 @@ TEST(NotificationEaseTest, OneTimeAndRepeatingForms) {
 TEST(SceneObjectUtilsTest, SkeletonCopyAtUiScale) {
     engine::Engine::reset();
     EXPECT_EQ(SceneObjectUtils::CreateSkeletonObject(nullptr), nullptr);
-    engine::Prefab p{"spine", [](engine::Transform* parent) { return engine::GameObject::New("x", parent); }};
+    engine::Prefab p{"skeleton", [](engine::Transform* parent) { return engine::GameObject::New("x", parent); }};
     auto* go = SceneObjectUtils::CreateSkeletonObject(&p);
     ASSERT_NE(go, nullptr);
-    EXPECT_EQ(go->name(), "spine(Clone)");
+    EXPECT_EQ(go->name(), "skeleton(Clone)");
     EXPECT_EQ(go->transform()->localScale(), (engine::Vector3{100, 100, 1}));
     engine::Engine::reset();
 }
