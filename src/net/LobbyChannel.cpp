@@ -1,13 +1,15 @@
 #include "net/LobbyChannel.h"
 
-#include <algorithm>
 #include <map>
+#include <utility>
 
 #include "core/Services.h"
+#include "engine/Delegate.h"
 
 namespace {
 
-using Handlers = std::vector<NetHandler>;
+// Runs the handlers in force when a call begins, skipping one removed meanwhile.
+using Handlers = engine::Multicast<const MessageVO*, int>;
 
 std::map<int, Handlers>& pushes() {
     static std::map<int, Handlers> table;
@@ -21,30 +23,9 @@ std::map<LobbyEvent, Handlers>& events() {
 
 // Adds `h` unless an equal one is there; true when the list was empty before.
 bool addOnce(Handlers& list, NetHandler h) {
-    if (!h || std::find(list.begin(), list.end(), h) != list.end()) return false;
-    list.push_back(std::move(h));
-    return list.size() == 1;
-}
-
-template <class Key>
-void removeFrom(std::map<Key, Handlers>& table, Key key, const NetHandler& h) {
-    auto it = table.find(key);
-    if (it == table.end()) return;
-    std::erase(it->second, h);
-    if (it->second.empty()) table.erase(it);
-}
-
-// Calls a snapshot of the handlers of `key`, skipping those removed in the meantime.
-template <class Key>
-void callAll(std::map<Key, Handlers>& table, Key key, const MessageVO* mess, int action) {
-    auto it = table.find(key);
-    if (it == table.end()) return;
-    const Handlers now = it->second;
-    for (const NetHandler& h : now) {
-        auto live = table.find(key);
-        if (live == table.end()) return;
-        if (std::find(live->second.begin(), live->second.end(), h) != live->second.end()) h(mess, action);
-    }
+    if (!h || list.contains(h)) return false;
+    list.add(std::move(h));
+    return list.count() == 1;
 }
 
 }  // namespace
@@ -55,7 +36,7 @@ void LobbyChannel::AddPushHandler(int action, NetHandler handler) {
 }
 
 void LobbyChannel::RemovePushHandler(int action, const NetHandler& handler) {
-    removeFrom(pushes(), action, handler);
+    pushes()[action].remove(handler);
 }
 
 void LobbyChannel::AddEventHandler(LobbyEvent event, NetHandler handler) {
@@ -63,15 +44,15 @@ void LobbyChannel::AddEventHandler(LobbyEvent event, NetHandler handler) {
 }
 
 void LobbyChannel::RemoveEventHandler(LobbyEvent event, const NetHandler& handler) {
-    removeFrom(events(), event, handler);
+    events()[event].remove(handler);
 }
 
 void LobbyChannel::DeliverPush(const MessageVO& mess, int action) {
-    callAll(pushes(), action, &mess, action);
+    pushes()[action](&mess, action);
 }
 
 void LobbyChannel::Raise(LobbyEvent event, const MessageVO* mess, int action) {
-    callAll(events(), event, mess, action);
+    events()[event](mess, action);
 }
 
 std::vector<int> LobbyChannel::PushActions() {
