@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/AppReg.h"
-#include "core/MvcFacade.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -25,7 +24,6 @@ protected:
         engine::Engine::reset();
         // After the reset, which puts the run's facts back.
         engine::Application::setDebugBuild(true);
-        mvc::Facade::Instance().clear();
         engine::Debug::setSink([this](engine::LogType type, std::string_view line) {
             (type == engine::LogType::Error ? errors : logs).emplace_back(line);
         });
