@@ -183,6 +183,13 @@ void HttpManager::complete(HttpWorker::Result result) {
     const Pending p = std::move(it->second);
     pending_.erase(it);
 
+    // The receipt check reads the server's answer even when it comes with an error status.
+    if (p.kind == Kind::Json && result.error.empty()) {
+        if (result.status >= 400)
+            engine::Debug::Log("http 请求错误:HTTP status " + std::to_string(result.status));
+        if (p.text) p.text(&result.body);
+        return;
+    }
     if (const std::string error = describe(result); !error.empty()) {
         failed(p, error);
         return;

@@ -16,8 +16,9 @@
 // the match service (a 4-byte big-endian length and the encoded envelope, answered the same way),
 // plain text requests and the JSON post of the receipt check. Transfers run on the HTTP thread;
 // every callback runs on the main thread, exactly once per request: with the reply, or with none
-// on a transport failure, an HTTP error status, an undecodable reply or the time-out (setting
-// "HttpRequestTimeoutMs", engine time). Replies may come back in any order. Requests still open
+// on a transport failure, an HTTP error status (the JSON post excepted: it gets the body), an
+// undecodable reply or the time-out (setting "HttpRequestTimeoutMs", engine time). Only http and
+// https addresses are fetched. Replies may come back in any order. Requests still open
 // when the manager is destroyed end with it, without their callbacks.
 class HttpManager : public Singleton<HttpManager> {
 public:

@@ -86,6 +86,10 @@ void HttpWorker::run() {
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->body);
         // Loopback services are never reached through a proxy.
         curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
+        // Addresses come from settings and servers: no file://, ftp:// or other scheme reaches the
+        // library, neither asked for nor through a redirect.
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         if (t->request.post) {
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));

@@ -53,9 +53,6 @@ net::DecodeResult<std::string_view> ProtoBytes::StripLength(std::string_view byt
     const std::int32_t n = readBigEndian(byts.data());
     const std::string_view rest = byts.substr(4);
     if (n < 0) return Result::failure("length prefix: negative length " + std::to_string(n));
-    if (static_cast<std::size_t>(n) > rest.size()) {
-        return Result::failure("length prefix: " + std::to_string(n) + " bytes announced, " +
-                               std::to_string(rest.size()) + " present");
-    }
-    return Result(rest.substr(0, static_cast<std::size_t>(n)));
+    // A prefix longer than the body yields what is there, as ReadBytes does.
+    return Result(rest.substr(0, std::min(static_cast<std::size_t>(n), rest.size())));
 }

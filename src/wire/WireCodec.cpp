@@ -60,6 +60,51 @@ void throwWireType(pbf_wire_type got, pbf_wire_type expected) {
                      wireTypeText(static_cast<std::uint32_t>(expected)) + " is expected");
 }
 
+const char* skipValue(const char* p, const char* end, std::uint32_t wireType) {
+    const auto need = [&](std::uint64_t n, const char* what) {
+        if (static_cast<std::uint64_t>(end - p) < n) throw FieldError(what);
+        return p + n;
+    };
+    try {
+        switch (wireType) {
+            case 0:
+                protozero::decode_varint(&p, end);
+                return p;
+            case 1:
+                return need(8, "truncated fixed64 value");
+            case 2: {
+                const std::uint64_t n = protozero::decode_varint(&p, end);
+                return need(n, "length runs past the end of the data");
+            }
+            case 5:
+                return need(4, "truncated fixed32 value");
+            default:
+                throw FieldError("unsupported wire type " + wireTypeText(wireType));
+        }
+    } catch (const protozero::end_of_buffer_exception&) {
+        throw FieldError(wireType == 0 ? "truncated varint" : "truncated length");
+    } catch (const protozero::varint_too_long_exception&) {
+        throw FieldError("varint longer than 10 bytes");
+    }
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> reservedKey(const char* key, const char* end,
+                                                                   const char** valueStart) {
+    const char* p = key;
+    std::uint64_t k = 0;
+    try {
+        k = protozero::decode_varint(&p, end);
+    } catch (const protozero::exception&) {
+        return std::nullopt;
+    }
+    if (k > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    const auto tag = static_cast<std::uint32_t>(k >> 3U);
+    const auto wt = static_cast<std::uint32_t>(k & 7U);
+    if (!isReservedTag(tag) || !(wt == 0 || wt == 1 || wt == 2 || wt == 5)) return std::nullopt;
+    *valueStart = p;
+    return std::pair{tag, wt};
+}
+
 std::string describeValueError(const protozero::exception& e, pbf_wire_type wt) {
     if (dynamic_cast<const protozero::end_of_buffer_exception*>(&e) != nullptr) {
         switch (wt) {

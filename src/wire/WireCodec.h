@@ -215,6 +215,37 @@ inline void expectWireType(pbf_wire_type got, pbf_wire_type expected) {
     if (got != expected) throwWireType(got, expected);
 }
 
+// Whether a member reads a value of wire type `wt`; any other value of its tag is kept as an
+// unknown field, as protobuf runtimes do.
+template <class M>
+constexpr bool acceptsWireType(pbf_wire_type wt) {
+    if constexpr (VectorTraits<M>::value) {
+        using E = typename VectorTraits<M>::Element;
+        if constexpr (kIsNumber<E>) {
+            return wt == wireTypeOf<E>() || wt == pbf_wire_type::length_delimited;  // packed or not
+        } else {
+            return wt == pbf_wire_type::length_delimited;
+        }
+    } else if constexpr (NestedTraits<M>::value) {
+        return wt == pbf_wire_type::length_delimited;
+    } else {
+        return wt == wireTypeOf<M>();
+    }
+}
+
+// Skips the value of a field whose key ends at `p`; answers where the field ends.
+const char* skipValue(const char* p, const char* end, std::uint32_t wireType);
+
+// The field numbers protobuf reserves for itself; a reader keeps such fields as unknown ones.
+inline bool isReservedTag(std::uint32_t tag) {
+    return tag >= 19000 && tag <= 19999;
+}
+
+// Reads the key at `key` again after the reader refused it; answers the field's tag and wire
+// type when the key was refused only for a reserved field number.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> reservedKey(const char* key, const char* end,
+                                                                   const char** valueStart);
+
 template <WireRecord N>
 void decodeNested(N& rec, protozero::pbf_reader& r, int depth) {
     expectWireType(r.wire_type(), pbf_wire_type::length_delimited);
@@ -262,17 +293,44 @@ void decodeRecord(R& rec, protozero::data_view bytes, int depth) {
     if (depth > kMaxRecordDepth) throw DecodeError(depthError(R::wireName));
     const char* const end = bytes.data() + bytes.size();
     protozero::pbf_reader r{bytes};
+    // Keeps the field that starts at `key` as it stands; `value` is where its value starts.
+    const auto keepUnknown = [&](const char* key, const char* value, std::uint32_t tag, std::uint32_t wt) {
+        const char* next = nullptr;
+        try {
+            next = skipValue(value, end, wt);
+        } catch (const FieldError& e) {
+            throw DecodeError(fieldPath(R::wireName, {}, tag) + ": " + e.what());
+        }
+        rec.unknownFields.append(key, static_cast<std::size_t>(next - key));
+        r = protozero::pbf_reader{protozero::data_view{next, static_cast<std::size_t>(end - next)}};
+    };
     for (;;) {
         const char* const key = r.data().data();
         try {
             if (!r.next()) break;
+        } catch (const protozero::invalid_tag_exception& e) {
+            const char* value = nullptr;
+            const auto reserved = reservedKey(key, end, &value);
+            if (!reserved) {
+                throw DecodeError(std::string(R::wireName) + ": " +
+                                  describeKeyError(e, bytes.data(), key, end));
+            }
+            keepUnknown(key, value, reserved->first, reserved->second);
+            continue;
         } catch (const protozero::exception& e) {
             throw DecodeError(std::string(R::wireName) + ": " + describeKeyError(e, bytes.data(), key, end));
         }
         const std::uint32_t tag = r.tag();
         if (tag <= R::wireMemberCount) {
+            bool foreignType = false;
             try {
-                R::wireAt(rec, tag, [&](auto& m) { decodeMember(m, r, depth); });
+                R::wireAt(rec, tag, [&](auto& m) {
+                    if (acceptsWireType<std::remove_cvref_t<decltype(m)>>(r.wire_type())) {
+                        decodeMember(m, r, depth);
+                    } else {
+                        foreignType = true;
+                    }
+                });
             } catch (const FieldError& e) {
                 throw DecodeError(fieldPath(R::wireName, R::wireMemberNames[tag - 1], tag) + ": " + e.what());
             } catch (const protozero::exception& e) {
@@ -281,6 +339,9 @@ void decodeRecord(R& rec, protozero::data_view bytes, int depth) {
             } catch (const DecodeError& e) {
                 throw DecodeError(fieldPath(R::wireName, R::wireMemberNames[tag - 1], tag) + " > " +
                                   e.what());
+            }
+            if (foreignType) {
+                keepUnknown(key, r.data().data(), tag, static_cast<std::uint32_t>(r.wire_type()));
             }
         } else {
             try {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -114,7 +116,7 @@ TEST_F(HttpTransport, EveryFailureCallsBackOnceWithNoneAndLeavesTheClock) {
     };
     const std::vector<Case> cases = {
         {2100001, HttpAnswer::raw(std::string("\x00\x00\x01", 3)), "decode error:"},
-        // The length says more than came: a cut reply is not decoded into half an envelope.
+        // The length says more than came and the rest ends inside a varint.
         {2100002, HttpAnswer::raw(framed.substr(0, framed.size() - 1)), "decode error:"},
         {2200001, HttpAnswer::raw(framed, 500), " request error:HTTP status 500"},
         {2000042, HttpAnswer::raw(std::string("\x00\x00\x00\x02\xff\xff", 6)), "decode error:"},
@@ -154,6 +156,38 @@ TEST_F(HttpTransport, EveryFailureCallsBackOnceWithNoneAndLeavesTheClock) {
     http()->StartMatchHttpSend(NetConst::GAME_MATCH_TOP_3, std::nullopt, quiet.handler());
     ASSERT_TRUE(pumpUntil([&] { return !quiet.calls.empty(); }));
     EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(HttpTransport, APrefixLongerThanTheBodyDecodesWhatIsThere) {
+    HttpServer login(host, 5000);
+    login.onEnvelope(NetConst::Http_Login, [](const MessageVO& req) {
+        MessageVO r = replyWith(req, 0, 7);
+        r.token = "t";
+        std::string body = ProtoBytes::ProtoToBytes(r, true);
+        body[3] = static_cast<char>(body[3] + 10);  // ten bytes more announced than sent
+        return HttpAnswer::raw(body);
+    });
+    Calls calls;
+    http()->StartHttpSend(NetConst::Http_Login, std::nullopt, calls.handler());
+    ASSERT_TRUE(pumpUntil([&] { return !calls.calls.empty(); }));
+    ASSERT_TRUE(calls.calls[0].hasReply);
+    EXPECT_EQ(calls.calls[0].reply.token, "t");
+    EXPECT_EQ(calls.calls[0].serverTime, 7);
+}
+
+TEST_F(HttpTransport, OnlyHttpAndHttpsAddressesAreFetched) {
+    const std::string local = ::testing::TempDir() + "/http-scheme-local.txt";
+    std::ofstream(local) << "local file";
+    Texts texts;
+    http()->httpSend("file://" + local, std::nullopt, texts.handler());
+    http()->httpSendJson("file://" + local, "{}", texts.handler());
+    http()->httpSend("ftp://127.0.0.1:1/x", std::nullopt, texts.handler());
+    Calls calls;
+    http()->httpSend(NetConst::Http_Login, std::nullopt, calls.handler(), "file://" + local);
+    ASSERT_TRUE(pumpUntil([&] { return texts.got.size() == 3 && calls.calls.size() == 1; }));
+    EXPECT_EQ(texts.got, (std::vector<std::string>{"<none>", "<none>", "<none>"}));
+    EXPECT_FALSE(calls.calls[0].hasReply);
+    std::remove(local.c_str());
 }
 
 TEST_F(HttpTransport, AServerThatNeverAnswersTimesOutOnTheEngineClock) {
@@ -201,7 +235,7 @@ TEST_F(HttpTransport, RepliesMayArriveInAnyOrder) {
     EXPECT_EQ(order, (std::vector<int>{2100002, 2100001}));
 }
 
-TEST_F(HttpTransport, TheReceiptPostIsJsonAnErrorStatusIsAnErrorAndNothingSecretIsLogged) {
+TEST_F(HttpTransport, TheReceiptPostIsJsonAnErrorStatusKeepsItsBodyAndNothingSecretIsLogged) {
     HttpServer receipts(host, 8080);
     const std::string path = "/v1/notify/qvdGooglePayPayNotify";
     int status = 200;
@@ -220,11 +254,18 @@ TEST_F(HttpTransport, TheReceiptPostIsJsonAnErrorStatusIsAnErrorAndNothingSecret
     EXPECT_EQ(req.contentType, "application/json;charset=utf-8");
     EXPECT_EQ(req.body, receipt);
 
+    // An error status still delivers its body: the server's reason for refusing the receipt.
     status = 500;
     http()->httpSendJson(AppConst::CheckGoogleGoods(), receipt, texts.handler());
     ASSERT_TRUE(pumpUntil([&] { return texts.got.size() == 2; }));
-    EXPECT_EQ(texts.got[1], "<none>");
+    EXPECT_EQ(texts.got[1], receipt);
     EXPECT_TRUE(logged("http 请求错误:HTTP status 500"));
+
+    // With nothing listening there is no body: none.
+    receipts.stop();
+    http()->httpSendJson(AppConst::CheckGoogleGoods(), receipt, texts.handler());
+    ASSERT_TRUE(pumpUntil([&] { return texts.got.size() == 3; }));
+    EXPECT_EQ(texts.got[2], "<none>");
 
     // Neither the receipt nor the login token reaches the log, on any path.
     NetConst::token = "TOKEN-very-secret";

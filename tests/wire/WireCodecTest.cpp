@@ -140,6 +140,21 @@ TEST(WireCodecUnknown, KeptAndWrittenBackAfterKnownFields) {
     EXPECT_EQ(net::encode(decodeOk(out)), out);
 }
 
+TEST(WireCodecUnknown, OtherWireTypesAndReservedNumbersAreKeptNotRefused) {
+    const std::string foreign = hexBytes(
+        "0a 01 07"                    // i32 as length-delimited
+        "20 01"                       // f as varint
+        "30 01"                       // text as varint
+        "40 01"                       // leaf as varint
+        "49 00 00 00 00 00 00 00 00"  // an i32s element as fixed64
+        "78 00"                       // a leaves element as varint
+        "c0 a3 09 00"                 // reserved number 19000, varint
+        "fa e1 09 02 ab cd");         // reserved number 19999, length-delimited
+    const AllTypes v = decodeOk(hexBytes("08 05") + foreign + hexBytes("32 01 78"));
+    EXPECT_EQ(v, (AllTypes{.i32 = 5, .text = "x", .unknownFields = foreign}));
+    EXPECT_EQ(toHex(net::encode(v)), toHex(hexBytes("08 05 32 01 78") + foreign));
+}
+
 TEST(WireCodecDecode, PackedListsAccepted) {
     const AllTypes v =
         decodeOk(hexBytes("4a 0c 05 00 ff ff ff ff ff ff ff ff ff 01"  // i32s packed [5, 0, -1]
@@ -218,16 +233,7 @@ TEST(WireCodecDecode, MalformedInputIsAnErrorNeverACrash) {
          "AllTypes.leaves > Leaf.s: length runs past the end"},
         {"truncated fixed32", "25 00 00", "AllTypes.f: truncated fixed32 value"},
         {"truncated fixed64", "29 00", "AllTypes.d: truncated fixed64 value"},
-        {"int as length-delimited", "0a 00",
-         "AllTypes.i32: wire type 2 (length-delimited) where 0 (varint) is expected"},
-        {"float as varint", "20 01", "AllTypes.f: wire type 0 (varint) where 5 (fixed32) is expected"},
-        {"string as varint", "30 01",
-         "AllTypes.text: wire type 0 (varint) where 2 (length-delimited) is expected"},
-        {"nested as varint", "40 01", "AllTypes.leaf: wire type 0"},
-        {"list element as fixed64", "49 00 00 00 00 00 00 00 00", "AllTypes.i32s: wire type 1 (fixed64)"},
-        {"record list as varint", "78 00", "AllTypes.leaves: wire type 0"},
         {"field number 0", "00 00", "invalid field number 0"},
-        {"reserved field number", "c0 a3 09 00", "invalid field number 19000"},
         {"group", "0b", "field 1: unsupported wire type 3 (group start)"},
         {"wire type 7", "0f", "unsupported wire type 7"},
         {"packed floats of bad length", "62 03 00 00 00",
@@ -236,6 +242,9 @@ TEST(WireCodecDecode, MalformedInputIsAnErrorNeverACrash) {
         {"unknown varint cut", "a0 01 80", "AllTypes.<unknown field 20>: truncated varint"},
         {"unknown length past end", "a2 01 05 00", "AllTypes.<unknown field 20>: length runs past the end"},
         {"unknown group", "a3 01", "unsupported wire type 3"},
+        {"reserved field cut", "c0 a3 09 80", "AllTypes.<unknown field 19000>: truncated varint"},
+        {"reserved group", "c3 a3 09", "invalid field number 19000"},
+        {"known tag, other type, cut", "0a 05 00", "AllTypes.<unknown field 1>: length runs past the end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
