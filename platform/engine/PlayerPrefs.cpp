@@ -70,7 +70,8 @@ std::string fromHex(const std::string& h) {
         throw std::runtime_error("bad hex digit");
     };
     std::string out;
-    for (size_t i = 0; i < h.size(); i += 2) out += static_cast<char>(nib(h[i]) * 16 + nib(h[i + 1]));
+    for (size_t i = 0; i < h.size(); i += 2)
+        out += static_cast<char>(nib(h[i]) * 16 + nib(h[i + 1]));
     return out;
 }
 
@@ -81,7 +82,57 @@ Value readEntry(const std::string& key, const nlohmann::json& entry) {
     if (type == "float") return v.get<float>();
     if (type == "string") return v.get<std::string>();
     if (type == "bytes") return fromHex(v.get<std::string>());
-    throw std::runtime_error("unknown type '" + type + "' for key '" + key + "'");
+    throw std::runtime_error("unknown type for key '" + key + "'");
+}
+
+// What went wrong and where, never the text around it: the file holds the login token.
+std::string describeParseError(const std::exception& e) {
+    const auto* pe = dynamic_cast<const nlohmann::json::parse_error*>(&e);
+    if (pe == nullptr) return e.what();
+    std::string what = pe->what();
+    if (auto cut = what.find("; last read"); cut != std::string::npos) what.erase(cut);
+    if (auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+    if (auto dash = what.find(" - "); dash != std::string::npos) what = what.substr(dash + 3);
+    return what + " at byte " + std::to_string(pe->byte);
+}
+
+// One aside copy, replaced by the next one and readable by the owner only, like the file itself.
+// Adds what became of it to `log`.
+// Writes `text` to `path` through a temp file, readable by the owner only (an older file may
+// have been made with other rights). On failure nothing is left behind and errno tells why.
+bool writeOwnerOnly(const std::string& path, const std::string& text) {
+    const std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    bool ok = true;
+    for (size_t off = 0; ok && off < text.size();) {
+        ssize_t n = ::write(fd, text.data() + off, text.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) off += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        const int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+    }
+    return ok;
+}
+
+bool keepAside(const std::string& path, const std::string& text, std::string& log) {
+    const std::string aside = path + ".corrupt";
+    const bool replaces = fs::exists(aside);
+    if (!writeOwnerOnly(aside, text)) {
+        log += "; no copy could be kept (" + std::string(std::strerror(errno)) + ")";
+        return false;
+    }
+    log += "; a copy is kept as " + aside + ", readable by the owner only" +
+           (replaces ? ", in place of the earlier copy" : "");
+    return true;
 }
 
 void load() {
@@ -118,11 +169,9 @@ void load() {
         j = nlohmann::json::parse(text);
         if (!j.is_object()) throw std::runtime_error("top level is not an object");
     } catch (const std::exception& e) {
-        s.loadError = "preferences file " + path + " is corrupt (" + e.what() + ")";
+        s.loadError = "preferences file " + path + " is corrupt (" + describeParseError(e) + ")";
         // Keep the damaged file aside rather than losing it, and start empty.
-        std::error_code ec;
-        fs::rename(path, path + ".corrupt", ec);
-        s.loadError += ec ? "; it could not be moved aside" : "; moved aside to " + path + ".corrupt";
+        if (keepAside(path, text, s.loadError)) ::unlink(path.c_str());
         Debug::LogError(s.loadError);
         return;
     }
@@ -136,10 +185,9 @@ void load() {
     }
     if (!bad.empty()) {
         // The readable entries stay; a copy of the file keeps the rest.
-        std::error_code ec;
-        fs::copy_file(path, path + ".corrupt", fs::copy_options::overwrite_existing, ec);
         s.loadError = "preferences file " + path + " is corrupt in " + std::to_string(bad.size()) +
-                      " entries, first " + bad.front() + (ec ? "" : "; a copy is kept as " + path + ".corrupt");
+                      " entries, first " + bad.front();
+        keepAside(path, text, s.loadError);
         Debug::LogError(s.loadError);
     }
 }
@@ -155,9 +203,15 @@ T getAs(const std::string& key, T def) {
 
 }  // namespace
 
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) { return getAs<std::string>(key, def); }
-int PlayerPrefs::GetInt(const std::string& key, int def) { return getAs<int>(key, def); }
-float PlayerPrefs::GetFloat(const std::string& key, float def) { return getAs<float>(key, def); }
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
+    return getAs<std::string>(key, def);
+}
+int PlayerPrefs::GetInt(const std::string& key, int def) {
+    return getAs<int>(key, def);
+}
+float PlayerPrefs::GetFloat(const std::string& key, float def) {
+    return getAs<float>(key, def);
+}
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     load();
@@ -209,33 +263,18 @@ bool PlayerPrefs::Save() {
     }
     std::string text = j.dump(1);
     std::string path = currentPath();
-    std::string tmp = path + ".tmp";
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        Debug::LogError("cannot write preferences " + tmp + ": " + std::strerror(errno));
+    if (!writeOwnerOnly(path, text)) {
+        Debug::LogError("cannot write preferences " + path + ": " + std::strerror(errno));
         return false;
     }
-    ::fchmod(fd, 0600);  // an older file may have been made with other rights
-    bool ok = true;
-    for (size_t off = 0; ok && off < text.size();) {
-        ssize_t n = ::write(fd, text.data() + off, text.size() - off);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) off += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        Debug::LogError("cannot write preferences " + path + ": " + std::strerror(errno));
-        ::unlink(tmp.c_str());
-    }
-    return ok;
+    return true;
 }
 
-std::string PlayerPrefs::filePath() { return currentPath(); }
+std::string PlayerPrefs::filePath() {
+    return currentPath();
+}
 
 void PlayerPrefs::setFilePath(std::string path) {
     store().path = std::move(path);

@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
         engine::Settings::set("BaseHttpAddress", env);
     if (!baseHttp.empty()) engine::Settings::set("BaseHttpAddress", baseHttp);
     AppConst::reloadSettings();
+    if (const std::string refused = AppConst::settingsError(); !refused.empty()) {
+        std::fprintf(stderr, "slotclient: %s\n", refused.c_str());
+        return 2;
+    }
 
     std::printf("[boot] data folder %s, services at %s\n", engine::Application::persistentDataPath().c_str(),
                 AppConst::BaseHttpAddress().c_str());

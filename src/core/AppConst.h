@@ -43,10 +43,12 @@ public:
     static inline const std::string CLIENT_VERSION_XML = "ClientVersion.xml";
     static inline const std::string TIPS_SUB_MAIL = "TIPS_SUB_MAIL";
 
-    // Settings, read on first use.
+    // Settings, read on first use. Each must be an http or https address; one that is not is
+    // refused (logged, and the default stands). A trailing "/" on the service base and a missing
+    // one on the asset domain are tolerated.
     static const std::string& phonecode();
     static const std::string& BaseHttpAddress();
-    // Only the debug builds' login form replaces it.
+    // Only the debug builds' login form replaces it; a base that is refused leaves it unchanged.
     static void setBaseHttpAddress(std::string base);
     static const std::string& GAME_SHARE_LINK();
     static const std::string& ASSERT_WEB_DOMAIN();
@@ -67,4 +69,6 @@ public:
 
     // Reads the settings again (after the app loaded its settings file, or in tests).
     static void reloadSettings();
+    // Why the last read refused a setting; empty when every one was taken.
+    static std::string settingsError();
 };

@@ -282,7 +282,9 @@ TEST_F(DeviceClockTest, SecondsOfAWallClockTime) {
 // With a zone that has daylight saving, "local" follows the offset of the day
 // asked about, not the one of 1970.
 TEST_F(DeviceClockTest, DaylightSavingZone) {
-    if (!std::filesystem::exists("/usr/share/zoneinfo/America/New_York")) GTEST_SKIP() << "no zone data";
+    // The zone rules are what this tests: without them (package tzdata) it fails rather than skips.
+    ASSERT_TRUE(std::filesystem::exists("/usr/share/zoneinfo/America/New_York"))
+        << "no zone data in /usr/share/zoneinfo: install tzdata (scripts/setup does)";
     const char* old = std::getenv("TZ");
     std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     setenv("TZ", "America/New_York", 1);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/PlayerPrefs.h"
 
@@ -48,7 +52,8 @@ TEST_F(PlayerPrefsTest, ValuesSurviveARestartWithTheirTypes) {
 }
 
 TEST_F(PlayerPrefsTest, CorruptFileIsReportedKeptAsideAndReplaced) {
-    for (const char* bad : {"{not json", "[1,2]", R"({"k":{"type":"int","value":"x"}})", R"({"k":{"type":"blob","value":1}})"}) {
+    for (const char* bad : {"{not json", "[1,2]", R"({"k":{"type":"int","value":"x"}})",
+                            R"({"k":{"type":"blob","value":1}})"}) {
         std::ofstream(dir / "prefs.json") << bad;
         PlayerPrefs::reload();
         EXPECT_EQ(PlayerPrefs::GetInt("k", 3), 3) << bad;
@@ -60,6 +65,38 @@ TEST_F(PlayerPrefsTest, CorruptFileIsReportedKeptAsideAndReplaced) {
         EXPECT_EQ(PlayerPrefs::GetInt("k"), 9);
         EXPECT_TRUE(PlayerPrefs::lastLoadError().empty());
     }
+}
+
+TEST_F(PlayerPrefsTest, ACorruptFileKeepsTheTokenOutOfTheLogAndOneOwnerOnlyCopyAside) {
+    const std::string cut =
+        R"({"__USER_ID__":{"type":"int","value":4},"__QVD_TOKEN__":{"type":"string","value":"Zq-s3cret)";
+    const std::string typeless = R"({"__QVD_TOKEN__":{"type":"Zq-other","value":"Zq-s3cret"}})";
+    for (const std::string& bad : {cut, typeless}) {
+        SCOPED_TRACE(bad);
+        std::ofstream(dir / "prefs.json") << bad;
+        fs::permissions(dir / "prefs.json", fs::perms::all);
+        PlayerPrefs::reload();
+        EXPECT_FALSE(PlayerPrefs::HasKey("__QVD_TOKEN__"));
+        const std::string error = PlayerPrefs::lastLoadError();
+        EXPECT_EQ(error.find("Zq-"), std::string::npos) << error;
+        EXPECT_NE(error.find("readable by the owner only"), std::string::npos) << error;
+        if (bad == cut) {
+            EXPECT_NE(error.find("missing closing quote at byte "), std::string::npos) << error;
+        }
+
+        std::ifstream in(dir / "prefs.json.corrupt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bad);
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "prefs.json.corrupt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    // The second corruption replaced the first copy and said so; no other copy is left around.
+    EXPECT_NE(PlayerPrefs::lastLoadError().find("in place of the earlier copy"), std::string::npos);
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"prefs.json", "prefs.json.corrupt"}));
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveKeepsTheOldFile) {
@@ -96,7 +133,7 @@ TEST_F(PlayerPrefsTest, OneBadEntryLosesOnlyItself) {
 }
 
 TEST_F(PlayerPrefsTest, ValuesJsonCannotHoldStillRoundTrip) {
-    PlayerPrefs::SetString("name", "caf\xe9");  // not UTF-8
+    PlayerPrefs::SetString("name", "caf\xe9");                                // not UTF-8
     PlayerPrefs::SetFloat("volume", std::numeric_limits<float>::infinity());  // refused
     PlayerPrefs::SetFloat("gain", 0.5f);
     ASSERT_TRUE(PlayerPrefs::Save());
