@@ -105,18 +105,25 @@ void AppMediator::HandleNotification(const mvc::Notification& notification) {
     } else if (name == ON_VEXALOGIN) {
         if (const auto* list = notification.BodyAs<std::vector<std::string>>()) vexalogin(*list);
     }
-    // SCENE_LOAD_COMPLETE and HALL_LOGIN_SUCCEED: nothing to do here.
+    if (name == kHallLoginSucceed) LoginState::LOGIN_IN_FLIGHT = false;  // the login reached the lobby
+    // SCENE_LOAD_COMPLETE: nothing to do here.
 }
 
 void AppMediator::OnLoginHandler(ParamVO loginParam) {
     HOTFIX_HOOK(OnLoginHandler, loginParam);
     HttpManager* http = HttpManager::Instance();
     if (!http) return;
+    if (LoginState::LOGIN_IN_FLIGHT) {
+        engine::Debug::Log("a login is already on its way: this one is not sent");
+        return;
+    }
+    LoginState::LOGIN_IN_FLIGHT = true;
     http->StartHttpSend(NetConst::Http_Login, std::move(loginParam),
                         NetHandler(this, &AppMediator::OnLoginHandlerRequest));
 }
 
 void AppMediator::loginFailed(const std::string& text) {
+    LoginState::LOGIN_IN_FLIGHT = false;
     // OK and close both lead back to the login panel.
     auto logout = [this] { SendNotification(LOGIN_OUT); };
     AppAlert::show(text, logout, logout);
@@ -124,6 +131,11 @@ void AppMediator::loginFailed(const std::string& text) {
 
 void AppMediator::OnLoginHandlerRequest(const MessageVO* reply, int action) {
     HOTFIX_HOOK(OnLoginHandlerRequest, reply, action);
+    if (action == NetConst::Http_Login && !LoginState::LOGIN_IN_FLIGHT) {
+        // The login was given up (a logout) before its answer came.
+        engine::Debug::Log("login reply after the login ended: dropped");
+        return;
+    }
     if (!reply) {
         loginFailed(LOGIN_FAILED_TEXT);
         return;
@@ -188,6 +200,7 @@ void AppMediator::loginFault(std::string message) {
     MainScene* scene = lobby ? lobby->mainSceneBehavior() : nullptr;
     if (!scene) return;
     LOGIN_FALUT_FLAG = true;
+    LoginState::LOGIN_IN_FLIGHT = false;
     scene->showLogin();
 }
 
@@ -274,6 +287,7 @@ void AppMediator::loginOut() {
 void AppMediator::LoginOutSucceed() {
     HOTFIX_HOOK(LoginOutSucceed);
     LOGIN_OUT_FLAG = false;
+    LoginState::LOGIN_IN_FLIGHT = false;
     bindingUserId_.clear();
     UserProxy* user = UserProxy::getProxy();
     if (user) user->Login_Flag = false;

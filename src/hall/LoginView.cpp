@@ -6,6 +6,7 @@
 #include "core/AppReg.h"
 #include "core/PathUtil.h"
 #include "engine/Application.h"
+#include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "player/UserProxy.h"
 #include "session/HallSocketHandlerProxy.h"
@@ -91,6 +92,10 @@ void LoginView::AutoShow() {
 }
 
 void LoginView::send(std::vector<std::string> values, int loginType) {
+    if (LoginState::LOGIN_IN_FLIGHT) {
+        engine::Debug::Log("a login is already on its way: this one is not sent");
+        return;
+    }
     ParamVO param;
     param.strValues = std::move(values);
     connectionText = "Connecting to Server...";

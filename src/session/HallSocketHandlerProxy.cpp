@@ -158,8 +158,9 @@ void HallSocketHandlerProxy::connectionHall() {
         AddHandler(action, NetHandler(this, &HallSocketHandlerProxy::hallnetHand));
     for (int action : PushActions())
         routePush(action);
-    // The connect itself may never end (a dropped SYN waits on the kernel for minutes).
-    if (!user->Login_Flag) armLoadWatch();
+    // The connect itself may never end (a dropped SYN waits on the kernel for minutes), and a lobby
+    // that drops every connection is reconnected for ever: the first login is bounded as a whole.
+    if (!user->Login_Flag) startFirstLoginBound();
     sm->connectServer(hall.ip, hall.tport, hall.gameId);
 }
 
@@ -231,7 +232,6 @@ void HallSocketHandlerProxy::hallnetHand(const MessageVO* mess, int action) {
             engine::Debug::Log("hall Connect");
             NetMonitorCount = -1;
             SocketConnectionState = true;
-            if (UserProxy* user = userProxy(); !user || !user->Login_Flag) armLoadWatch();
             SendMessage(NetConst::Socket_Login, ParamVO{});
             return;
         case NetConst::OnClose:
@@ -323,6 +323,12 @@ void HallSocketHandlerProxy::hallLogin(const MessageVO* mess) {
         beginHeart();
         return;
     }
+    if (InitStep > 0) {
+        // A reconnect in the middle of the staged load: the lobby data is loaded already; the step's
+        // request went with the old connection.
+        InitiationDatas(InitStep);
+        return;
+    }
     firstHallLogin(*mess);
 }
 
@@ -375,6 +381,9 @@ void HallSocketHandlerProxy::InitiationDatas(int step) {
 void HallSocketHandlerProxy::retryStep() {
     if (aginTime < initAginCount) {
         engine::Debug::LogFormat("fail try again step : {}", InitStep);
+        // The player chose to try again: the first login has its whole time again.
+        if (firstLoginWaited_ >= 0) firstLoginWaited_ = 0;
+        pauseFirstLoginBound(false);
         InitiationDatas(InitStep);
         aginTime += 1;
         return;
@@ -390,6 +399,7 @@ void HallSocketHandlerProxy::missionData(const MessageVO* mess) {
     if (net::hasRecord(*mess)) task = net::recordAt<UserTaskInfoVO>(*mess, 0, "UserTaskInfoVO");
     if (!task) {
         stopLoadWatch();
+        pauseFirstLoginBound(true);  // the box waits on the player
         AppAlert::show("get mission data fail!", ofThisLogin([this] { retryStep(); }));
         return;
     }
@@ -427,6 +437,7 @@ void HallSocketHandlerProxy::OnLoginSucceed() {
     engine::Debug::Log("user player is : " +
                        std::to_string(user && user->UserInfo ? user->UserInfo->newPlayerType : 0));
     stopLoadWatch();
+    endFirstLoginBound();
     SendNotification("HALL_LOGIN_SUCCEED");
     beginHeart();
     InitStep = 0;
@@ -442,33 +453,54 @@ TickFunc HallSocketHandlerProxy::loadTick() {
     return TickFunc(this, "loadWatch", [this] { loadWatchTick(); });
 }
 
-void HallSocketHandlerProxy::armLoadWatch() {
+void HallSocketHandlerProxy::updateLoadTick() {
     TimeUtil* clock = TimeUtil::Instance();
     if (!clock) return;
-    loadWaited_ = 0;
     clock->tick_1s_remove(loadTick());
-    clock->tick_1s_add(loadTick());
+    if (loadWaited_ >= 0 || firstLoginWaited_ >= 0) clock->tick_1s_add(loadTick());
+}
+
+void HallSocketHandlerProxy::armLoadWatch() {
+    loadWaited_ = 0;
+    updateLoadTick();
 }
 
 void HallSocketHandlerProxy::stopLoadWatch() {
     loadWaited_ = -1;
-    if (TimeUtil* clock = TimeUtil::Instance()) clock->tick_1s_remove(loadTick());
+    updateLoadTick();
+}
+
+void HallSocketHandlerProxy::startFirstLoginBound() {
+    firstLoginWaited_ = 0;
+    firstLoginPaused_ = false;
+    updateLoadTick();
+}
+
+void HallSocketHandlerProxy::endFirstLoginBound() {
+    firstLoginWaited_ = -1;
+    firstLoginPaused_ = false;
+    updateLoadTick();
+}
+
+void HallSocketHandlerProxy::pauseFirstLoginBound(bool paused) {
+    firstLoginPaused_ = paused;
 }
 
 void HallSocketHandlerProxy::loadWatchTick() {
-    if (loadWaited_ < 0) return;
-    if (++loadWaited_ < LOAD_TIME_LIMITED) return;
-    const int step = InitStep;
-    stopLoadWatch();
-    if (step == 1) {
-        // The mission data never came: the same as missing mission data.
-        engine::Debug::LogError(
-            fmt::format("initialize data step {}: no reply in {} s", step, LOAD_TIME_LIMITED));
-        AppAlert::show("get mission data fail!", ofThisLogin([this] { retryStep(); }));
+    if (firstLoginWaited_ >= 0 && !firstLoginPaused_ && ++firstLoginWaited_ >= FIRST_LOGIN_TIME_LIMITED) {
+        engine::Debug::LogError(fmt::format("hall login: not done in {} s", FIRST_LOGIN_TIME_LIMITED));
+        stopLoadWatch();
+        endFirstLoginBound();
+        dropLobby("");
         return;
     }
-    engine::Debug::LogError(fmt::format("hall login: no reply in {} s", LOAD_TIME_LIMITED));
-    dropLobby("");
+    if (loadWaited_ < 0 || ++loadWaited_ < LOAD_TIME_LIMITED) return;
+    // The mission data never came: the same as missing mission data.
+    stopLoadWatch();
+    engine::Debug::LogError(
+        fmt::format("initialize data step {}: no reply in {} s", InitStep, LOAD_TIME_LIMITED));
+    pauseFirstLoginBound(true);
+    AppAlert::show("get mission data fail!", ofThisLogin([this] { retryStep(); }));
 }
 
 void HallSocketHandlerProxy::beginHeart() {
@@ -545,6 +577,7 @@ void HallSocketHandlerProxy::DisconnectionHandler(const std::string& msg) {
     HOTFIX_HOOK(DisconnectionHandler, msg);
     stopHeart();
     stopLoadWatch();
+    endFirstLoginBound();
     auto logout = ofThisLogin([this] { SendNotification(LoginState::LOGIN_OUT); });
     // Closing the box leads out too: the session has no lobby left.
     AppAlert::show(kDisconnected + msg, logout, logout);
@@ -563,6 +596,7 @@ void HallSocketHandlerProxy::Dispose() {
     }
     netCallBackDict.clear();
     stopLoadWatch();
+    endFirstLoginBound();
     UserProxy* user = userProxy();
     SocketManager* sm = SocketManager::Existing();
     if (user && user->HallServerInfo && sm) sm->serverRemove(user->HallServerInfo->gameId);

@@ -51,9 +51,12 @@ public:
     std::map<std::string, NetHandler> netCallBackDict;
     // From the connected event until the closed-for-good event; reconnect attempts leave it alone.
     bool SocketConnectionState = false;
-    // Seconds the first lobby login waits for each reply (the socket login, the mission data)
-    // before it counts as lost.
+    // Seconds the staged load waits for the mission data before it counts as missing.
     int LOAD_TIME_LIMITED = 30;
+    // Seconds the first login may take as a whole, from the first connect to the end of the staged
+    // load, however often the lobby reconnects meanwhile (the time the mission-data box waits on the
+    // player does not count). Past it the lobby counts as gone.
+    int FIRST_LOGIN_TIME_LIMITED = 60;
 
     // Connects the lobby socket of the login's lobby server; the road goes on in hallnetHand.
     void connectionHall();
@@ -110,13 +113,20 @@ private:
     void removeSocketHandler(int action, bool everyone = false);
     int hallGameId() const;
     TickFunc heartTick();
-    // The first lobby login's wait for its next reply, on the one-second tick.
+    // The staged load's wait for the mission data and the bound of the first login, both on the
+    // one-second tick.
     void armLoadWatch();
     void stopLoadWatch();
+    void startFirstLoginBound();
+    void endFirstLoginBound();
+    void pauseFirstLoginBound(bool paused);
+    void updateLoadTick();
     void loadWatchTick();
     TickFunc loadTick();
 
     std::set<int> pushActions_;  // pushes of the subscribers, listened to besides the fixed actions
     int session_ = 0;            // counts the disposals
-    int loadWaited_ = -1;        // seconds waited for the awaited reply; -1 when nothing is awaited
+    int loadWaited_ = -1;        // seconds waited for the mission data; -1 when nothing is awaited
+    int firstLoginWaited_ = -1;  // seconds into the first login; -1 when none is under way
+    bool firstLoginPaused_ = false;
 };

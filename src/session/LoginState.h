@@ -12,4 +12,7 @@ struct LoginState {
     static inline bool LOGIN_OUT_FLAG = false;
     // After a login fault, until the next successful login.
     static inline bool LOGIN_FALUT_FLAG = false;
+    // From a login request until that login reaches the lobby or ends: meanwhile no second login is
+    // sent, so the player never ends in whichever account answers last.
+    static inline bool LOGIN_IN_FLIGHT = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,58 @@ TEST_F(LobbyConnection, ASilentLobbyNeverLeavesTheLoadWaitingWithoutAMessage) {
     EXPECT_FALSE(loggedIn());
     pressOk();
     expectBackAtLoginPanel();
+}
+
+TEST_F(LobbyConnection, ALobbyThatNeverKeepsTheFirstLoginEndsItInTheMessage) {
+    boot();
+    using testserver::TcpServer;
+    struct Case {
+        const char* what;
+        std::function<void(TcpServer&, int, const MessageVO&)> onLogin;
+    };
+    const Case cases[] = {
+        {"closes after every login reply",
+         [this](TcpServer& s, int session, const MessageVO& req) {
+             s.send(session, backend->defaultReply(req));
+             s.close(session);
+         }},
+        {"answers garbage",
+         [](TcpServer& s, int session, const MessageVO&) {
+             s.sendRaw(session, TcpServer::frameBody("\xff\xff\xff"));
+         }},
+        {"announces an oversize frame",
+         [](TcpServer& s, int session, const MessageVO&) {
+             s.sendRaw(session, std::string("\x00\x00\x00\x7f", 4));
+         }},
+        {"announces a negative length",
+         [](TcpServer& s, int session, const MessageVO&) {
+             s.sendRaw(session, std::string("\xf0\xff\xff\xff", 4));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend->lobby().on(NetConst::Socket_Login, c.onLogin);
+        const int matchAsked = static_cast<int>(backend->match().envelopes().size());
+        boxes.clear();
+        scene()->loginView->DeviceLogin();
+        ASSERT_TRUE(pumpUntil([&] { return backend->lobbyCount(NetConst::Socket_Login) > 0; }));
+        // The lobby is reconnected every few seconds, yet the first login as a whole runs out.
+        ASSERT_TRUE(loginEnds(hall()->FIRST_LOGIN_TIME_LIMITED + 10));
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, kDisconnected);
+        EXPECT_FALSE(loggedIn());
+        EXPECT_TRUE(logged("hall login: not done in"));
+        // The lobby data was asked for once, not at every reconnect.
+        EXPECT_LE(static_cast<int>(backend->match().envelopes().size()) - matchAsked, 1);
+        EXPECT_GT(backend->lobby().acceptedCount(), 2);
+        pressOk();
+        expectBackAtLoginPanel();
+        // Nothing goes on behind the login panel.
+        const int accepted = backend->lobby().acceptedCount();
+        advanceUntil([] { return false; }, 30, 1.0f);
+        EXPECT_EQ(backend->lobby().acceptedCount(), accepted);
+        EXPECT_EQ(boxes.size(), 1u);
+    }
 }
 
 TEST_F(LobbyConnection, OneShotCallbacksRunOnceAndErrorsShowAfterThem) {

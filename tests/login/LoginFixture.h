@@ -72,6 +72,7 @@ protected:
         script::clearHotfixes();
         AppMediator::LOGIN_OUT_FLAG = false;
         AppMediator::LOGIN_FALUT_FLAG = false;
+        LoginState::LOGIN_IN_FLIGHT = false;
         JackpotCalc::calcDict.clear();
         ActivityProxy::inst()->Dispose();
         SlotMatch::MatchResultWindow::lastShown.reset();

@@ -146,6 +146,34 @@ TEST_F(GuestLogin, TheStoredTokenLogsInByItselfAndARefusedOneIsForgotten) {
     EXPECT_EQ(backend->loginRequests(NetConst::Http_Login).size(), 2u);
 }
 
+TEST_F(GuestLogin, ASecondLoginTapWhileTheFirstIsOnItsWayIsNotSent) {
+    const LoginBackend::Account account = backend->account();
+    engine::PlayerPrefs::SetString(AppConst::USER_ID, account.user.userId);
+    engine::PlayerPrefs::SetString(AppConst::QVD_TOKEN, account.loginToken);
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    backend->silence(NetConst::Http_Login, 1);  // the automatic login's answer waits
+    boot();
+    ASSERT_TRUE(pumpUntil([&] { return backend->login().heldCount() == 1; }));
+    scene()->loginView->DeviceLogin();  // "Play as guest" meanwhile
+    mvc::Facade::Instance().SendNotification(AppMediator::ON_LOGIN, ParamVO{});
+    pumpFrames(2000);
+    backend->login().release("never");
+    ASSERT_TRUE(pumpUntil([&] { return loggedIn() || !boxes.empty(); }));
+    ASSERT_TRUE(loggedIn()) << boxes.front().text;
+    pumpFrames(2000);
+    const auto logins = backend->loginRequests(NetConst::Http_Login);
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].data->strValues.at(0), "10000006");
+    EXPECT_EQ(user()->loginType, LoginType::phone);  // the tap changed nothing
+
+    // Once that login has ended, the next one goes out.
+    mvc::Facade::Instance().SendNotification(AppMediator::LOGIN_OUT);
+    pumpFrames(5);
+    guestLogin();
+    EXPECT_EQ(backend->loginRequests(NetConst::Http_Login).size(), 2u);
+    EXPECT_EQ(user()->loginType, LoginType::device);
+}
+
 TEST_F(GuestLogin, TheLoginReplyDecidesTheTestFlagAndMayKeepTheStoredToken) {
     boot();
     engine::PlayerPrefs::SetString(AppConst::QVD_TOKEN, "kept");
