@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -286,10 +287,17 @@ TEST_F(LobbyConnection, ALobbyThatNeverKeepsTheFirstLoginEndsItInTheMessage) {
         EXPECT_GT(backend->lobby().acceptedCount(), 2);
         pressOk();
         expectBackAtLoginPanel();
-        // Nothing goes on behind the login panel.
-        const int accepted = backend->lobby().acceptedCount();
-        advanceUntil([] { return false; }, 30, 1.0f);
-        EXPECT_EQ(backend->lobby().acceptedCount(), accepted);
+        // Nothing goes on behind the login panel: no lobby connection is made again.
+        const auto connects = [&] {
+            const auto lines = logLines(engine::LogType::Log);
+            return std::count(lines.begin(), lines.end(), "hall Connect");
+        };
+        const auto connectsAtLogout = connects();
+        EXPECT_GT(connectsAtLogout, 2);  // the lobby was reconnected meanwhile
+        EXPECT_FALSE(advanceUntil(
+            [] { return SocketManager::Existing()->socketDic.count(LoginBackend::kLobbyGameId) > 0; }, 30,
+            1.0f));
+        EXPECT_EQ(connects(), connectsAtLogout);
         EXPECT_EQ(boxes.size(), 1u);
     }
 }

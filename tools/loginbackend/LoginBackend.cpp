@@ -65,10 +65,11 @@ LoginBackend::LoginBackend(const std::string& host, int lobbyPort) : host_(host)
 }
 
 LoginBackend::~LoginBackend() {
-    // Servers first: their threads call back into this object.
-    lobby_.reset();
-    match_.reset();
-    login_.reset();
+    // Every server thread calls back into this object, and the HTTP ones read lobby_: all of them
+    // end before any member goes, whatever the order of the members.
+    login_->stop();
+    match_->stop();
+    lobby_->stop();
 }
 
 LoginBackend::Account LoginBackend::defaultAccount() {

@@ -33,6 +33,7 @@ struct HttpServer::Impl {
     std::condition_variable gates;
     std::set<std::string> released;
     bool stopping = false;
+    std::once_flag stopOnce;
     int held = 0;
     std::map<int, EnvelopeHandler> envelopeHandlers;
     EnvelopeHandler anyEnvelope;
@@ -46,6 +47,11 @@ struct HttpServer::Impl {
         {
             std::lock_guard lock(mutex);
             requests.push_back(r);
+            if (stopping) {
+                res.status = 503;
+                res.set_content("stopping", "text/plain");
+                return;
+            }
             auto it = pathHandlers.find(req.path);
             if (it != pathHandlers.end()) byPath = it->second;
         }
@@ -158,14 +164,17 @@ std::vector<HttpRequest> HttpServer::requests() const {
 }
 
 void HttpServer::stop() {
-    {
-        std::lock_guard lock(impl_->mutex);
-        if (impl_->stopping) return;
-        impl_->stopping = true;
-    }
-    impl_->gates.notify_all();
-    impl_->server.stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    // A second caller waits until the first is done: the handlers in flight have returned by then.
+    std::call_once(impl_->stopOnce, [this] {
+        {
+            std::lock_guard lock(impl_->mutex);
+            impl_->stopping = true;
+        }
+        impl_->gates.notify_all();
+        // The accept loop joins its workers before it returns.
+        impl_->server.stop();
+        if (impl_->thread.joinable()) impl_->thread.join();
+    });
 }
 
 }  // namespace testserver

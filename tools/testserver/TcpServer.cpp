@@ -47,6 +47,8 @@ struct TcpServer::Impl {
     std::thread thread;
 
     mutable std::mutex mutex;  // what tests read and set while the server runs
+    bool stopping = false;     // no call is posted to the server thread any more
+    std::once_flag stopOnce;
     std::map<int, Handler> handlers;
     Handler any;
     std::vector<Received> received;
@@ -58,14 +60,52 @@ struct TcpServer::Impl {
 
     explicit Impl(TcpServer& o) : owner(o) {}
 
-    // Runs `fn` on the server thread and waits for it (at once when already there).
+    // Runs `fn` on the server thread and waits for it (at once when already there). Once the server
+    // stops, nothing would run it: the call does nothing and gives the empty result.
     template <class F>
     auto sync(F&& fn) -> decltype(fn()) {
+        using R = decltype(fn());
         if (io.get_executor().running_in_this_thread()) return fn();
-        std::packaged_task<decltype(fn())()> task(std::forward<F>(fn));
-        auto result = task.get_future();
-        asio::post(io, [&task] { task(); });
+        // Held by the queued handler too: the caller may return as soon as the result is set.
+        auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(fn));
+        auto result = task->get_future();
+        {
+            // Posted under the lock: a call that got in before stop() is queued before the work guard
+            // goes, so the server thread still runs it.
+            std::lock_guard lock(mutex);
+            if (stopping) return R();
+            asio::post(io, [task] { (*task)(); });
+        }
         return result.get();
+    }
+
+    bool isStopping() const {
+        std::lock_guard lock(mutex);
+        return stopping;
+    }
+
+    // Lets the server thread run out of work: the calls queued so far run, then everything is
+    // closed, and no new accept or read starts once stopping is set.
+    void shutdown() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        asio::post(io, [this] {
+            asio::error_code ignored;
+            acceptor.close(ignored);
+            dropAll();
+        });
+        work.reset();
+        if (thread.joinable()) thread.join();
+    }
+
+    void dropAll() {
+        std::vector<int> ids;
+        for (auto& [id, s] : sessions)
+            ids.push_back(id);
+        for (int id : ids)
+            drop(id);
     }
 
     void listen() {
@@ -79,7 +119,7 @@ struct TcpServer::Impl {
 
     void accept() {
         acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
-            if (ec) return;  // closed by stopAccepting or the destructor
+            if (ec || isStopping()) return;  // closed by stopAccepting or stop
             auto s = std::make_shared<Session>(io, nextId++);
             s->socket = std::move(socket);
             asio::error_code ignored;
@@ -98,7 +138,7 @@ struct TcpServer::Impl {
     void read(const std::shared_ptr<Session>& s) {
         s->socket.async_read_some(asio::buffer(s->buffer),
                                   [this, s](const asio::error_code& ec, std::size_t n) {
-                                      if (ec || n == 0) {
+                                      if (ec || n == 0 || !sessions.count(s->id)) {
                                           drop(s->id);
                                           return;
                                       }
@@ -130,6 +170,7 @@ struct TcpServer::Impl {
             Handler h;
             {
                 std::lock_guard lock(mutex);
+                if (stopping) return false;  // the rest is not served; stop closes the session
                 received.push_back({s->id, *decoded});
                 auto it = handlers.find(decoded->action);
                 h = it != handlers.end() ? it->second : any;
@@ -192,18 +233,12 @@ TcpServer::TcpServer(const std::string& host, int port) : host_(host), impl_(std
 }
 
 TcpServer::~TcpServer() {
-    impl_->sync([this] {
-        asio::error_code ignored;
-        impl_->acceptor.close(ignored);
-        std::vector<int> ids;
-        for (auto& [id, s] : impl_->sessions)
-            ids.push_back(id);
-        for (int id : ids)
-            impl_->drop(id);
-    });
-    impl_->work.reset();
-    impl_->io.stop();
-    impl_->thread.join();
+    stop();
+}
+
+void TcpServer::stop() {
+    // A second caller waits until the first is done.
+    std::call_once(impl_->stopOnce, [this] { impl_->shutdown(); });
 }
 
 void TcpServer::on(int action, Handler handler) {
@@ -261,13 +296,7 @@ void TcpServer::close(int session) {
 }
 
 void TcpServer::closeAll() {
-    impl_->sync([&] {
-        std::vector<int> ids;
-        for (auto& [id, s] : impl_->sessions)
-            ids.push_back(id);
-        for (int id : ids)
-            impl_->drop(id);
-    });
+    impl_->sync([&] { impl_->dropAll(); });
 }
 
 void TcpServer::stopAccepting() {
@@ -279,7 +308,7 @@ void TcpServer::stopAccepting() {
 
 void TcpServer::startAccepting() {
     impl_->sync([&] {
-        if (!impl_->acceptor.is_open()) impl_->listen();
+        if (!impl_->acceptor.is_open() && !impl_->isStopping()) impl_->listen();
     });
 }
 

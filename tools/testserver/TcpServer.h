@@ -58,6 +58,9 @@ public:
     // Closes the listening socket (connects are refused) / opens it again on the same port.
     void stopAccepting();
     void startAccepting();
+    // Closes everything and ends the server thread once the handler running now (if any) returns; no
+    // handler runs after it, and later calls do nothing (send gives false). Not from a handler.
+    void stop();
 
     int acceptedCount() const;
     std::vector<int> sessions() const;

@@ -8,8 +8,8 @@
 #include <exception>
 #include <string>
 
-#include "testserver/StopSignals.h"
 #include "testserver/HttpServer.h"
+#include "testserver/StopSignals.h"
 #include "testserver/TcpServer.h"
 
 int main(int argc, char** argv) {
