@@ -88,7 +88,13 @@ Value readEntry(const std::string& key, const nlohmann::json& entry) {
 // What went wrong and where, never the text around it: the file holds the login token.
 std::string describeParseError(const std::exception& e) {
     const auto* pe = dynamic_cast<const nlohmann::json::parse_error*>(&e);
-    if (pe == nullptr) return e.what();
+    if (pe == nullptr) {
+        // Other parser errors (a number out of range) quote the text too: their kind only.
+        if (const auto* je = dynamic_cast<const nlohmann::json::exception*>(&e)) {
+            return "JSON error " + std::to_string(je->id);
+        }
+        return e.what();
+    }
     std::string what = pe->what();
     if (auto cut = what.find("; last read"); cut != std::string::npos) what.erase(cut);
     if (auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);

@@ -198,9 +198,9 @@ void AppMediator::loginFault(std::string message) {
     HOTFIX_HOOK(loginFault, message);
     MainSceneMediator* lobby = MainSceneMediator::GetMediator();
     MainScene* scene = lobby ? lobby->mainSceneBehavior() : nullptr;
+    LoginState::LOGIN_IN_FLIGHT = false;  // whatever the login was, it has failed
     if (!scene) return;
     LOGIN_FALUT_FLAG = true;
-    LoginState::LOGIN_IN_FLIGHT = false;
     scene->showLogin();
 }
 

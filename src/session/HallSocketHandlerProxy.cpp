@@ -323,12 +323,6 @@ void HallSocketHandlerProxy::hallLogin(const MessageVO* mess) {
         beginHeart();
         return;
     }
-    if (InitStep > 0) {
-        // A reconnect in the middle of the staged load: the lobby data is loaded already; the step's
-        // request went with the old connection.
-        InitiationDatas(InitStep);
-        return;
-    }
     firstHallLogin(*mess);
 }
 
@@ -399,13 +393,21 @@ void HallSocketHandlerProxy::missionData(const MessageVO* mess) {
     if (net::hasRecord(*mess)) task = net::recordAt<UserTaskInfoVO>(*mess, 0, "UserTaskInfoVO");
     if (!task) {
         stopLoadWatch();
-        pauseFirstLoginBound(true);  // the box waits on the player
-        AppAlert::show("get mission data fail!", ofThisLogin([this] { retryStep(); }));
+        missionDataFailed();
         return;
     }
     if (UserTaskProxy* tasks = TaskProxy()) tasks->InitOrUpdateUserTaskInfo(*task);
     aginTime = 0;
     InitiationDatas(InitStep + 1);
+}
+
+void HallSocketHandlerProxy::missionDataFailed() {
+    pauseFirstLoginBound(true);  // the box waits on the player
+    // Closing the box during the first login gives it up: the lobby cannot open without the data.
+    AppAlert::show("get mission data fail!", ofThisLogin([this] { retryStep(); }), ofThisLogin([this] {
+                       UserProxy* user = userProxy();
+                       if (!user || !user->Login_Flag) SendNotification(LoginState::LOGIN_OUT);
+                   }));
 }
 
 void HallSocketHandlerProxy::socialBinding(const MessageVO* mess) {
@@ -499,8 +501,7 @@ void HallSocketHandlerProxy::loadWatchTick() {
     stopLoadWatch();
     engine::Debug::LogError(
         fmt::format("initialize data step {}: no reply in {} s", InitStep, LOAD_TIME_LIMITED));
-    pauseFirstLoginBound(true);
-    AppAlert::show("get mission data fail!", ofThisLogin([this] { retryStep(); }));
+    missionDataFailed();
 }
 
 void HallSocketHandlerProxy::beginHeart() {

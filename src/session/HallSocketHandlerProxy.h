@@ -53,9 +53,10 @@ public:
     bool SocketConnectionState = false;
     // Seconds the staged load waits for the mission data before it counts as missing.
     int LOAD_TIME_LIMITED = 30;
-    // Seconds the first login may take as a whole, from the first connect to the end of the staged
-    // load, however often the lobby reconnects meanwhile (the time the mission-data box waits on the
-    // player does not count). Past it the lobby counts as gone.
+    // Seconds the first login may take, from the first connect to the end of the staged load,
+    // however often the lobby reconnects meanwhile. The time the mission-data box waits on the
+    // player does not count, and the player's retry starts the count again. Past it the lobby
+    // counts as gone.
     int FIRST_LOGIN_TIME_LIMITED = 60;
 
     // Connects the lobby socket of the login's lobby server; the road goes on in hallnetHand.
@@ -99,6 +100,8 @@ private:
     void hallLogin(const MessageVO* mess);
     void firstHallLogin(const MessageVO& mess);
     void missionData(const MessageVO* mess);
+    // The "get mission data fail!" box: OK retries the step, closing it leads out.
+    void missionDataFailed();
     void socialBinding(const MessageVO* mess);
     void ListenPush(int action) override;
     // Routes the pushes of `action` through hallnetHand to their handlers.

@@ -44,8 +44,9 @@ public:
         return net::decode<T>(*body);
     }
 
-    // The body after a 4-byte big-endian length, which must match what follows it (a longer rest
-    // is ignored; a shorter one is a truncated body).
+    // The body after a 4-byte big-endian length: a longer rest is cut to the length, a shorter one
+    // is taken as it is (it then decodes or fails on its own). Fewer than 4 bytes and a negative
+    // length are errors.
     static net::DecodeResult<std::string_view> StripLength(std::string_view byts);
 
 private:

@@ -71,7 +71,8 @@ TEST_F(PlayerPrefsTest, ACorruptFileKeepsTheTokenOutOfTheLogAndOneOwnerOnlyCopyA
     const std::string cut =
         R"({"__USER_ID__":{"type":"int","value":4},"__QVD_TOKEN__":{"type":"string","value":"Zq-s3cret)";
     const std::string typeless = R"({"__QVD_TOKEN__":{"type":"Zq-other","value":"Zq-s3cret"}})";
-    for (const std::string& bad : {cut, typeless}) {
+    const std::string overflow = R"({"__QVD_TOKEN__":{"type":"int","value":97531e99999}})";
+    for (const std::string& bad : {cut, overflow, typeless}) {
         SCOPED_TRACE(bad);
         std::ofstream(dir / "prefs.json") << bad;
         fs::permissions(dir / "prefs.json", fs::perms::all);
@@ -79,6 +80,7 @@ TEST_F(PlayerPrefsTest, ACorruptFileKeepsTheTokenOutOfTheLogAndOneOwnerOnlyCopyA
         EXPECT_FALSE(PlayerPrefs::HasKey("__QVD_TOKEN__"));
         const std::string error = PlayerPrefs::lastLoadError();
         EXPECT_EQ(error.find("Zq-"), std::string::npos) << error;
+        EXPECT_EQ(error.find("97531"), std::string::npos) << error;
         EXPECT_NE(error.find("readable by the owner only"), std::string::npos) << error;
         if (bad == cut) {
             EXPECT_NE(error.find("missing closing quote at byte "), std::string::npos) << error;

@@ -212,6 +212,36 @@ TEST_F(LobbyConnection, MissingMissionDataIsRetriedFiveTimesThenLeadsBackToTheLo
     EXPECT_FALSE(heard("HALL_LOGIN_SUCCEED"));
 }
 
+TEST_F(LobbyConnection, ClosingTheMissionDataBoxGivesTheLoginUpAndTheNextOneGoesOut) {
+    backend->editReply(
+        NetConst::Task_Update_Info, [](MessageVO& m) { m.data->data.clear(); }, 1);
+    boot();
+    scene()->loginView->DeviceLogin();
+    ASSERT_TRUE(loginEnds());
+    ASSERT_EQ(boxes.back().text, "get mission data fail!");
+    ASSERT_TRUE(boxes.back().onClose);
+    boxes.back().onClose();
+    expectBackAtLoginPanel();
+    boxes.clear();
+    guestLogin();
+    EXPECT_EQ(backend->loginRequests(NetConst::Http_Login).size(), 2u);
+}
+
+TEST_F(LobbyConnection, AReconnectDuringTheStagedLoadAsksForTheLobbyDataAgain) {
+    // The lobby drops the connection instead of answering the month card, asked on the first login.
+    backend->closeOn(NetConst::USER_GET_MONTH_CARD_INFO, 1);
+    boot();
+    scene()->loginView->DeviceLogin();
+    ASSERT_TRUE(loginEnds(hall()->FIRST_LOGIN_TIME_LIMITED));
+    ASSERT_TRUE(loggedIn()) << boxes.back().text;
+    // What went with the old connection was asked again on the new one.
+    EXPECT_EQ(backend->lobbyCount(NetConst::Socket_Login), 2);
+    EXPECT_EQ(backend->lobbyCount(NetConst::USER_GET_MONTH_CARD_INFO), 2);
+    EXPECT_GE(backend->lobbyCount(NetConst::GET_NO_MONEY_USER_INFO), 1);
+    EXPECT_GE(backend->lobbyCount(NetConst::Task_Update_Info), 1);
+    EXPECT_EQ(heardCount("HALL_LOGIN_SUCCEED"), 1);
+}
+
 TEST_F(LobbyConnection, ASilentLobbyNeverLeavesTheLoadWaitingWithoutAMessage) {
     boot();
     // The mission data never comes: after the wait it counts as missing, and a retry can succeed.
@@ -272,7 +302,7 @@ TEST_F(LobbyConnection, ALobbyThatNeverKeepsTheFirstLoginEndsItInTheMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         backend->lobby().on(NetConst::Socket_Login, c.onLogin);
-        const int matchAsked = static_cast<int>(backend->match().envelopes().size());
+        const int socketLoginsBefore = backend->lobbyCount(NetConst::Socket_Login);
         boxes.clear();
         scene()->loginView->DeviceLogin();
         ASSERT_TRUE(pumpUntil([&] { return backend->lobbyCount(NetConst::Socket_Login) > 0; }));
@@ -282,8 +312,9 @@ TEST_F(LobbyConnection, ALobbyThatNeverKeepsTheFirstLoginEndsItInTheMessage) {
         EXPECT_EQ(boxes.back().text, kDisconnected);
         EXPECT_FALSE(loggedIn());
         EXPECT_TRUE(logged("hall login: not done in"));
-        // The lobby data was asked for once, not at every reconnect.
-        EXPECT_LE(static_cast<int>(backend->match().envelopes().size()) - matchAsked, 1);
+        // Reconnects at least 5 s apart, within the bound only.
+        EXPECT_LE(backend->lobbyCount(NetConst::Socket_Login) - socketLoginsBefore,
+                  hall()->FIRST_LOGIN_TIME_LIMITED / 5 + 1);
         EXPECT_GT(backend->lobby().acceptedCount(), 2);
         pressOk();
         expectBackAtLoginPanel();
