@@ -102,8 +102,6 @@ std::string describeParseError(const std::exception& e) {
     return what + " at byte " + std::to_string(pe->byte);
 }
 
-// One aside copy, replaced by the next one and readable by the owner only, like the file itself.
-// Adds what became of it to `log`.
 // Writes `text` to `path` through a temp file, readable by the owner only (an older file may
 // have been made with other rights). On failure nothing is left behind and errno tells why.
 bool writeOwnerOnly(const std::string& path, const std::string& text) {
@@ -129,6 +127,8 @@ bool writeOwnerOnly(const std::string& path, const std::string& text) {
     return ok;
 }
 
+// One aside copy, replaced by the next one and readable by the owner only, like the file itself.
+// Adds what became of it to `log`.
 bool keepAside(const std::string& path, const std::string& text, std::string& log) {
     const std::string aside = path + ".corrupt";
     const bool replaces = fs::exists(aside);

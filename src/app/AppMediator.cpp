@@ -113,10 +113,7 @@ void AppMediator::OnLoginHandler(ParamVO loginParam) {
     HOTFIX_HOOK(OnLoginHandler, loginParam);
     HttpManager* http = HttpManager::Instance();
     if (!http) return;
-    if (LoginState::LOGIN_IN_FLIGHT) {
-        engine::Debug::Log("a login is already on its way: this one is not sent");
-        return;
-    }
+    if (LoginState::refusesSecondLogin()) return;
     LoginState::LOGIN_IN_FLIGHT = true;
     http->StartHttpSend(NetConst::Http_Login, std::move(loginParam),
                         NetHandler(this, &AppMediator::OnLoginHandlerRequest));

@@ -16,30 +16,34 @@ struct Endpoints {
     std::string error;
 };
 
-// The scheme and host of an http(s) address, or none: "https://host" from "https://host/".
-std::optional<std::string> serviceBase(std::string url) {
-    while (!url.empty() && url.back() == '/')
-        url.pop_back();
-    const std::size_t hostStart = url.rfind("https://", 0) == 0 ? 8 : url.rfind("http://", 0) == 0 ? 7 : 0;
-    if (hostStart == 0 || url.size() == hostStart) return std::nullopt;
-    // The ports and paths of the services are appended: the base carries neither.
-    std::size_t hostEnd = hostStart;
-    if (url[hostStart] == '[') {  // an IPv6 literal
-        hostEnd = url.find(']', hostStart);
-        if (hostEnd == std::string::npos || hostEnd + 1 != url.size()) return std::nullopt;
-    } else if (url.find_first_of("/:?#@ \t\r\n", hostStart) != std::string::npos) {
-        return std::nullopt;
+// Where the host of an http(s) address starts; 0 when `url` is not one (another scheme, no host,
+// blanks).
+std::size_t hostStart(const std::string& url) {
+    const std::size_t start = url.rfind("https://", 0) == 0 ? 8 : url.rfind("http://", 0) == 0 ? 7 : 0;
+    if (start == 0 || url.size() == start || url[start] == '/' ||
+        url.find_first_of(" \t\r\n") != std::string::npos) {
+        return 0;
     }
-    return url;
+    return start;
 }
 
 // An http(s) address with a host.
 std::optional<std::string> webAddress(std::string url) {
-    const std::size_t hostStart = url.rfind("https://", 0) == 0 ? 8 : url.rfind("http://", 0) == 0 ? 7 : 0;
-    if (hostStart == 0 || url.size() == hostStart || url[hostStart] == '/' ||
-        url.find_first_of(" \t\r\n") != std::string::npos) {
-        return std::nullopt;
-    }
+    if (hostStart(url) == 0) return std::nullopt;
+    return url;
+}
+
+// The scheme and host of an http(s) address, or none: "https://host" from "https://host/".
+std::optional<std::string> serviceBase(std::string url) {
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    const std::size_t start = hostStart(url);
+    if (start == 0) return std::nullopt;
+    // The ports and paths of the services are appended: the base carries neither.
+    const bool hostOnly = url[start] == '['  // an IPv6 literal
+                              ? url.find(']', start) == url.size() - 1
+                              : url.find_first_of("/:?#@", start) == std::string::npos;
+    if (!hostOnly) return std::nullopt;
     return url;
 }
 
@@ -60,8 +64,9 @@ std::string readSetting(const std::string& key, const std::string& def, Check ch
     const std::string value = engine::Settings::get(key, def);
     if (auto ok = check(value)) return *ok;
     const std::string kept = *check(def);
-    if (error.empty()) error = refusal(key, value, kept);
-    engine::Debug::LogError(refusal(key, value, kept));
+    const std::string why = refusal(key, value, kept);
+    if (error.empty()) error = why;
+    engine::Debug::LogError(why);
     return kept;
 }
 

@@ -6,7 +6,6 @@
 #include "core/AppReg.h"
 #include "core/PathUtil.h"
 #include "engine/Application.h"
-#include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "player/UserProxy.h"
 #include "session/HallSocketHandlerProxy.h"
@@ -92,10 +91,7 @@ void LoginView::AutoShow() {
 }
 
 void LoginView::send(std::vector<std::string> values, int loginType) {
-    if (LoginState::LOGIN_IN_FLIGHT) {
-        engine::Debug::Log("a login is already on its way: this one is not sent");
-        return;
-    }
+    if (LoginState::refusesSecondLogin()) return;
     ParamVO param;
     param.strValues = std::move(values);
     connectionText = "Connecting to Server...";

@@ -376,8 +376,7 @@ void HallSocketHandlerProxy::retryStep() {
     if (aginTime < initAginCount) {
         engine::Debug::LogFormat("fail try again step : {}", InitStep);
         // The player chose to try again: the first login has its whole time again.
-        if (firstLoginWaited_ >= 0) firstLoginWaited_ = 0;
-        pauseFirstLoginBound(false);
+        if (firstLoginWaited_ >= 0) startFirstLoginBound();
         InitiationDatas(InitStep);
         aginTime += 1;
         return;
@@ -402,7 +401,7 @@ void HallSocketHandlerProxy::missionData(const MessageVO* mess) {
 }
 
 void HallSocketHandlerProxy::missionDataFailed() {
-    pauseFirstLoginBound(true);  // the box waits on the player
+    pauseFirstLoginBound();  // the box waits on the player
     // Closing the box during the first login gives it up: the lobby cannot open without the data.
     AppAlert::show("get mission data fail!", ofThisLogin([this] { retryStep(); }), ofThisLogin([this] {
                        UserProxy* user = userProxy();
@@ -484,8 +483,8 @@ void HallSocketHandlerProxy::endFirstLoginBound() {
     updateLoadTick();
 }
 
-void HallSocketHandlerProxy::pauseFirstLoginBound(bool paused) {
-    firstLoginPaused_ = paused;
+void HallSocketHandlerProxy::pauseFirstLoginBound() {
+    firstLoginPaused_ = true;
 }
 
 void HallSocketHandlerProxy::loadWatchTick() {

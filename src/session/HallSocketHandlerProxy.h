@@ -122,7 +122,8 @@ private:
     void stopLoadWatch();
     void startFirstLoginBound();
     void endFirstLoginBound();
-    void pauseFirstLoginBound(bool paused);
+    // Until the bound is started again or ended.
+    void pauseFirstLoginBound();
     void updateLoadTick();
     void loadWatchTick();
     TickFunc loadTick();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/Debug.h"
+
 // What the login road shares across layers: the login and logout notifications that the lobby and
 // the lobby connection send and the root mediator handles, and the two flags the root mediator sets
 // and the lobby reads.
@@ -15,4 +17,10 @@ struct LoginState {
     // From a login request until that login reaches the lobby or ends: meanwhile no second login is
     // sent, so the player never ends in whichever account answers last.
     static inline bool LOGIN_IN_FLIGHT = false;
+
+    // Whether a login is on its way, saying so in the log: the caller then sends none.
+    static bool refusesSecondLogin() {
+        if (LOGIN_IN_FLIGHT) engine::Debug::Log("a login is already on its way: this one is not sent");
+        return LOGIN_IN_FLIGHT;
+    }
 };

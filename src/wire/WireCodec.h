@@ -293,43 +293,37 @@ void decodeRecord(R& rec, protozero::data_view bytes, int depth) {
     if (depth > kMaxRecordDepth) throw DecodeError(depthError(R::wireName));
     const char* const end = bytes.data() + bytes.size();
     protozero::pbf_reader r{bytes};
-    // Keeps the field that starts at `key` as it stands; `value` is where its value starts.
-    const auto keepUnknown = [&](const char* key, const char* value, std::uint32_t tag, std::uint32_t wt) {
-        const char* next = nullptr;
-        try {
-            next = skipValue(value, end, wt);
-        } catch (const FieldError& e) {
-            throw DecodeError(fieldPath(R::wireName, {}, tag) + ": " + e.what());
-        }
-        rec.unknownFields.append(key, static_cast<std::size_t>(next - key));
-        r = protozero::pbf_reader{protozero::data_view{next, static_cast<std::size_t>(end - next)}};
-    };
     for (;;) {
         const char* const key = r.data().data();
         try {
             if (!r.next()) break;
         } catch (const protozero::invalid_tag_exception& e) {
+            // The reader refuses reserved numbers outright: skip the field by hand and read on after it.
             const char* value = nullptr;
             const auto reserved = reservedKey(key, end, &value);
             if (!reserved) {
                 throw DecodeError(std::string(R::wireName) + ": " +
                                   describeKeyError(e, bytes.data(), key, end));
             }
-            keepUnknown(key, value, reserved->first, reserved->second);
+            const char* next = nullptr;
+            try {
+                next = skipValue(value, end, reserved->second);
+            } catch (const FieldError& fe) {
+                throw DecodeError(fieldPath(R::wireName, {}, reserved->first) + ": " + fe.what());
+            }
+            rec.unknownFields.append(key, static_cast<std::size_t>(next - key));
+            r = protozero::pbf_reader{protozero::data_view{next, static_cast<std::size_t>(end - next)}};
             continue;
         } catch (const protozero::exception& e) {
             throw DecodeError(std::string(R::wireName) + ": " + describeKeyError(e, bytes.data(), key, end));
         }
         const std::uint32_t tag = r.tag();
+        bool known = false;  // a member of this tag that reads this wire type
         if (tag <= R::wireMemberCount) {
-            bool foreignType = false;
             try {
                 R::wireAt(rec, tag, [&](auto& m) {
-                    if (acceptsWireType<std::remove_cvref_t<decltype(m)>>(r.wire_type())) {
-                        decodeMember(m, r, depth);
-                    } else {
-                        foreignType = true;
-                    }
+                    known = acceptsWireType<std::remove_cvref_t<decltype(m)>>(r.wire_type());
+                    if (known) decodeMember(m, r, depth);
                 });
             } catch (const FieldError& e) {
                 throw DecodeError(fieldPath(R::wireName, R::wireMemberNames[tag - 1], tag) + ": " + e.what());
@@ -340,10 +334,8 @@ void decodeRecord(R& rec, protozero::data_view bytes, int depth) {
                 throw DecodeError(fieldPath(R::wireName, R::wireMemberNames[tag - 1], tag) + " > " +
                                   e.what());
             }
-            if (foreignType) {
-                keepUnknown(key, r.data().data(), tag, static_cast<std::uint32_t>(r.wire_type()));
-            }
-        } else {
+        }
+        if (!known) {
             try {
                 r.skip();
             } catch (const protozero::exception& e) {
