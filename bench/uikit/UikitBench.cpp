@@ -1,7 +1,8 @@
-// One engine frame of a lobby-sized UI: about 2,000 objects on the root, a
+// One engine frame of a lobby-sized UI: about 2,000 objects on the root (and ten times
+// as many, to show what idle objects cost), a
 // 100-row virtual list, and 20 running animations (10 transitions playing for
 // ever and 10 progress bars tweening), with and without the list scrolling, and
-// with 20 more from the tween layer.
+// with 20 more from the tween layer; and disposing a component with many children.
 //
 //     build/bench/uikit/bench_uikit --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -9,15 +10,16 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "tween/Shortcuts.h"
+#include "tween/Tweens.h"
 #include "uikit/Button.h"
+#include "uikit/Graph.h"
 #include "uikit/List.h"
 #include "uikit/Package.h"
 #include "uikit/ProgressBar.h"
 #include "uikit/Root.h"
 #include "uikit/ScrollPane.h"
 #include "uikit/Transition.h"
-#include "tween/Shortcuts.h"
-#include "tween/Tweens.h"
 
 namespace {
 
@@ -59,7 +61,9 @@ int countObjects(uikit::Object* o) {
     return n;
 }
 
-Lobby buildLobby() {
+// scale multiplies the pages of tiles (1: about 2,000 objects, 10: about 19,000); the 20
+// animations stay the same.
+Lobby buildLobby(int scale = 1) {
     using namespace uikit;
     engine::Engine::reset();
     Package::addPackageFromBytes(kPackage, "bench");
@@ -71,7 +75,7 @@ Lobby buildLobby() {
 
     // Pages of tiles: 20 tiles of 8 objects each per page; 10 of them pulse.
     int pulsing = 0;
-    for (int page = 0; page < 12; ++page) {
+    for (int page = 0; page < 12 * scale; ++page) {
         auto* p = create<Component>();
         p->setSize(1366, 768);
         p->setVisible(page == 0);
@@ -109,13 +113,13 @@ Lobby buildLobby() {
 }
 
 void BM_LobbyFrame(benchmark::State& state) {
-    Lobby lobby = buildLobby();
+    Lobby lobby = buildLobby(static_cast<int>(state.range(0)));
     for (auto _ : state)
         engine::Engine::step(1.0f / 60);
     state.counters["objects"] = lobby.objects;
     engine::Engine::reset();
 }
-BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LobbyFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_LobbyFrameScrolling(benchmark::State& state) {
     Lobby lobby = buildLobby();
@@ -149,6 +153,53 @@ void BM_LobbyFrameWithTweens(benchmark::State& state) {
     engine::Engine::reset();
 }
 BENCHMARK(BM_LobbyFrameWithTweens)->Unit(benchmark::kMicrosecond);
+
+// Disposing a component with many plain children, on stage; with a scroll pane
+// the parent would otherwise measure its content again after each removal, and
+// children following the parent's width each leave the parent's dependents.
+enum class Children { Plain, Scrolling, Related };
+
+void disposeChildren(benchmark::State& state, Children kind) {
+    using namespace uikit;
+    engine::Engine::reset();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* parent = create<Component>();
+        parent->setSize(300, 600);
+        for (int i = 0; i < n; ++i) {
+            auto* g = create<Graph>();
+            g->setSize(300, 10);
+            g->setXY(0, 10.0f * i);
+            parent->addChild(g);
+            if (kind == Children::Related) g->addRelation(parent, RelationType::Width);
+        }
+        if (kind == Children::Scrolling) parent->setupScroll(ScrollType::Vertical);
+        Root::inst()->addChild(parent);
+        state.ResumeTiming();
+        parent->dispose();
+        state.PauseTiming();
+        engine::Engine::step(1.0f / 60);  // frees the disposed objects
+        state.ResumeTiming();
+    }
+    state.counters["children"] = n;
+    engine::Engine::reset();
+}
+
+void BM_DisposeChildren(benchmark::State& state) {
+    disposeChildren(state, Children::Plain);
+}
+BENCHMARK(BM_DisposeChildren)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void BM_DisposeScrollingChildren(benchmark::State& state) {
+    disposeChildren(state, Children::Scrolling);
+}
+BENCHMARK(BM_DisposeScrollingChildren)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void BM_DisposeRelatedChildren(benchmark::State& state) {
+    disposeChildren(state, Children::Related);
+}
+BENCHMARK(BM_DisposeRelatedChildren)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -132,8 +132,9 @@ Object* Component::getChildByPath(std::string_view path) const {
 }
 
 int Component::getChildIndex(const Object* child) const {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    return it == children_.end() ? -1 : static_cast<int>(it - children_.begin());
+    // From the top: a dispose removes its children last first, each in one step.
+    auto it = std::find(children_.rbegin(), children_.rend(), child);
+    return it == children_.rend() ? -1 : static_cast<int>(children_.rend() - it) - 1;
 }
 
 void Component::setChildIndex(Object* child, int index) {
@@ -230,13 +231,14 @@ Vec2 Component::contentOffset() const {
 }
 
 void Component::updateScrollContent() {
-    if (!scrollPane_ || constructing_ || deferContentUpdate()) return;
+    if (!scrollPane_ || constructing_ || isDisposed() || deferContentUpdate()) return;
     Vec2 s = contentSize();
     scrollPane_->setContentSize(s.x, s.y);
 }
 
 void Component::childGeometryChanged(Object*) {
-    if (constructing_) return;
+    // A component being disposed loses every child: laying out after each would be quadratic.
+    if (constructing_ || isDisposed()) return;
     handleChildrenChanged();
     updateScrollContent();
 }

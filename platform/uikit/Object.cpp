@@ -90,8 +90,18 @@ void Object::finishDispose() {
     for (EventListener* e : {&onClick, &onTouchBegin, &onTouchEnd, &onAddedToStage, &onRemovedFromStage,
                              &onSizeChanged, &onPositionChanged})
         e->clear();
+    setFrameUpdates(false);
     alive_.end();
     detail::Runtime::bury(this);
+}
+
+void Object::setFrameUpdates(bool on) {
+    if (on == frameUpdates_ || (on && disposed_)) return;
+    frameUpdates_ = on;
+    if (on)
+        detail::Runtime::addFrameUpdate(this);
+    else
+        detail::Runtime::removeFrameUpdate(this);
 }
 
 void Object::setXY(float x, float y) {

@@ -158,9 +158,13 @@ public:
     EventListener onSizeChanged{this, "onSizeChanged"};
     EventListener onPositionChanged{this, "onPositionChanged"};
 
-    // Per-frame hook, called every frame while the object is on stage (after the
-    // toolkit's timers and animations).
+    // Per-frame hook, called every frame while the object is on stage and has
+    // asked for it with setFrameUpdates(true) (after the toolkit's timers and
+    // animations, in the order the objects asked), so idle objects cost nothing.
     virtual void onUpdate() {}
+    // Switches the hook on or off; a disposed object stays off.
+    void setFrameUpdates(bool on);
+    bool frameUpdates() const { return frameUpdates_; }
 
     // Hit test in local coordinates: the topmost touchable visible object under the point.
     virtual Object* hitTest(Vec2 local);
@@ -214,6 +218,7 @@ private:
     bool onStage_ = false;
     bool owned_ = false;  // freed by the toolkit after dispose
     bool isRoot_ = false;
+    bool frameUpdates_ = false;  // listed for onUpdate by the runtime
     Component* parent_ = nullptr;
     Group* group_ = nullptr;
     // Display gear: shown only on these pages of a controller of the parent.

@@ -12,6 +12,17 @@ Relations::~Relations() {
     if (!detail::Runtime::tearingDown()) clear();
 }
 
+namespace {
+
+// An owner is listed once; the newest are at the back, and a parent disposing its children
+// removes them newest first, so the search from the back keeps that linear.
+void dropDependent(std::vector<Object*>& dependents, Object* owner) {
+    auto it = std::find(dependents.rbegin(), dependents.rend(), owner);
+    if (it != dependents.rend()) dependents.erase(std::next(it).base());
+}
+
+}  // namespace
+
 void Relations::add(Object* target, RelationType type, bool usePercent) {
     if (type == RelationType::Size) {
         add(target, RelationType::Width, usePercent);
@@ -49,12 +60,12 @@ void Relations::removeTarget(Object* target) {
     auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.target == target; });
     if (it == items_.end()) return;
     items_.erase(it);
-    std::erase(target->dependents_, owner_);
+    dropDependent(target->dependents_, owner_);
 }
 
 void Relations::clear() {
     for (auto& item : items_)
-        std::erase(item.target->dependents_, owner_);
+        dropDependent(item.target->dependents_, owner_);
     items_.clear();
 }
 

@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Time.h"
-#include "uikit/Component.h"
 #include "uikit/Config.h"
+#include "uikit/Object.h"
 #include "uikit/ObjectFactory.h"
 #include "uikit/Package.h"
 #include "uikit/Root.h"
@@ -15,10 +15,11 @@ namespace uikit::detail {
 
 struct RuntimeState {
     std::vector<Tickable*> tickables;
+    std::vector<Object*> updaters;  // opted in to onUpdate; null slots are dropped after the pass
+    bool updating = false;
     Object* liveHead = nullptr;
     std::vector<Object*> graveyard;
     std::vector<Root*> roots;
-    std::vector<Object*> walk;
     int dispatchDepth = 0;
     bool hooks = false;
     bool teardown = false;
@@ -86,6 +87,23 @@ void Runtime::removeTickable(Tickable* t) {
         if (p == t) p = nullptr;
 }
 
+void Runtime::addFrameUpdate(Object* o) {
+    ensure();
+    st().updaters.push_back(o);
+}
+
+void Runtime::removeFrameUpdate(Object* o) {
+    RuntimeState& s = st();
+    if (s.teardown) return;
+    auto it = std::find(s.updaters.begin(), s.updaters.end(), o);
+    if (it == s.updaters.end()) return;
+    // Mid-pass the slot is only cleared, so the pass's indices stay valid.
+    if (s.updating)
+        *it = nullptr;
+    else
+        s.updaters.erase(it);
+}
+
 void Runtime::link(Object* o) {
     RuntimeState& s = st();
     o->nextLive_ = s.liveHead;
@@ -102,6 +120,7 @@ void Runtime::unlink(Object* o) {
         s.liveHead = o->nextLive_;
     if (o->nextLive_) o->nextLive_->prevLive_ = o->prevLive_;
     o->prevLive_ = o->nextLive_ = nullptr;
+    if (o->frameUpdates_) removeFrameUpdate(o);
     std::erase(s.graveyard, o);
 }
 
@@ -155,17 +174,6 @@ Runtime::DispatchGuard::~DispatchGuard() {
     --st().dispatchDepth;
 }
 
-namespace {
-
-void collect(Object* o, std::vector<Object*>& out) {
-    out.push_back(o);
-    if (auto* c = dynamic_cast<Component*>(o))
-        for (Object* child : c->children())
-            collect(child, out);
-}
-
-}  // namespace
-
 void Runtime::frame() {
     RuntimeState& s = st();
     const float dt = engine::Time::unscaledDeltaTime();
@@ -177,11 +185,13 @@ void Runtime::frame() {
         if (Tickable* t = s.tickables[i]) t->tick(dt);
     std::erase(s.tickables, nullptr);
 
-    s.walk.clear();
-    for (Root* r : s.roots)
-        collect(r, s.walk);
-    for (Object* o : s.walk)
-        if (!o->disposed_ && o->onStage_) o->onUpdate();
+    // Only the objects that asked; those added during the pass wait for the next frame.
+    s.updating = true;
+    const size_t m = s.updaters.size();
+    for (size_t i = 0; i < m && i < s.updaters.size(); ++i)  // a reset mid-pass empties it
+        if (Object* o = s.updaters[i]; o && !o->disposed_ && o->onStage_) o->onUpdate();
+    s.updating = false;
+    std::erase(s.updaters, nullptr);
 }
 
 void Runtime::reset() {
@@ -200,6 +210,9 @@ void Runtime::reset() {
     for (Tickable* t : s.tickables)
         if (t) t->ticking_ = false;
     s.tickables.clear();
+    for (Object* o : s.updaters)
+        if (o) o->frameUpdates_ = false;
+    s.updaters.clear();
     Package::removeAllPackages();
     ObjectFactory::clear();
     Config::reset();

@@ -32,8 +32,9 @@ private:
 };
 
 // The toolkit's place in the frame loop and its process-wide state: the frame
-// hooks (installed on first use), the running tickables, every live object, the
-// disposed objects waiting to be freed, and the roots.
+// hooks (installed on first use), the running tickables, the objects that take
+// the per-frame hook, every live object, the disposed objects waiting to be
+// freed, and the roots.
 class Runtime {
 public:
     // Installs the frame hooks once.
@@ -41,6 +42,10 @@ public:
 
     static void addTickable(Tickable* t);
     static void removeTickable(Tickable* t);
+
+    // Objects whose onUpdate runs each frame (see Object::setFrameUpdates).
+    static void addFrameUpdate(Object* o);
+    static void removeFrameUpdate(Object* o);
 
     static void link(Object* o);
     static void unlink(Object* o);

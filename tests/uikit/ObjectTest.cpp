@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UikitFixture.h"
@@ -29,6 +32,44 @@ Graph* box(float x, float y, float w, float h) {
     g->setXY(x, y);
     return g;
 }
+
+// Logs each per-frame call by name; hook runs once inside the first call.
+class Ticker : public Graph {
+public:
+    Ticker(std::vector<std::string>* log, std::string n) : log_(log) { setName(std::move(n)); }
+    void onUpdate() override {
+        log_->push_back(name());
+        if (hook) std::exchange(hook, nullptr)();
+    }
+    std::function<void()> hook;
+
+private:
+    std::vector<std::string>* log_;
+};
+
+// Logs its own dispose with the parent it still has then, and its stage exits.
+class Probe : public Component {
+public:
+    Probe(std::vector<std::string>* log, std::string n) : log_(log) {
+        setName(std::move(n));
+        onRemovedFromStage.add([this] { log_->push_back("-" + name()); });
+    }
+    void dispose() override {
+        if (!isDisposed()) log_->push_back(name() + " in " + (parent() ? parent()->name() : "none"));
+        Component::dispose();
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+class LayoutCounter : public Component {
+public:
+    int layouts = 0;
+
+protected:
+    void handleChildrenChanged() override { ++layouts; }
+};
 
 }  // namespace
 
@@ -281,4 +322,123 @@ TEST_F(ObjectTest, KeepsChildOrderAndStageEvents) {
     EXPECT_EQ(other->addChild(other), other);   // a component cannot hold itself
     EXPECT_EQ(other->addChild(root), nullptr);  // nor an ancestor
     EXPECT_EQ(c->addChild(root), nullptr);      // nor a root anywhere
+}
+
+TEST_F(ObjectTest, FrameHookRunsOnlyForObjectsThatAskWhileOnStage) {
+    std::vector<std::string> log;
+    auto calls = [&log](const char* n) { return std::ranges::count(log, std::string(n)); };
+    auto* on = create<Ticker>(&log, "on");
+    auto* idle = create<Ticker>(&log, "idle");
+    root->addChild(on);
+    root->addChild(idle);
+    EXPECT_FALSE(on->frameUpdates());
+    on->setFrameUpdates(true);
+    EXPECT_TRUE(on->frameUpdates());
+    frames(3);
+    EXPECT_EQ(calls("on"), 3);
+    EXPECT_EQ(calls("idle"), 0);  // never asked
+
+    auto* holder = create<Component>();
+    holder->addChild(on);  // off stage: not called, still listed
+    frames(2);
+    EXPECT_EQ(calls("on"), 3);
+    root->addChild(holder);
+    frames(1);
+    EXPECT_EQ(calls("on"), 4);
+
+    on->setFrameUpdates(false);
+    frames(1);
+    EXPECT_EQ(calls("on"), 4);
+
+    on->setFrameUpdates(true);
+    on->dispose();
+    EXPECT_FALSE(on->frameUpdates());
+    on->setFrameUpdates(true);  // a disposed object stays off
+    EXPECT_FALSE(on->frameUpdates());
+    frames(2);
+    EXPECT_EQ(calls("on"), 4);
+
+    // An object destroyed without dispose leaves no entry behind.
+    auto* unowned = new Ticker(&log, "unowned");
+    root->addChild(unowned);
+    unowned->setFrameUpdates(true);
+    frames(1);
+    EXPECT_EQ(calls("unowned"), 1);
+    delete unowned;
+    frames(1);
+    EXPECT_EQ(calls("unowned"), 1);
+}
+
+TEST_F(ObjectTest, FrameHookKeepsOptInOrderAndChangesDuringThePass) {
+    std::vector<std::string> log;
+    auto* a = create<Ticker>(&log, "a");
+    auto* b = create<Ticker>(&log, "b");
+    auto* c = create<Ticker>(&log, "c");
+    auto* d = create<Ticker>(&log, "d");
+    auto* late = create<Ticker>(&log, "late");
+    for (Object* o : {static_cast<Object*>(a), static_cast<Object*>(b), static_cast<Object*>(c),
+                      static_cast<Object*>(d), static_cast<Object*>(late)})
+        root->addChild(o);
+    c->setFrameUpdates(true);
+    a->setFrameUpdates(true);
+    b->setFrameUpdates(true);
+    d->setFrameUpdates(true);
+    // a, called before b and d, disposes b, switches d off and lets late in.
+    a->hook = [&] {
+        b->dispose();
+        d->setFrameUpdates(false);
+        late->setFrameUpdates(true);
+    };
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "a"}));  // late waits for the next frame
+    log.clear();
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "late"}));
+}
+
+TEST_F(ObjectTest, DisposeTakesChildrenLastFirstWithTheirStageEvents) {
+    std::vector<std::string> log;
+    auto* p = create<Probe>(&log, "p");
+    auto* a = create<Probe>(&log, "a");
+    auto* b = create<Probe>(&log, "b");
+    auto* g = create<Probe>(&log, "g");
+    p->addChild(a);
+    p->addChild(b);
+    b->addChild(g);
+    root->addChild(p);
+    Ref<Object> refs[] = {Ref<Object>(p), Ref<Object>(a), Ref<Object>(b), Ref<Object>(g)};
+
+    p->dispose();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"p in Root", "b in p", "g in b", "-g", "-b", "a in p", "-a", "-p"}));
+    for (auto& r : refs)
+        EXPECT_FALSE(r);
+    EXPECT_EQ(root->numChildren(), 0);
+    frames(1);
+}
+
+TEST_F(ObjectTest, DisposingAScrollingParentDoesNotLayOutPerChild) {
+    auto* parent = create<LayoutCounter>();
+    parent->setSize(100, 100);
+    for (int i = 0; i < 50; ++i)
+        parent->addChild(box(0, 10.0f * i, 100, 10));
+    ScrollPane* sp = parent->setupScroll(ScrollType::Vertical);
+    root->addChild(parent);
+    sp->scrollBottom();
+    int scrolls = 0;
+    sp->onScroll.add([&] { ++scrolls; });
+
+    parent->removeChildAt(49, true);  // a living parent lays out and clamps its scroll
+    EXPECT_EQ(parent->layouts, 51);
+    EXPECT_EQ(sp->contentHeight(), 490);
+    EXPECT_EQ(scrolls, 1);
+
+    Ref<Object> last(parent->getChildAt(0));
+    parent->dispose();
+    EXPECT_FALSE(last);
+    EXPECT_EQ(parent->numChildren(), 0);
+    EXPECT_EQ(parent->layouts, 51);
+    EXPECT_EQ(sp->contentHeight(), 490);  // not measured again while emptied
+    EXPECT_EQ(scrolls, 1);
+    frames(1);
 }
