@@ -19,6 +19,8 @@ struct Sound {
     engine::Ref<engine::AudioSource> loopeffectaudio;
     ISoundCtrl* soundCtrl = nullptr;
     tween::Tween tweenMgr;
+    float fadeTarget = 0;     // the volume the running music change ends at
+    bool loopWanted = false;  // the looped effect plays until stopLoopEffectSound
     bool canPlayBgSound = true;
     bool canPlaySound = true;
     std::map<std::string, std::shared_ptr<engine::AudioClip>> clips;  // by item URL
@@ -96,9 +98,12 @@ void SoundUtil::setDefault() {
 
 void SoundUtil::setCanPlayBgSound(bool on) {
     sound.canPlayBgSound = on;
-    if (!on) {
+    if (!on && tweenMgr.isActive()) {
+        // A change cut short ends where it was going, not mid-fade: switching on again plays at
+        // that volume.
         tweenMgr.kill();
         tweenMgr = tween::Tween();
+        if (bgaudio) bgaudio->setVolume(sound.fadeTarget);
     }
     if (bgaudio) {
         if (on)
@@ -112,6 +117,12 @@ void SoundUtil::setCanPlayBgSound(bool on) {
 void SoundUtil::setCanPlaySound(bool on) {
     sound.canPlaySound = on;
     uikit::Root::inst()->setSoundEnabled(on);
+    if (loopeffectaudio) {
+        if (!on)
+            loopeffectaudio->Stop();
+        else if (sound.loopWanted && !loopeffectaudio->isPlaying())
+            loopeffectaudio->Play();
+    }
     writeSwitch(CANPLAYEFFECTSOUND, on);
 }
 
@@ -137,6 +148,7 @@ void SoundUtil::playBgSound(const std::string& pkgName, const std::string& resNa
         startBg(url, volumeScale);
         return;
     }
+    sound.fadeTarget = volumeScale * stageVolume();
     tweenMgr = fadeBg(0, kFadeOut, [url, volumeScale] {
         if (bgaudio) startBg(url, volumeScale);
     });
@@ -146,7 +158,8 @@ void SoundUtil::startBg(const std::string& url, float volumeScale) {
     bgaudio->Play();
     engine::Debug::Log("sound_url : " + url);
     bgaudio->setVolume(0);
-    tweenMgr = fadeBg(volumeScale * stageVolume(), kFadeIn, [] { tweenMgr = tween::Tween(); });
+    sound.fadeTarget = volumeScale * stageVolume();
+    tweenMgr = fadeBg(sound.fadeTarget, kFadeIn, [] { tweenMgr = tween::Tween(); });
 }
 
 void SoundUtil::stopBgSound(float time, bool justQuiet) {
@@ -161,6 +174,7 @@ void SoundUtil::stopBgSound(float time, bool justQuiet) {
             bgaudio->setVolume(0);
         return;
     }
+    sound.fadeTarget = 0;
     tweenMgr = fadeBg(0, time, [justQuiet] {
         tweenMgr = tween::Tween();
         if (!justQuiet && bgaudio) bgaudio->Stop();
@@ -208,13 +222,18 @@ void SoundUtil::playLoopEffectSound(const std::string& pkgName, const std::strin
     if (!sound.canPlaySound) return;
     if (!loopeffectaudio) loopeffectaudio = makeSource();
     auto clip = clipOf(pkgName, resName);
-    if (soundCtrl && soundCtrl->onSoundPlay(loopeffectaudio.get(), resName)) return;
+    if (soundCtrl && soundCtrl->onSoundPlay(loopeffectaudio.get(), resName)) {
+        sound.loopWanted = true;
+        return;
+    }
     if (!clip) return;
     loopeffectaudio->setVolume(volumeScale);
     loopeffectaudio->setClip(clip);
     loopeffectaudio->Play();
+    sound.loopWanted = true;
 }
 
 void SoundUtil::stopLoopEffectSound() {
+    sound.loopWanted = false;
     if (loopeffectaudio) loopeffectaudio->Stop();
 }

@@ -33,10 +33,12 @@ public:
     static void setDefault();
 
     static bool canPlayBgSound();
-    // On plays the music source's clip, off stops it; stored in the preferences.
+    // On plays the music source's clip, off stops it (a fade under way jumps to the volume it
+    // was going to); stored in the preferences.
     static void setCanPlayBgSound(bool on);
     static bool canPlaySound();
-    // Switches the UI stage's sound too; stored in the preferences.
+    // Switches the UI stage's sound too; off stops the looped effect and on plays it again unless
+    // it was stopped meanwhile; stored in the preferences.
     static void setCanPlaySound(bool on);
 
     static void playBgSound(const std::string& pkgName, const std::string& resName, float volumeScale = 1);

@@ -25,26 +25,13 @@ TEST_F(MediaEdgeCases, MusicSwitchedOffDuringATrackChangeStaysOff) {
     EXPECT_FALSE(SoundUtil::isPlayBgSound());
 }
 
-// The same while the new track is fading in.
-TEST_F(MediaEdgeCases, MusicSwitchedOffDuringTheFadeInKeepsItsVolumeUntouched) {
-    SoundUtil::setDefault();
-    SoundUtil::playBgSound("Common", "mp3_bg");
-    seconds(1);
-    SoundUtil::setCanPlayBgSound(false);
-    float v = SoundUtil::bgaudio->volume();
-    seconds(3);
-    EXPECT_FALSE(SoundUtil::isPlayBgSound());
-    EXPECT_FLOAT_EQ(SoundUtil::bgaudio->volume(), v);
-}
-
 // A count whose completion starts the next count on the same text: when a third
 // count cuts in, the follow-up count is killed without its completion.
 TEST_F(MediaEdgeCases, AFollowUpCountStartedByACompletionIsNotLost) {
     auto* t = uikit::create<uikit::TextField>();
     int followUpDone = 0, thirdDone = 0;
-    EffectUtil::JumpNumber(0, 100, t, 1.0f, [&] {
-        EffectUtil::JumpNumber(100, 200, t, 1.0f, [&] { ++followUpDone; });
-    });
+    EffectUtil::JumpNumber(0, 100, t, 1.0f,
+                           [&] { EffectUtil::JumpNumber(100, 200, t, 1.0f, [&] { ++followUpDone; }); });
     seconds(0.5);
     EffectUtil::JumpNumber(500, 600, t, 1.0f, [&] { ++thirdDone; });
     seconds(3);
@@ -53,10 +40,4 @@ TEST_F(MediaEdgeCases, AFollowUpCountStartedByACompletionIsNotLost) {
     EXPECT_EQ(t->text(), "600");
 }
 
-}  // namespace
-
-#include "ui/FlyGold360Comp.h"
-#include "ui/FlyGoldComp.h"
-
-namespace {
 }  // namespace

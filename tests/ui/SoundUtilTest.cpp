@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,46 @@ TEST_F(SoundUtilTest, ChangingTrackFadesOutOverTwoSecondsThenInOverThree) {
     EXPECT_TRUE(SoundUtil::isPlayBgSound());
 }
 
+// Switched off mid-fade, the music ends where the fade was going, so switching it on again
+// plays at that volume rather than at wherever the fade stopped.
+TEST_F(SoundUtilTest, MusicSwitchedOffDuringAFadeComesBackAtTheFadesTarget) {
+    struct Case {
+        const char* what;
+        std::function<void()> startFade;
+        const char* clip;
+        float volume;
+    };
+    const std::vector<Case> cases{
+        {"fade-in",
+         [this] {
+             bg().Stop();  // a stopped source starts the new track at once, fading in
+             SoundUtil::playBgSound("Common", "mp3_bg2", 0.7f);
+         },
+         "mp3_bg2", 0.56f},
+        {"track change", [] { SoundUtil::playBgSound("Common", "mp3_bg2", 0.5f); }, "mp3_bg2", 0.4f},
+        {"quiet fade", [] { SoundUtil::stopBgSound(3, true); }, "mp3_bg", 0},
+    };
+    SoundUtil::setDefault();
+    root->setSoundVolume(0.8f);
+    for (const Case& c : cases) {
+        SoundUtil::setCanPlayBgSound(true);
+        bg().Stop();
+        SoundUtil::playBgSound("Common", "mp3_bg", 1);
+        seconds(3.05);
+        c.startFade();
+        seconds(0.7);
+        SoundUtil::setCanPlayBgSound(false);
+        EXPECT_FALSE(SoundUtil::isPlayBgSound()) << c.what;
+        seconds(4);
+        SoundUtil::setCanPlayBgSound(true);
+        EXPECT_TRUE(SoundUtil::isPlayBgSound()) << c.what;
+        EXPECT_EQ(clipName(), c.clip) << c.what;
+        EXPECT_FLOAT_EQ(bg().volume(), c.volume) << c.what;
+        seconds(4);
+        EXPECT_FLOAT_EQ(bg().volume(), c.volume) << c.what << ": nothing fades afterwards";
+    }
+}
+
 TEST_F(SoundUtilTest, StoppingAtOnceOrWithAFadeReadsTheQuietFlagAsDocumented) {
     struct Case {
         float time;
@@ -229,6 +270,25 @@ TEST_F(SoundUtilTest, TheLoopedEffectTakesItsOwnVolumeAndObeysTheSwitch) {
 
     SoundUtil::setCanPlaySound(false);
     SoundUtil::playLoopEffectSound("Common", "mp3_reel", 1);
+    EXPECT_FALSE(loop->isPlaying());
+}
+
+// Switching effects off silences a loop that plays; it comes back with the switch unless the
+// loop was stopped meanwhile.
+TEST_F(SoundUtilTest, TheLoopedEffectStopsWithTheSwitchAndComesBackIfStillWanted) {
+    SoundUtil::setDefault();
+    SoundUtil::playLoopEffectSound("Common", "mp3_reel", 0.7f);
+    engine::AudioSource* loop = SoundUtil::loopeffectaudio.get();
+    ASSERT_NE(loop, nullptr);
+    SoundUtil::setCanPlaySound(false);
+    EXPECT_FALSE(loop->isPlaying());
+    SoundUtil::setCanPlaySound(true);
+    EXPECT_TRUE(loop->isPlaying());
+    EXPECT_FLOAT_EQ(loop->volume(), 0.7f);
+
+    SoundUtil::setCanPlaySound(false);
+    SoundUtil::stopLoopEffectSound();  // the reels stopped while effects were off
+    SoundUtil::setCanPlaySound(true);
     EXPECT_FALSE(loop->isPlaying());
 }
 
