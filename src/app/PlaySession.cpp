@@ -4,7 +4,7 @@
 
 #include "app/AppMediator.h"
 #include "core/AppAlert.h"
-#include "core/NumberUtil.h"
+#include "core/DigitalFormatTool.h"
 #include "hall/MainScene.h"
 #include "hall/MainSceneMediator.h"
 #include "player/UserProxy.h"
@@ -17,7 +17,7 @@ MainScene* lobbyScene() {
 }
 
 std::string coins(std::int64_t v) {
-    return NumberUtil::NumberToStringP(static_cast<double>(v));
+    return DigitalFormatTool::DigitalToTakeComma(v);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "ui/Alert.h"
 
-#include "core/NumberUtil.h"
+#include "core/DigitalFormatTool.h"
 #include "core/Services.h"
 #include "engine/Debug.h"
 #include "script/Hotfix.h"
@@ -260,8 +260,9 @@ Alert* Alert::reward(const std::string& mess, std::int64_t points, std::int64_t 
     uikit::Component* pane = nullptr;
     Alert* box = build(kLoadingPackage, "RewardsWindow", mess, pane);
     if (!box) return nullptr;
-    setText(pane->getChild("tf_point"), NumberUtil::NumberToStringP(static_cast<double>(points)));
-    setText(pane->getChild("tf_jade"), NumberUtil::NumberToStringP(static_cast<double>(jades)));
+    // Grouped as NumberToStringP does, but exact: coin amounts pass 2^53.
+    setText(pane->getChild("tf_point"), DigitalFormatTool::DigitalToTakeComma(points));
+    setText(pane->getChild("tf_jade"), DigitalFormatTool::DigitalToTakeComma(jades));
     setText(pane->getChild("tf_mess"), mess);
     if (uikit::Object* share = pane->getChild("cb_share")) share->setVisible(false);
     if (uikit::Object* collect = pane->getChild("btn_collect"))

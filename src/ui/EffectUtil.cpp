@@ -28,6 +28,8 @@ struct EffectState {
     std::map<const uikit::Object*, tween::Tween> counts;  // the count-up running on each text
     std::shared_ptr<FlyGoldComp> lineComp;                // addCoinByLineComp
     bool coinFlying = false;                              // isCoinFlying
+    int bursts = 0;                                       // addCoin effects not yet ended
+    int touchHolds = 0;  // coin effects (bursts and streams) keeping the root untouchable
 };
 
 EffectState& state() {
@@ -105,6 +107,17 @@ tween::Tween flight(const std::shared_ptr<UIBeizer>& path, float seconds, tween:
     return tween::fromTo<double>(
                0.0, 1.0, seconds, [path](double v) { path->setFactor(v); }, tween::Target(path.get()))
         .setEase(ease);
+}
+
+// The root takes no touches while any coin effect runs: each start takes them away, only the
+// last to end gives them back.
+void holdTouches() {
+    ++state().touchHolds;
+    uikit::Root::inst()->setTouchable(false);
+}
+
+void releaseTouches() {
+    if (state().touchHolds > 0 && --state().touchHolds == 0) uikit::Root::inst()->setTouchable(true);
 }
 
 void later(float seconds, tween::Callback fn) {
@@ -319,7 +332,7 @@ void EffectUtil::addCoin(uikit::Object* target, Callback onComplete, uikit::Obje
     uikit::Vec2 start{root->width() / 2, root->height() / 2};
     if (!target) target = getTopBarCoin();
     if (!target) {
-        state().coinFlying = false;
+        state().coinFlying = state().bursts > 0;
         if (onComplete) onComplete();
         return;
     }
@@ -329,7 +342,8 @@ void EffectUtil::addCoin(uikit::Object* target, Callback onComplete, uikit::Obje
                                  static_cast<int>(end.x), static_cast<int>(end.y), "pf_flods", kCoinParticles,
                                  0, nullptr);
     state().coinFlying = true;
-    root->setTouchable(false);
+    ++state().bursts;
+    holdTouches();
     uikit::Ref<uikit::Object> text(updateTf);
     tween::delayedCall(kCoinNotice, [text, updateCoin] {
         notify("UPDATE_MAIN_USER_MONEY", kCoinCount);
@@ -337,8 +351,12 @@ void EffectUtil::addCoin(uikit::Object* target, Callback onComplete, uikit::Obje
         if (auto* tf = dynamic_cast<uikit::TextField*>(text.get())) JumpAddNumber(updateCoin, tf, kCoinCount);
     });
     tween::delayedCall(kCoinNotice + kCoinCount, [onComplete] {
-        state().coinFlying = false;
-        uikit::Root::inst()->setTouchable(true);
+        // Only the last of overlapping bursts ends the flight.
+        if (--state().bursts <= 0) {
+            state().bursts = 0;
+            state().coinFlying = false;
+        }
+        releaseTouches();
         if (onComplete) onComplete();
     });
 }
@@ -355,14 +373,14 @@ float EffectUtil::addCoinByLine(uikit::Object* start, uikit::Object* target, Cal
     effects.lineComp = comp;
     comp->fly(kLineCoins);
     SoundUtil::playEffectSound(CommonUIPackage::packageName, "freecoinsloop2");
-    root->setTouchable(false);
+    holdTouches();
     tween::delayedCall(kLineNotice, [] {
         notify("UPDATE_MAIN_USER_MONEY", kLineCount);
         notify("SLOT_UPDATE_GOLD", kLineCount);
     });
     std::weak_ptr<FlyGoldComp> mine = comp;
     tween::delayedCall(kLineNotice + kLineCount, [mine, onComplete] {
-        uikit::Root::inst()->setTouchable(true);
+        releaseTouches();
         // Only this call's stream: after a clearCoin a newer stream may be running.
         auto running = mine.lock();
         if (running && state().lineComp == running) {

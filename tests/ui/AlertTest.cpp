@@ -157,6 +157,11 @@ TEST_F(AlertTest, RewardBoxShowsAmountsAndGoesAfterTheCoinStream) {
     EXPECT_EQ(textOf(zero, "tf_point"), "0");
     EXPECT_EQ(textOf(zero, "tf_jade"), "0");
     zero->dispose();
+    // Beyond what a double holds exactly: written digit for digit.
+    Alert* huge = Alert::reward("big", (std::int64_t{1} << 53) + 1, INT64_MAX);
+    EXPECT_EQ(textOf(huge, "tf_point"), "9,007,199,254,740,993");
+    EXPECT_EQ(textOf(huge, "tf_jade"), "9,223,372,036,854,775,807");
+    huge->dispose();
 
     uikit::Object* from = nullptr;
     Alert::Callback finish;

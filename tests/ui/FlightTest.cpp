@@ -250,7 +250,7 @@ TEST_F(FlightTest, ACoinBurstBlocksTouchesCountsTheBalanceAndEndsAtTwoPointZeroF
     EXPECT_TRUE(root->touchable());
 }
 
-TEST_F(FlightTest, TwoBurstsShareTheParticlesButBothComplete) {
+TEST_F(FlightTest, TwoBurstsShareTheParticlesAndOnlyTheLastEndsTheFlight) {
     auto* icon = box(root, 1200, 20);
     std::vector<double> ends;
     double start = now();
@@ -258,10 +258,30 @@ TEST_F(FlightTest, TwoBurstsShareTheParticlesButBothComplete) {
     seconds(0.5);
     EffectUtil::addCoin(icon, [&] { ends.push_back(now() - start); });
     EXPECT_EQ(holders(root), 55);  // one burst at a time
-    seconds(3);
-    ASSERT_EQ(ends.size(), 2u);
+    seconds(1.6);
+    ASSERT_EQ(ends.size(), 1u);
     EXPECT_NEAR(ends[0], 2.05, 1.0 / 60 + 1e-6);
+    EXPECT_TRUE(EffectUtil::isCoinFlying()) << "the second burst still flies";
+    EXPECT_FALSE(root->touchable());
+    seconds(1);
+    ASSERT_EQ(ends.size(), 2u);
     EXPECT_NEAR(ends[1], 2.55, 1.0 / 60 + 1e-6);
+    EXPECT_FALSE(EffectUtil::isCoinFlying());
+    EXPECT_TRUE(root->touchable());
+}
+
+// A stream and a burst overlapping: touches come back when the later of the two ends.
+TEST_F(FlightTest, TouchesComeBackWhenTheLastCoinEffectEnds) {
+    auto* icon = box(root, 1200, 20);
+    auto* button = box(root, 600, 600);
+    EffectUtil::addCoin(icon, nullptr);  // ends at 2.05
+    seconds(0.5);
+    EXPECT_FLOAT_EQ(EffectUtil::addCoinByLine(button, icon, nullptr), 2.6f);  // ends at 3.1
+    seconds(1.6);
+    EXPECT_FALSE(EffectUtil::isCoinFlying());
+    EXPECT_FALSE(root->touchable()) << "the stream still runs";
+    seconds(1.05);
+    EXPECT_TRUE(root->touchable());
 }
 
 TEST_F(FlightTest, ClearingCoinsTakesTheParticlesButKeepsTheSchedule) {
