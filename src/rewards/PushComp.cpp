@@ -1,5 +1,8 @@
 #include "rewards/PushComp.h"
 
+#include <string>
+
+#include "engine/Debug.h"
 #include "net/NetConst.h"
 #include "net/ReplyRecords.h"
 
@@ -20,5 +23,10 @@ void PushComp::GetPushVoResult(const MessageVO& mess, int action) {
     n.awardPool = str(3);
     n.first = num(0);
     n.second = num(1);
+    if (notices.size() >= kMaxQueued) {
+        engine::Debug::LogWarning("big-win notices: " + std::to_string(notices.size()) +
+                                  " queued, the oldest is dropped");
+        notices.pop_front();
+    }
     notices.push_back(std::move(n));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -24,7 +25,11 @@ public:
         std::int64_t second = 0;
     };
 
-    // Takes the notice of an 8000003 push into the queue; other actions are ignored.
+    // Nothing shows the notices yet, so the queue keeps only the newest ones.
+    static constexpr std::size_t kMaxQueued = 16;
+
+    // Takes the notice of an 8000003 push into the queue; other actions are ignored. A full queue
+    // drops its oldest notice (logged).
     void GetPushVoResult(const MessageVO& mess, int action);
     void DelayShowNext() {}
     void PushMine() {}
