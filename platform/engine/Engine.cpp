@@ -44,7 +44,7 @@ struct Run {
     bool paused = false;
     bool quitRequested = false;
     bool quitPending = false;
-    // Last, so destroyed first at exit: their destructors still find the lists above.
+    // Last, so destroyed first by a reset: their destructors still find the lists above.
     std::vector<std::unique_ptr<GameObject>> objects;
 };
 
@@ -56,9 +56,11 @@ struct World {
     Run run;  // last, as above
 };
 
-// Made on first use: layers register hooks from their own static initialisers.
+// Made on first use: layers register hooks from their own static initialisers. Never destroyed:
+// objects still alive when the process ends stay so, instead of being destroyed after the lists and
+// registries of other files that their destructors would search.
 World& world() {
-    static World w;
+    static World& w = *new World;
     return w;
 }
 
