@@ -17,6 +17,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/Settings.h"
 
 namespace engine {
 
@@ -141,6 +142,22 @@ bool keepAside(const std::string& path, const std::string& text, std::string& lo
     return true;
 }
 
+// A file too large to read is moved, not copied, to the one aside copy. Adds what became of it
+// to `log`; on failure the file is where it was.
+bool moveAside(const std::string& path, std::string& log) {
+    const std::string aside = path + ".corrupt";
+    const bool replaces = fs::exists(aside);
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        log += "; it could not be set aside (" + std::string(std::strerror(errno)) +
+               "), so it is left in place and not saved over";
+        return false;
+    }
+    const bool ownerOnly = ::chmod(aside.c_str(), 0600) == 0;
+    log += "; it is kept as " + aside + (ownerOnly ? ", readable by the owner only" : "") +
+           (replaces ? ", in place of the earlier copy" : "");
+    return true;
+}
+
 void load() {
     Store& s = store();
     if (s.loaded) return;
@@ -155,6 +172,16 @@ void load() {
     }
     std::string text;
     bool readable = !ec && fs::is_regular_file(st);
+    const std::uintmax_t size = readable ? fs::file_size(path, ec) : 0;
+    readable = readable && !ec;
+    if (const std::uintmax_t bound = Settings::maxDataFileBytes(); readable && size > bound) {
+        s.loadError = "preferences file " + path + " is too large to read (" + std::to_string(size) +
+                      " bytes, the bound is " + std::to_string(bound) + ", setting MaxDataFileBytes)";
+        // Set aside, the store starts empty; when it cannot be, stay unloaded like an unreadable file.
+        s.loaded = moveAside(path, s.loadError);
+        Debug::LogError(s.loadError);
+        return;
+    }
     if (readable) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream buf;

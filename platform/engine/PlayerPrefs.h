@@ -7,7 +7,8 @@ namespace engine {
 // Persistent key/value preferences (strings, ints, floats) in one file in the
 // persistent folder, readable by its owner only. Save writes a temp file and
 // renames it over the old one, so a crash never leaves half a file; a corrupt
-// file is reported and replaced by an empty store.
+// file, or one above Settings::maxDataFileBytes, is reported, set aside and
+// replaced by an empty store.
 class PlayerPrefs {
 public:
     static std::string GetString(const std::string& key, const std::string& def = "");

@@ -28,10 +28,23 @@ int Settings::getInt(const std::string& key, int def) {
     }
 }
 
-bool Settings::has(const std::string& key) { return values().count(key) > 0; }
-void Settings::set(const std::string& key, std::string value) { values()[key] = std::move(value); }
-void Settings::erase(const std::string& key) { values().erase(key); }
-void Settings::clear() { values().clear(); }
+std::uintmax_t Settings::maxDataFileBytes() {
+    const int v = getInt("MaxDataFileBytes", static_cast<int>(kDefaultMaxDataFileBytes));
+    return v > 0 ? static_cast<std::uintmax_t>(v) : kDefaultMaxDataFileBytes;
+}
+
+bool Settings::has(const std::string& key) {
+    return values().count(key) > 0;
+}
+void Settings::set(const std::string& key, std::string value) {
+    values()[key] = std::move(value);
+}
+void Settings::erase(const std::string& key) {
+    values().erase(key);
+}
+void Settings::clear() {
+    values().clear();
+}
 
 std::optional<std::string> Settings::load(const std::string& path) {
     std::ifstream in(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ public:
     static void set(const std::string& key, std::string value);
     static void erase(const std::string& key);
     static void clear();
+    // The largest preferences or table file that is read; "MaxDataFileBytes", where zero or less
+    // means the default.
+    static constexpr std::uintmax_t kDefaultMaxDataFileBytes = 16u * 1024 * 1024;
+    static std::uintmax_t maxDataFileBytes();
     // Merges a file's top-level string/number/bool values; answers an error text, or none.
     static std::optional<std::string> load(const std::string& path);
 

@@ -21,8 +21,18 @@
 #include "core/AppAlert.h"
 #include "core/PathUtil.h"
 #include "core/XLanguage.h"
+#include "engine/Settings.h"
 
 namespace LocalDB {
+
+namespace {
+
+std::string tooLarge(std::uintmax_t size, std::uintmax_t bound) {
+    return "too large to read (" + std::to_string(size) + " bytes, the bound is " + std::to_string(bound) +
+           ", setting MaxDataFileBytes)";
+}
+
+}  // namespace
 
 void LocalDBMgr::InstallLocalXMLData() {
     xml();
@@ -61,9 +71,14 @@ pugi::xml_node LocalDBMgr::openFile(const std::string& path) {
         return {};
     }
     pugi::xml_document& doc = xml();
-    pugi::xml_parse_result parsed = doc.load_file(path.c_str());
     std::string error;
-    if (!parsed) {
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    pugi::xml_parse_result parsed;
+    if (ec) {
+        error = "cannot read its size: " + ec.message();
+    } else if (const auto bound = engine::Settings::maxDataFileBytes(); size > bound) {
+        error = tooLarge(size, bound);
+    } else if (!(parsed = doc.load_file(path.c_str()))) {
         error = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
     } else if (!doc.child("Root")) {
         error = "no Root element";
@@ -81,9 +96,11 @@ pugi::xml_node LocalDBMgr::openFile(const std::string& path) {
 
 pugi::xml_node LocalDBMgr::openText(const std::string& content) {
     pugi::xml_document& doc = xml();
-    pugi::xml_parse_result parsed = doc.load_buffer(content.data(), content.size());
     std::string error;
-    if (!parsed) {
+    pugi::xml_parse_result parsed;
+    if (const auto bound = engine::Settings::maxDataFileBytes(); content.size() > bound) {
+        error = "table content " + tooLarge(content.size(), bound);
+    } else if (!(parsed = doc.load_buffer(content.data(), content.size()))) {
         error = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
     } else if (!doc.child("Root")) {
         error = "no Root element";

@@ -12,15 +12,16 @@
 namespace LocalDB {
 
 // Loads the configuration tables: each XML file of the hot-update folder "LocalDB/" becomes one
-// table proxy in the registry. A file that is missing or does not parse leaves its table
-// unregistered (or, when it was loaded before, as it was) and the others load as usual.
+// table proxy in the registry. A file that is missing, does not parse or is larger than
+// engine::Settings::maxDataFileBytes leaves its table unregistered (or, when it was loaded
+// before, as it was) and the others load as usual.
 class LocalDBMgr {
 public:
     // The fifteen tables, in their fixed order.
     static void InstallLocalXMLData();
 
     // One table from hot-update path + "LocalDB/" + xmlFileName + ".xml". Reading a table again
-    // replaces its rows. False when the file is missing or malformed.
+    // replaces its rows. False when the file is missing, malformed or too large.
     template <class TProxy, class TData = typename TProxy::RowType>
     static bool LoadXML(const std::string& xmlFileName) {
         const std::string path = tablePath(xmlFileName);

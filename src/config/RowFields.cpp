@@ -1,6 +1,7 @@
 #include "config/RowFields.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <system_error>
 
@@ -32,6 +33,10 @@ bool readNumber(std::string_view text, N& out) {
         r = std::from_chars(text.data(), end, value, 10);
     }
     if (r.ec != std::errc() || r.ptr != end) return false;
+    // from_chars also reads "nan" and "inf": no table value means either.
+    if constexpr (std::is_floating_point_v<N>) {
+        if (!std::isfinite(value)) return false;
+    }
     out = value;
     return true;
 }
@@ -42,10 +47,10 @@ bool readList(std::string_view text, std::vector<N>& out) {
     size_t start = 0;
     while (true) {
         size_t comma = text.find(',', start);
-        std::string_view piece =
+        std::string_view item =
             text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         N v{};
-        if (!readValue(piece, v)) return false;
+        if (!readValue(item, v)) return false;
         values.push_back(std::move(v));
         if (comma == std::string_view::npos) break;
         start = comma + 1;

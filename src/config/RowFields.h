@@ -12,8 +12,8 @@
 
 namespace LocalDB {
 
-// Text-to-value readers of the table cells. Numbers are decimal with '.' as the point and may
-// have blanks around them; lists are split at every ','; bools are "true"/"false" in any case.
+// Text-to-value readers of the table cells. Numbers are decimal with '.' as the point, finite, and
+// may have blanks around them; lists are split at every ','; bools are "true"/"false" in any case.
 // Each answers false when the text does not read as its type (the value is then untouched).
 bool readValue(std::string_view text, std::string& out);
 bool readValue(std::string_view text, std::vector<std::string>& out);

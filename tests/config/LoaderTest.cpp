@@ -8,6 +8,7 @@
 #include "config/GameConfigTempProxy.h"
 #include "config/QuestTempProxy.h"
 #include "config/ReelsTempProxy.h"
+#include "config/SymbolsConfigTempProxy.h"
 #include "config/TurntableTempProxy.h"
 #include "config/UserTempProxy.h"
 #include "core/XLanguage.h"
@@ -59,9 +60,11 @@ class LoaderTest : public TableFixture {};
 
 TEST_F(LoaderTest, DeeplyNestedCellDoesNotExhaustTheStack) {
     std::string xml = "<Root><Row><Text>";
-    for (int i = 0; i < 200000; ++i) xml += "<a>";
+    for (int i = 0; i < 200000; ++i)
+        xml += "<a>";
     xml += "deep";
-    for (int i = 0; i < 200000; ++i) xml += "</a>";
+    for (int i = 0; i < 200000; ++i)
+        xml += "</a>";
     xml += "tail</Text></Row></Root>";
     ASSERT_TRUE(LocalDBMgr::LoadXMLContent<SampleTable>(xml));
     auto* table = MVC::AppReg::Instance()->RetrieveProxy<SampleTable>();
@@ -71,6 +74,18 @@ TEST_F(LoaderTest, DeeplyNestedCellDoesNotExhaustTheStack) {
 }
 
 TEST_F(LoaderTest, CellsReadByTheirFieldType) {
+    // Cells the number reader would take for a number but no table means: one row each, from row 3.
+    struct NonFinite {
+        const char* field;
+        const char* text;
+    };
+    const std::vector<NonFinite> nonFinite{
+        {"F", "nan"},       {"F", "+inf"}, {"F", "-Infinity"}, {"F", "nan(1)"}, {"D", "NaN"},   {"D", "INF"},
+        {"D", "+infinity"}, {"D", "-nan"}, {"Fs", "1, -inf"},  {"Fs", "nan,2"}, {"Fs", "+Inf"},
+    };
+    std::string more;
+    for (const auto& c : nonFinite)
+        more += std::string("<Row><") + c.field + ">" + c.text + "</" + c.field + "></Row>";
     ASSERT_TRUE(LocalDBMgr::LoadXMLContent<SampleTable>(R"(<?xml version="1.0"?>
 <Root>
   <!-- rows may be named anything -->
@@ -96,10 +111,9 @@ TEST_F(LoaderTest, CellsReadByTheirFieldType) {
     <L>+7</L>
     <i>3</i>
     <Kept/>
-  </Second>
-</Root>)"));
+  </Second>)" + more + "</Root>"));
     const auto& rows = table<SampleTable>()->GetData();
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 2u + nonFinite.size());
     const auto& a = *rows[0];
     EXPECT_EQ(a.Text, "  padded  ") << "text is not trimmed";
     EXPECT_EQ(a.Texts, (std::vector<std::string>{"a", " b", "", "c"}));
@@ -112,17 +126,28 @@ TEST_F(LoaderTest, CellsReadByTheirFieldType) {
     EXPECT_EQ(a.L, 9007199254740993);
     EXPECT_EQ(a.Kept, 7) << "a blank cell keeps the default";
     for (auto& e : errors)
-        EXPECT_EQ(e.find("row 1"), std::string::npos) << e;
+        EXPECT_EQ(e.find("row 1:"), std::string::npos) << e;
 
     const auto& b = *rows[1];
     EXPECT_EQ(b.I, 0);
     EXPECT_FALSE(b.B);
     EXPECT_EQ(b.L, 7);
     EXPECT_EQ(b.Kept, 7);
-    ASSERT_EQ(errors.size(), 3u);
     EXPECT_TRUE(logged(errors, "row 2: I: \"12.5\""));
     EXPECT_TRUE(logged(errors, "row 2: B: \"yes\""));
     EXPECT_TRUE(logged(errors, "row 2: Unsupported: std.vector<double, std.allocator<double> >未定义"));
+
+    for (size_t i = 0; i < nonFinite.size(); ++i) {
+        const auto& c = nonFinite[i];
+        const auto& row = *rows[2 + i];
+        EXPECT_TRUE(logged(errors, "(content): row " + std::to_string(3 + i) + ": " + c.field + ": \"" +
+                                       c.text + "\" is not a "))
+            << c.field << " " << c.text;
+        EXPECT_EQ(row.F, 0.0f) << c.text;
+        EXPECT_EQ(row.D, 0.0) << c.text;
+        EXPECT_TRUE(row.Fs.empty()) << c.text;
+    }
+    EXPECT_EQ(errors.size(), 3u + nonFinite.size());
 }
 
 TEST_F(LoaderTest, AMissingFileIsLoggedAndLeavesItsTableOut) {
@@ -154,6 +179,46 @@ TEST_F(LoaderTest, AMalformedFileShowsTheFileErrorAndTheOthersStillLoad) {
     EXPECT_EQ(table<QuestTempProxy>(), nullptr);
     EXPECT_EQ(UserTempProxy::getProxy()->GetMaxLevel()->UserLevelId, 5);
     EXPECT_NE(table<ReelsTempProxy>(), nullptr);
+}
+
+TEST_F(LoaderTest, AFileAboveTheSizeBoundIsRefusedLikeAMalformedOne) {
+    const auto bound = std::filesystem::file_size(tablePath("GameConfig"));
+    const auto large = std::filesystem::file_size(tablePath("SymbolsConfig"));
+    ASSERT_GT(large, bound);
+    ASSERT_LT(std::filesystem::file_size(tablePath("Reels")), bound);
+    engine::Settings::set("MaxDataFileBytes", std::to_string(bound));
+    LocalDBMgr::InstallLocalXMLData();
+    EXPECT_EQ(boxes, (std::vector<std::string>{kFileErrorText + tablePath("SymbolsConfig")}));
+    EXPECT_TRUE(logged(errors, tablePath("SymbolsConfig") + ": too large to read (" + std::to_string(large) +
+                                   " bytes, the bound is " + std::to_string(bound) +
+                                   ", setting MaxDataFileBytes)"));
+    EXPECT_EQ(table<SymbolsConfigTempProxy>(), nullptr);
+    EXPECT_EQ(GameConfigTempProxy::GetProxy()->GetData().size(), 5u) << "a file at the bound loads";
+    EXPECT_EQ(table<ReelsTempProxy>()->GetData().size(), 17u);
+
+    // Read before with no bound set, the table keeps its rows.
+    engine::Settings::erase("MaxDataFileBytes");
+    ASSERT_TRUE(LocalDBMgr::LoadXML<SymbolsConfigTempProxy>("SymbolsConfig"));
+    const size_t rows = table<SymbolsConfigTempProxy>()->GetData().size();
+    ASSERT_GT(rows, 0u);
+    engine::Settings::set("MaxDataFileBytes", std::to_string(bound));
+    EXPECT_FALSE(LocalDBMgr::LoadXML<SymbolsConfigTempProxy>("SymbolsConfig"));
+    EXPECT_EQ(table<SymbolsConfigTempProxy>()->GetData().size(), rows);
+
+    // Content already in memory is held to the same bound.
+    boxes.clear();
+    const std::string content = "<Root><Row><Text>" + std::string(bound, 'x') + "</Text></Row></Root>";
+    EXPECT_FALSE(LocalDBMgr::LoadXMLContent<SampleTable>(content));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(std::to_string(content.size()) + " bytes, the bound is " + std::to_string(bound)),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(table<SampleTable>(), nullptr);
+    // Zero or less means the default bound.
+    for (const char* unset : {"0", "-1"}) {
+        engine::Settings::set("MaxDataFileBytes", unset);
+        EXPECT_TRUE(LocalDBMgr::LoadXML<SymbolsConfigTempProxy>("SymbolsConfig")) << unset;
+    }
 }
 
 TEST_F(LoaderTest, WithoutItsTextTheFileErrorBoxIsNotShown) {

@@ -16,6 +16,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
+#include "engine/Settings.h"
 
 // A hot-update folder holding a fresh copy of content/LocalDB and a text table, a fresh registry,
 // and the log and message boxes captured.
@@ -44,6 +45,7 @@ protected:
         MVC::AppReg::Instance()->init();
     }
     void TearDown() override {
+        engine::Settings::erase("MaxDataFileBytes");
         engine::Debug::setSink({});
         engine::Engine::reset();
         std::filesystem::remove_all(root);

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
+#include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Settings.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -25,7 +28,14 @@ protected:
         fs::create_directories(dir);
         PlayerPrefs::setFilePath((dir / "prefs.json").string());
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        Settings::erase("MaxDataFileBytes");
+        fs::remove_all(dir);
+    }
+    std::string read(const fs::path& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     fs::path dir;
 };
 
@@ -99,6 +109,78 @@ TEST_F(PlayerPrefsTest, ACorruptFileKeepsTheTokenOutOfTheLogAndOneOwnerOnlyCopyA
         files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"prefs.json", "prefs.json.corrupt"}));
+}
+
+TEST_F(PlayerPrefsTest, AFileAboveTheSizeBoundIsSetAsideUnreadAndReplaced) {
+    const std::string big =
+        R"({"__QVD_TOKEN__":{"type":"string","value":"Zq-s3cret"},"pad":{"type":"string",)"
+        R"("value":")" +
+        std::string(200, 'p') + R"("}})";
+    std::ofstream(dir / "prefs.json") << big;
+    fs::permissions(dir / "prefs.json", fs::perms::all);
+    std::ofstream(dir / "prefs.json.corrupt") << "earlier";
+    Settings::set("MaxDataFileBytes", "64");
+    std::vector<std::string> logged;
+    const bool debugBuild = Application::isDebugBuild();
+    Application::setDebugBuild(true);  // the log is written in debug builds only
+    Debug::setSink([&](LogType type, std::string_view line) {
+        if (type == LogType::Error) logged.emplace_back(line);
+    });
+    PlayerPrefs::reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey("__QVD_TOKEN__"));
+    Debug::setSink({});
+    Application::setDebugBuild(debugBuild);
+    ASSERT_EQ(logged.size(), 1u);
+    const std::string& error = logged[0];
+    EXPECT_EQ(error, PlayerPrefs::lastLoadError());
+    for (const std::string& part :
+         {PlayerPrefs::filePath(), std::to_string(big.size()) + " bytes", std::string("bound is 64"),
+          std::string("MaxDataFileBytes"), PlayerPrefs::filePath() + ".corrupt",
+          std::string("readable by the owner only"), std::string("in place of the earlier copy")})
+        EXPECT_NE(error.find(part), std::string::npos) << part << " in " << error;
+    EXPECT_EQ(error.find("Zq-"), std::string::npos) << error;
+    EXPECT_EQ(error.find("ppp"), std::string::npos) << error;
+
+    // Moved, not copied: the aside copy is the whole file, owner-only, and the file itself is gone.
+    EXPECT_FALSE(fs::exists(dir / "prefs.json"));
+    EXPECT_EQ(read(dir / "prefs.json.corrupt"), big);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "prefs.json.corrupt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The store goes on empty; the next save writes a small file, and one exactly at the bound loads.
+    PlayerPrefs::SetInt("k", 9);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const auto saved = fs::file_size(dir / "prefs.json");
+    for (const auto& [bound, loads] : {std::pair{saved, true}, std::pair{saved - 1, false}}) {
+        SCOPED_TRACE(bound);
+        Settings::set("MaxDataFileBytes", std::to_string(bound));
+        PlayerPrefs::reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("k"), loads ? 9 : 0);
+        EXPECT_EQ(PlayerPrefs::lastLoadError().empty(), loads) << PlayerPrefs::lastLoadError();
+    }
+    // Zero or less means the default bound.
+    std::ofstream(dir / "prefs.json") << big;
+    for (const char* unset : {"0", "-3"}) {
+        Settings::set("MaxDataFileBytes", unset);
+        PlayerPrefs::reload();
+        EXPECT_EQ(PlayerPrefs::GetString("__QVD_TOKEN__"), "Zq-s3cret") << unset;
+    }
+}
+
+TEST_F(PlayerPrefsTest, AFileTooLargeThatCannotBeSetAsideIsLeftAndNotReplaced) {
+    std::ofstream(dir / "prefs.json") << R"({"k":{"type":"int","value":1},"pad":{"type":"int","value":2}})";
+    fs::create_directories(dir / "prefs.json.corrupt" / "full");  // a rename onto it fails, even as root
+    Settings::set("MaxDataFileBytes", "16");
+    EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+    const std::string error = PlayerPrefs::lastLoadError();
+    EXPECT_NE(error.find("could not be set aside"), std::string::npos) << error;
+    PlayerPrefs::SetInt("k", 2);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    Settings::erase("MaxDataFileBytes");
+    PlayerPrefs::reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("pad"), 2);
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveKeepsTheOldFile) {
