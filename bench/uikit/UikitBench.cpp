@@ -156,8 +156,9 @@ BENCHMARK(BM_LobbyFrameWithTweens)->Unit(benchmark::kMicrosecond);
 
 // Disposing a component with many plain children, on stage; with a scroll pane
 // the parent would otherwise measure its content again after each removal, and
-// children following the parent's width each leave the parent's dependents.
-enum class Children { Plain, Scrolling, Related };
+// children following the parent's width each leave the parent's dependents, and
+// children with the per-frame hook each leave the runtime's list.
+enum class Children { Plain, Scrolling, Related, Updating };
 
 void disposeChildren(benchmark::State& state, Children kind) {
     using namespace uikit;
@@ -173,6 +174,7 @@ void disposeChildren(benchmark::State& state, Children kind) {
             g->setXY(0, 10.0f * i);
             parent->addChild(g);
             if (kind == Children::Related) g->addRelation(parent, RelationType::Width);
+            if (kind == Children::Updating) g->setFrameUpdates(true);
         }
         if (kind == Children::Scrolling) parent->setupScroll(ScrollType::Vertical);
         Root::inst()->addChild(parent);
@@ -200,6 +202,11 @@ void BM_DisposeRelatedChildren(benchmark::State& state) {
     disposeChildren(state, Children::Related);
 }
 BENCHMARK(BM_DisposeRelatedChildren)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void BM_DisposeUpdatingChildren(benchmark::State& state) {
+    disposeChildren(state, Children::Updating);
+}
+BENCHMARK(BM_DisposeUpdatingChildren)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "engine/Settings.h"
 
+#include <charconv>
 #include <fstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -29,8 +31,12 @@ int Settings::getInt(const std::string& key, int def) {
 }
 
 std::uintmax_t Settings::maxDataFileBytes() {
-    const int v = getInt("MaxDataFileBytes", static_cast<int>(kDefaultMaxDataFileBytes));
-    return v > 0 ? static_cast<std::uintmax_t>(v) : kDefaultMaxDataFileBytes;
+    // Read as 64 bits: a bound may be above what an int holds.
+    const std::string text = get("MaxDataFileBytes", "");
+    std::uintmax_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    const bool taken = ec == std::errc() && end == text.data() + text.size() && v > 0;
+    return taken ? v : kDefaultMaxDataFileBytes;
 }
 
 bool Settings::has(const std::string& key) {

@@ -95,13 +95,14 @@ void Runtime::addFrameUpdate(Object* o) {
 void Runtime::removeFrameUpdate(Object* o) {
     RuntimeState& s = st();
     if (s.teardown) return;
-    auto it = std::find(s.updaters.begin(), s.updaters.end(), o);
-    if (it == s.updaters.end()) return;
+    // From the back: children asked in order and a dispose drops them newest first.
+    auto it = std::find(s.updaters.rbegin(), s.updaters.rend(), o);
+    if (it == s.updaters.rend()) return;
     // Mid-pass the slot is only cleared, so the pass's indices stay valid.
     if (s.updating)
         *it = nullptr;
     else
-        s.updaters.erase(it);
+        s.updaters.erase(std::next(it).base());
 }
 
 void Runtime::link(Object* o) {

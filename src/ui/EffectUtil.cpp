@@ -332,7 +332,8 @@ void EffectUtil::addCoin(uikit::Object* target, Callback onComplete, uikit::Obje
     uikit::Vec2 start{root->width() / 2, root->height() / 2};
     if (!target) target = getTopBarCoin();
     if (!target) {
-        state().coinFlying = state().bursts > 0;
+        // Another burst may still be flying (or was cleared): that one decides the flag.
+        if (state().bursts == 0) state().coinFlying = false;
         if (onComplete) onComplete();
         return;
     }

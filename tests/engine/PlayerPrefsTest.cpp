@@ -166,6 +166,9 @@ TEST_F(PlayerPrefsTest, AFileAboveTheSizeBoundIsSetAsideUnreadAndReplaced) {
         PlayerPrefs::reload();
         EXPECT_EQ(PlayerPrefs::GetString("__QVD_TOKEN__"), "Zq-s3cret") << unset;
     }
+    // A bound beyond 32 bits is taken as it is.
+    Settings::set("MaxDataFileBytes", "4294967296");
+    EXPECT_EQ(Settings::maxDataFileBytes(), std::uintmax_t{4294967296});
 }
 
 TEST_F(PlayerPrefsTest, AFileTooLargeThatCannotBeSetAsideIsLeftAndNotReplaced) {

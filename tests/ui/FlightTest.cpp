@@ -294,6 +294,8 @@ TEST_F(FlightTest, ClearingCoinsTakesTheParticlesButKeepsTheSchedule) {
     EXPECT_EQ(holders(root), 0);
     EXPECT_FALSE(EffectUtil::isCoinFlying());
     EXPECT_FALSE(root->touchable());
+    EffectUtil::addCoin(nullptr, nullptr);  // no icon anywhere: nothing flies
+    EXPECT_FALSE(EffectUtil::isCoinFlying()) << "the cleared burst is not flying";
     seconds(0.7);
     EXPECT_EQ(notices.size(), 1u);
     seconds(0.9);
