@@ -4,6 +4,7 @@
 #include <asio/post.hpp>
 #include <asio/write.hpp>
 
+#include <mutex>
 #include <regex>
 #include <utility>
 
@@ -31,12 +32,72 @@ bool OSSupportsIPv6() {
 
 }  // namespace
 
-SocketConnection::SocketConnection(asio::io_context& io, std::size_t maxFrameBytes, Events events)
-    : io_(io), socket_(io), resolver_(io), events_(std::move(events)), cutter_(maxFrameBytes) {}
+// One connection's figures, in the record from start() until it leaves.
+struct SocketConnection::Share : std::enable_shared_from_this<Share> {
+    struct Record {
+        std::mutex mutex;  // guards every share's fields too
+        std::vector<std::shared_ptr<Share>> open;
+    };
+    // Never destroyed: a connection may still leave it while the process ends.
+    static Record& record() {
+        static Record& r = *new Record;
+        return r;
+    }
 
-SocketConnection::~SocketConnection() = default;
+    std::string host;
+    int port = 0;
+    Traffic own;
+    bool left = false;
+
+    void enter(const std::string& h, int p) {
+        Record& r = record();
+        std::lock_guard lock(r.mutex);
+        if (left) return;
+        host = h;
+        port = p;
+        own.connecting = 1;
+        r.open.push_back(shared_from_this());
+    }
+    template <class F>
+    void change(F&& f) {
+        std::lock_guard lock(record().mutex);
+        if (!left) f(own);
+    }
+    void leave() {
+        Record& r = record();
+        std::lock_guard lock(r.mutex);
+        left = true;
+        std::erase_if(r.open, [this](const auto& s) { return s.get() == this; });
+    }
+};
+
+SocketConnection::Traffic SocketConnection::openTraffic(const std::string& host, int port) {
+    Share::Record& r = Share::record();
+    std::lock_guard lock(r.mutex);
+    Traffic sum;
+    for (const auto& s : r.open) {
+        if (s->host != host || s->port != port) continue;
+        sum.written += s->own.written;
+        sum.read += s->own.read;
+        sum.connecting += s->own.connecting;
+    }
+    return sum;
+}
+
+SocketConnection::SocketConnection(asio::io_context& io, std::size_t maxFrameBytes, Events events)
+    : io_(io),
+      socket_(io),
+      resolver_(io),
+      events_(std::move(events)),
+      cutter_(maxFrameBytes),
+      share_(std::make_shared<Share>()) {}
+
+SocketConnection::~SocketConnection() {
+    share_->leave();
+}
 
 void SocketConnection::start(std::string host, int port) {
+    share_->enter(host, port);
     asio::post(io_, [self = shared_from_this(), host = std::move(host), port]() mutable {
         self->host_ = std::move(host);
         self->port_ = port;
@@ -113,6 +174,7 @@ void SocketConnection::onConnected(const asio::error_code& ec) {
     connected_ = true;
     readNext();
     if (events_.connected) events_.connected();
+    share_->change([](Traffic& t) { t.connecting = 0; });
     if (!writes_.empty() && !writing_) writeNext();
 }
 
@@ -152,10 +214,14 @@ void SocketConnection::onRead(const asio::error_code& ec, std::size_t n) {
         fail("bad frame: " + cutter_.error());
         return;
     }
+    share_->change([n](Traffic& t) { t.read += n; });
     readNext();
 }
 
 void SocketConnection::write(std::string frame) {
+    if (closed()) return;
+    // Counted when queued rather than when written: a frame waiting for the I/O thread is traffic too.
+    share_->change([n = frame.size()](Traffic& t) { t.written += n; });
     asio::post(io_, [self = shared_from_this(), frame = std::move(frame)]() mutable {
         if (self->closed()) return;
         self->writes_.push_back(std::move(frame));
@@ -183,9 +249,11 @@ void SocketConnection::fail(const std::string& why) {
     if (closed_.exchange(true, std::memory_order_acq_rel)) return;
     shutdown();
     if (events_.lost) events_.lost(why);
+    share_->leave();
 }
 
 void SocketConnection::close() {
+    share_->leave();
     if (closed_.exchange(true, std::memory_order_acq_rel)) return;
     asio::post(io_, [self = shared_from_this()] { self->shutdown(); });
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -23,6 +24,18 @@
 class SocketConnection : public std::enable_shared_from_this<SocketConnection> {
 public:
     static constexpr std::size_t kReadSize = 20480;
+
+    // A record of the open connections' traffic, e.g. for tools that wait until the wire is quiet.
+    // A connection is in it from start() until it is closed, fails or goes. A figure moves only
+    // after the event that goes with it has been reported, so one who also waits until the events'
+    // hand-over to the main thread has drained sees everything that came handled.
+    struct Traffic {
+        std::uint64_t written = 0;  // bytes queued to be sent
+        std::uint64_t read = 0;     // bytes read and reported
+        int connecting = 0;         // connects whose outcome has not been reported yet
+    };
+    // The sum over the open connections started towards host:port (the host as given to start()).
+    static Traffic openTraffic(const std::string& host, int port);
 
     struct Events {
         std::function<void()> connected;
@@ -51,6 +64,7 @@ private:
     void writeNext();
     void fail(const std::string& why);
     void shutdown();
+    struct Share;  // this connection's part of the record
 
     asio::io_context& io_;
     asio::ip::tcp::socket socket_;
@@ -64,4 +78,5 @@ private:
     bool writing_ = false;
     bool connected_ = false;
     std::atomic<bool> closed_{false};
+    std::shared_ptr<Share> share_;
 };

@@ -305,7 +305,8 @@ TEST_F(LobbyConnection, ALobbyThatNeverKeepsTheFirstLoginEndsItInTheMessage) {
         const int socketLoginsBefore = backend->lobbyCount(NetConst::Socket_Login);
         boxes.clear();
         scene()->loginView->DeviceLogin();
-        ASSERT_TRUE(pumpUntil([&] { return backend->lobbyCount(NetConst::Socket_Login) > 0; }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return backend->lobbyCount(NetConst::Socket_Login) > socketLoginsBefore; }));
         // The lobby is reconnected every few seconds, yet the first login as a whole runs out.
         ASSERT_TRUE(loginEnds(hall()->FIRST_LOGIN_TIME_LIMITED + 10));
         ASSERT_FALSE(boxes.empty());

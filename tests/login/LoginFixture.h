@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -29,7 +30,10 @@
 #include "hall/MainSceneMediator.h"
 #include "loginbackend/LoginBackend.h"
 #include "match/MatchResultWindow.h"
+#include "net/HttpManager.h"
 #include "net/NetConst.h"
+#include "net/NetQueue.h"
+#include "net/SocketConnection.h"
 #include "net/SocketManager.h"
 #include "player/JackpotCalc.h"
 #include "player/UserBufProxy.h"
@@ -61,7 +65,8 @@ struct Box {
 // One client run against a scripted backend on a loopback address of its own: the boot run's
 // registrations, the lobby scene with its login view, recorded message boxes, notifications and
 // log lines, and a preferences file of its own. Waiting for the network runs frames without moving
-// the engine clock; time passes only where a test advances it.
+// the engine clock; time passes only where a test advances it, and only once the network has
+// settled, so that a loaded machine cannot make the client's timeouts overtake the server's answers.
 class LoginRoad : public ::testing::Test {
 protected:
     static constexpr std::int64_t kServerClock = 1'767'000'000'000;
@@ -155,23 +160,56 @@ protected:
             std::this_thread::yield();
         }
     }
+
+    // The network has settled: no lobby connect under way, every byte written on a lobby connection
+    // still open has been read and handled on the other side (the client's share once the hand-over
+    // queue is empty), and every HTTP request has been called back unless the backend holds it on
+    // purpose (a held one may wait for good).
+    bool networkQuiet() {
+        if (!backend) return true;
+        if (NetQueue::size() != 0) return false;
+        testserver::TcpServer& lobby = backend->lobby();
+        const SocketConnection::Traffic client = SocketConnection::openTraffic(backend->host(), lobby.port());
+        const testserver::TcpServer::Traffic server = lobby.traffic();
+        if (client.connecting != 0 || client.written != server.read || server.written != client.read)
+            return false;
+        const HttpManager* http = engine::Engine::FindObjectOfType<HttpManager>();
+        const std::size_t held =
+            static_cast<std::size_t>(backend->login().heldCount() + backend->match().heldCount());
+        return (http ? http->pendingCount() : 0) <= held;
+    }
+    // Runs frames without moving the clock until the network is quiet, for at most a few seconds of
+    // real time: past that it goes on, and what depended on it fails on its own checks.
+    void settle() {
+        const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!networkQuiet() && std::chrono::steady_clock::now() < cap) {
+            engine::Engine::step(0);
+            std::this_thread::yield();
+        }
+    }
+
     // Runs frames of `dt` seconds (with the network pumped between them) until `done` holds or
     // `seconds` of engine time have passed.
     bool advanceUntil(const std::function<bool()>& done, double seconds, float dt = 0.25f) {
         for (double t = 0; t <= seconds; t += dt) {
+            settle();
             if (done()) return true;
             engine::Engine::step(dt);
             pumpFrames(200);
         }
+        settle();
         return done();
     }
 
     // Runs frames until the one-second clock has ticked n more times, then lets the network catch up.
     void runTicks(int n) {
         const int target = ticks + n;
-        while (ticks < target)
+        while (ticks < target) {
+            settle();
             engine::Engine::step(0.1f);
+        }
         pumpFrames(300);
+        settle();
     }
 
     bool heard(const std::string& name) const {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Hex.h"
@@ -11,7 +14,9 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "net/NetConst.h"
+#include "net/NetQueue.h"
 #include "net/SocketClient.h"
+#include "net/SocketConnection.h"
 #include "net/SocketManager.h"
 #include "testserver/TcpServer.h"
 
@@ -355,6 +360,73 @@ TEST_F(SocketTransport, ReplacingAConnectionCancelsTheOldOnesReconnect) {
     engine::Engine::advance(30.0);
     pumpFrames(100);
     EXPECT_EQ(rec.actions(), std::vector<int>{NetConst::OnConnect});
+}
+
+// What a tool waiting for a quiet wire relies on: quiet only once the connect and every reply have
+// been handled by the client, never while a request is still in the server's hands, and nothing
+// left over from a connection that went.
+TEST_F(SocketTransport, TheTrafficRecordIsQuietOnlyOnceBothSidesHaveHandledEverything) {
+    TcpServer server(host);
+    // Lets the held request go, at the latest before the server stops (which waits for its handler).
+    struct Release {
+        std::promise<void> promise;
+        std::shared_future<void> released = promise.get_future().share();
+        bool done = false;
+        void operator()() {
+            if (!std::exchange(done, true)) promise.set_value();
+        }
+        ~Release() { (*this)(); }
+    } release;
+    server.on(9000000, [](TcpServer& s, int session, const MessageVO& req) {
+        s.send(session, TcpServer::replyTo(req));
+    });
+    server.on(9000001, [released = release.released](TcpServer& s, int session, const MessageVO& req) {
+        released.wait();
+        s.send(session, TcpServer::replyTo(req));
+    });
+    // The client's share counts as handled once the hand-over queue is empty.
+    auto quiet = [&] {
+        const SocketConnection::Traffic c = SocketConnection::openTraffic(host, server.port());
+        const TcpServer::Traffic s = server.traffic();
+        return NetQueue::size() == 0 && c.connecting == 0 && c.written == s.read && s.written == c.read;
+    };
+    Recorder rec(12, {NetConst::OnConnect, 9000000, 9000001});
+
+    sm()->connectServer(host, server.port(), 12);
+    EXPECT_FALSE(quiet());
+    ASSERT_TRUE(pumpUntil(quiet));
+    EXPECT_EQ(rec.count(NetConst::OnConnect), 1);
+
+    ASSERT_TRUE(sm()->SendMessage(12, 9000000));
+    EXPECT_FALSE(quiet());
+    ASSERT_TRUE(pumpUntil(quiet));
+    EXPECT_EQ(rec.count(9000000), 1);  // handled, not just read
+
+    ASSERT_TRUE(sm()->SendMessage(12, 9000001));
+    ASSERT_TRUE(pumpUntil([&] { return server.receivedCount() == 2; }));
+    pumpFrames(500);
+    EXPECT_FALSE(quiet());
+    release();
+    ASSERT_TRUE(pumpUntil(quiet));
+    EXPECT_EQ(rec.count(9000001), 1);
+
+    // A connection that went leaves nothing behind on either side, however it ended.
+    const std::function<void()> endings[] = {
+        [&] { server.closeAll(); },
+        [&] { server.sendRaw(server.sessions().back(), std::string("\xf0\xff\xff\xff", 4)); },
+    };
+    for (const auto& end : endings) {
+        rec.seen.clear();
+        connect(rec, server, 12);
+        ASSERT_TRUE(sm()->SendMessage(12, 9000000));
+        ASSERT_TRUE(pumpUntil([&] { return rec.count(9000000) == 1; }));
+        end();
+        ASSERT_TRUE(pumpUntil([&] { return server.sessions().empty() && !sm()->client(12)->connected(); }));
+        ASSERT_TRUE(pumpUntil(quiet));
+        const SocketConnection::Traffic c = SocketConnection::openTraffic(host, server.port());
+        EXPECT_EQ(c.written + c.read, 0u);
+        EXPECT_EQ(server.traffic().read + server.traffic().written, 0u);
+    }
 }
 
 TEST_F(SocketTransport, HandlersUnderOneKeyRunInOrderAndAreRemovedOneByOne) {

@@ -36,6 +36,7 @@ struct TcpServer::Session : std::enable_shared_from_this<TcpServer::Session> {
     std::string in;
     std::deque<std::string> out;
     bool writing = false;
+    Traffic traffic;  // its part of the open sessions' figures
 };
 
 struct TcpServer::Impl {
@@ -54,6 +55,7 @@ struct TcpServer::Impl {
     std::vector<Received> received;
     int accepted = 0;
     int badFrames = 0;
+    Traffic traffic;                                   // of the open sessions
     std::map<int, std::shared_ptr<Session>> sessions;  // server thread only
     std::vector<int> openIds;                          // a copy for the tests
     int nextId = 1;
@@ -177,6 +179,8 @@ struct TcpServer::Impl {
             }
             if (h) h(owner, s->id, *decoded);
             if (!sessions.count(s->id)) return false;  // the handler closed it
+            // Read once handled: whatever the handler answered is queued by now.
+            count(*s, {.read = 4 + static_cast<std::uint64_t>(len)});
         }
         s->in.erase(0, pos);
         return true;
@@ -196,15 +200,29 @@ struct TcpServer::Impl {
         asio::error_code ignored;
         it->second->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         it->second->socket.close(ignored);
+        const Traffic gone = it->second->traffic;
         sessions.erase(it);
         std::lock_guard lock(mutex);
         std::erase(openIds, id);
+        traffic.read -= gone.read;
+        traffic.written -= gone.written;
+    }
+
+    // Server thread, for an open session.
+    void count(Session& s, Traffic more) {
+        s.traffic.read += more.read;
+        s.traffic.written += more.written;
+        std::lock_guard lock(mutex);
+        traffic.read += more.read;
+        traffic.written += more.written;
     }
 
     bool write(int id, std::string bytes) {
         auto it = sessions.find(id);
         if (it == sessions.end()) return false;
         auto s = it->second;
+        // Counted when queued: a reply waiting for its write is traffic too.
+        count(*s, {.written = bytes.size()});
         s->out.push_back(std::move(bytes));
         if (!s->writing) writeNext(s);
         return true;
@@ -335,6 +353,11 @@ std::size_t TcpServer::receivedCount() const {
 int TcpServer::badFrameCount() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->badFrames;
+}
+
+TcpServer::Traffic TcpServer::traffic() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->traffic;
 }
 
 }  // namespace testserver

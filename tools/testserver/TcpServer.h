@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,11 @@ public:
     struct Received {
         int session = 0;
         MessageVO message;
+    };
+    // The traffic of the sessions still open; a session leaves it once the server has seen it close.
+    struct Traffic {
+        std::uint64_t read = 0;     // bytes of the frames whose handler has run
+        std::uint64_t written = 0;  // bytes queued to be sent
     };
 
     // Listens on host:port (0: an ephemeral port). Throws std::system_error when it cannot bind.
@@ -68,6 +74,7 @@ public:
     std::size_t receivedCount() const;
     // Connections dropped by the server because their bytes could not be read as frames.
     int badFrameCount() const;
+    Traffic traffic() const;
 
 private:
     struct Impl;
