@@ -160,7 +160,7 @@ BENCHMARK(BM_LobbyFrameWithTweens)->Unit(benchmark::kMicrosecond);
 // children with the per-frame hook each leave the runtime's list.
 enum class Children { Plain, Scrolling, Related, Updating };
 
-void disposeChildren(benchmark::State& state, Children kind) {
+void BM_DisposeChildren(benchmark::State& state, Children kind) {
     using namespace uikit;
     engine::Engine::reset();
     const int n = static_cast<int>(state.range(0));
@@ -188,25 +188,22 @@ void disposeChildren(benchmark::State& state, Children kind) {
     engine::Engine::reset();
 }
 
-void BM_DisposeChildren(benchmark::State& state) {
-    disposeChildren(state, Children::Plain);
-}
-BENCHMARK(BM_DisposeChildren)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
-
-void BM_DisposeScrollingChildren(benchmark::State& state) {
-    disposeChildren(state, Children::Scrolling);
-}
-BENCHMARK(BM_DisposeScrollingChildren)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
-
-void BM_DisposeRelatedChildren(benchmark::State& state) {
-    disposeChildren(state, Children::Related);
-}
-BENCHMARK(BM_DisposeRelatedChildren)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
-
-void BM_DisposeUpdatingChildren(benchmark::State& state) {
-    disposeChildren(state, Children::Updating);
-}
-BENCHMARK(BM_DisposeUpdatingChildren)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DisposeChildren, Plain, Children::Plain)
+    ->Arg(8000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DisposeChildren, Scrolling, Children::Scrolling)
+    ->Arg(8000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DisposeChildren, Related, Children::Related)
+    ->Arg(8000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DisposeChildren, Updating, Children::Updating)
+    ->Arg(8000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
