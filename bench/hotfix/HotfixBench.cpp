@@ -1,4 +1,5 @@
-// Cost of the hot-fix hook: an empty slot against the same plain virtual call, and a filled slot.
+// Cost of the hot-fix hook: an empty slot against the same plain virtual call, a filled slot, and a
+// filled slot whose replacement calls the original body.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -40,9 +41,18 @@ void BM_HookedVirtualFilledSlot(benchmark::State& state) {
     script::State::shared().run("hotfix('Bench.FilledShape', 'area', nil)", "=bench");
 }
 
+void BM_HookedVirtualFilledSlotCallingTheOriginal(benchmark::State& state) {
+    script::State::shared().run(
+        "hotfix('Bench.FilledShape', 'area', function(self, scale) return self:base_area(scale) + 1 end)",
+        "=bench");
+    callThroughBase<makeFilledShape>(state);
+    script::State::shared().run("hotfix('Bench.FilledShape', 'area', nil)", "=bench");
+}
+
 BENCHMARK(BM_PlainVirtual);
 BENCHMARK(BM_HookedVirtualEmptySlot);
 BENCHMARK(BM_HookedVirtualFilledSlot);
+BENCHMARK(BM_HookedVirtualFilledSlotCallingTheOriginal);
 
 }  // namespace
 

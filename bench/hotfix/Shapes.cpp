@@ -1,6 +1,7 @@
 #include "Shapes.h"
 
 #include "engine/Lifetime.h"
+#include "script/Binding.h"
 #include "script/Hotfix.h"
 #include "script/HotfixCall.h"
 
@@ -33,6 +34,8 @@ public:
         HOTFIX_HOOK(area, scale);
         return side * side * scale;
     }
+    // base_area: a replacement may call the original body.
+    static void scriptBind(script::Binder<FilledShape>& b) { b.hooked(SCRIPT_HOOKED(FilledShape, area)); }
 };
 
 }  // namespace

@@ -32,8 +32,8 @@ void Debug::vLogFormat(fmt::string_view f, fmt::format_args args) {
     write(LogType::Log, fmt::vformat(f, args));
 }
 
-void Debug::write(LogType type, std::string_view msg) {
-    if (!enabled()) return;
+void Debug::write(LogType type, std::string_view msg, bool always) {
+    if (!always && !enabled()) return;
     std::lock_guard lock(sinkMutex());
     if (sink()) {
         sink()(type, msg);

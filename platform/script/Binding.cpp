@@ -1,7 +1,11 @@
 #include "script/Binding.h"
 
 #include <new>
+#include <string>
+#include <vector>
+
 #include <unordered_map>
+#include "script/Log.h"
 
 namespace script::detail {
 
@@ -64,7 +68,7 @@ int indexImpl(lua_State* L) {
                                                 " as self (use obj:" + m->name + "(...))");
                     }
                     if (!b->alive()) return destroyedError(L, *b);
-                    void* self = b->cls->castTo(b->ptr, *owner);
+                    void* self = b->cls->castTo(b->get(), *owner);
                     if (!self) {
                         return pushError(L, "calling '" + m->name + "' on a " + b->cls->name() + ", not a " +
                                                 owner->name());
@@ -82,7 +86,7 @@ int indexImpl(lua_State* L) {
             2);
         return 1;
     }
-    void* self = b->cls->castTo(b->ptr, *owner);
+    void* self = b->cls->castTo(b->get(), *owner);
     try {
         return m->get(L, self);
     } catch (...) {
@@ -96,7 +100,7 @@ int newindexImpl(lua_State* L) {
     const ClassInfoBase* owner = nullptr;
     if (int err = lookupMember(L, b, m, owner); err < 0) return err;
     if (!m->set) return pushError(L, "'" + m->name + "' of " + b->cls->name() + " is read-only");
-    void* self = b->cls->castTo(b->ptr, *owner);
+    void* self = b->cls->castTo(b->get(), *owner);
     try {
         if (!m->set(L, self, 3)) {
             return pushError(L, "cannot set '" + m->name + "' of " + b->cls->name() + " (" + m->type +
@@ -141,10 +145,79 @@ int objToString(lua_State* L) {
 int objGc(lua_State* L) {
     if (Box* b = toBox(L, 1)) {
         b->token.reset();
+        b->owned.reset();
         b->ptr = nullptr;
         b->forever = false;
     }
     return 0;
+}
+
+const ClassInfoBase* classOfTable(lua_State* L) {
+    return static_cast<const ClassInfoBase*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+int classIndexImpl(lua_State* L) {
+    const ClassInfoBase* cls = classOfTable(L);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) return 1;
+    lua_pop(L, 1);
+    std::string_view key;
+    if (!memberName(L, 2, key))
+        return pushError(L, "class " + cls->name() + " has no member keyed by a " + typeName(L, 2));
+    const StaticMember* m = cls->findStatic(key);
+    if (!m || !m->get)
+        return pushError(L, "class " + cls->name() + " has no static member '" + std::string(key) + "'");
+    try {
+        return m->get(L);
+    } catch (const std::exception& e) {
+        return pushError(L, "reading '" + m->name + "' of class " + cls->name() + " failed: " + e.what());
+    } catch (...) {
+        return pushError(L, "reading '" + m->name + "' of class " + cls->name() + " failed");
+    }
+}
+
+int classNewindexImpl(lua_State* L) {
+    const ClassInfoBase* cls = classOfTable(L);
+    std::string_view key;
+    if (!memberName(L, 2, key))
+        return pushError(L, "class " + cls->name() + " has no member keyed by a " + typeName(L, 2));
+    const StaticMember* m = cls->findStatic(key);
+    if (!m) return pushError(L, "class " + cls->name() + " has no static member '" + std::string(key) + "'");
+    if (!m->set) return pushError(L, "'" + m->name + "' of class " + cls->name() + " is read-only");
+    try {
+        if (!m->set(L, 3)) {
+            return pushError(L, "cannot set '" + m->name + "' of class " + cls->name() + " (" + m->type +
+                                    " expected, got " + typeName(L, 3) + ")");
+        }
+    } catch (...) {
+        return pushError(L, "setting '" + m->name + "' of class " + cls->name() + " failed");
+    }
+    return 0;
+}
+
+int classIndex(lua_State* L) {
+    int n = classIndexImpl(L);
+    return n < 0 ? raise(L) : n;
+}
+
+int classNewindex(lua_State* L) {
+    int n = classNewindexImpl(L);
+    return n < 0 ? raise(L) : n;
+}
+
+int classToString(lua_State* L) {
+    lua_pushfstring(L, "class %s", classOfTable(L)->name().c_str());
+    return 1;
+}
+
+struct GlobalClasses {
+    std::vector<ClassPublisher> publishers;
+    lua_State* state = nullptr;  // once the state is made
+};
+
+GlobalClasses& globalClasses() {
+    static GlobalClasses g;
+    return g;
 }
 
 void pushMetatable(lua_State* L, const ClassInfoBase& cls) {
@@ -247,6 +320,112 @@ bool ClassInfoBase::derivesFrom(const ClassInfoBase& target) const {
     return false;
 }
 
+void ClassInfoBase::addDerived(const ClassInfoBase& derived, void* (*downcast)(void*)) {
+    for (const Base& d : derived_) {
+        if (d.info == &derived) return;
+    }
+    derived_.push_back({&derived, downcast});
+}
+
+const ClassInfoBase* ClassInfoBase::deepest(void*& p) const {
+    const ClassInfoBase* cls = this;
+    for (bool found = true; found;) {
+        found = false;
+        for (const Base& d : cls->derived_) {
+            if (void* q = d.upcast(p)) {
+                cls = d.info;
+                p = q;
+                found = true;
+                break;
+            }
+        }
+    }
+    return cls;
+}
+
+bool ownedCopy(lua_State* L, int idx) {
+    Box* b = toBox(L, idx);
+    return b && b->owned;
+}
+
+Life ownerLife(lua_State* L, int idx) {
+    Box* b = toBox(L, idx);
+    if (!b || !b->alive()) return {};
+    return b->life();
+}
+
+void ClassInfoBase::addStatic(StaticMember m) {
+    std::string key = m.name;
+    statics_.insert_or_assign(std::move(key), std::move(m));
+}
+
+const StaticMember* ClassInfoBase::findStatic(std::string_view name) const {
+    auto it = statics_.find(name);
+    return it == statics_.end() ? nullptr : &it->second;
+}
+
+void publishClass(lua_State* L, const ClassInfoBase& cls) {
+    const std::string& name = cls.name();
+    lua_checkstack(L, 8);
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    for (size_t start = 0;;) {
+        const size_t dot = name.find('.', start);
+        const std::string part =
+            name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        lua_pushlstring(L, part.data(), part.size());
+        lua_rawget(L, -2);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushlstring(L, part.data(), part.size());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
+        } else if (!lua_istable(L, -1)) {
+            std::string taken = luaL_typename(L, -1);
+            lua_settop(L, top);
+            logError("class table " + name + ": '" + part + "' is taken by a " + taken);
+            return;
+        }
+        lua_remove(L, -2);
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    lua_createtable(L, 0, 4);
+    const luaL_Reg entries[] = {{"__index", classIndex},
+                                {"__newindex", classNewindex},
+                                {"__tostring", classToString},
+                                {nullptr, nullptr}};
+    lua_pushlightuserdata(L, const_cast<ClassInfoBase*>(&cls));
+    // The functions sit apart from the class table, so a script cannot overwrite one.
+    lua_createtable(L, 0, static_cast<int>(cls.statics().size()));
+    for (const auto& [key, m] : cls.statics()) {
+        if (!m.call) continue;
+        const StaticMember* member = &m;
+        pushFunction(L, [member](lua_State* L) { return member->call(L); });
+        lua_setfield(L, -2, key.c_str());
+    }
+    luaL_setfuncs(L, entries, 2);
+    lua_pushstring(L, ("class " + name).c_str());
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    lua_settop(L, top);
+}
+
+void addGlobalClass(ClassPublisher publish) {
+    GlobalClasses& g = globalClasses();
+    g.publishers.push_back(publish);
+    if (g.state) publish(g.state);
+}
+
+void publishGlobalClasses(lua_State* L) {
+    GlobalClasses& g = globalClasses();
+    g.state = L;
+    // A publisher may register more (a binding naming another global class).
+    for (size_t i = 0; i < g.publishers.size(); ++i)
+        g.publishers[i](L);
+}
+
 void registerClass(ClassInfoBase& info) {
     classesByType()[info.type()] = &info;
 }
@@ -265,11 +444,11 @@ Box* toBox(lua_State* L, int idx) {
     return ours ? static_cast<Box*>(lua_touserdata(L, idx)) : nullptr;
 }
 
-void pushBox(lua_State* L, void* ptr, const void* identity, const ClassInfoBase& cls,
-             std::weak_ptr<const void> token, bool forever) {
+void pushBox(lua_State* L, void* ptr, const void* identity, const ClassInfoBase& cls, Life life,
+             void* (*resolve)(void*)) {
     lua_checkstack(L, 4);
     void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
-    new (mem) Box{ptr, identity, &cls, std::move(token), forever};
+    new (mem) Box{ptr, identity, &cls, std::move(life.token), life.forever, std::move(life.owned), resolve};
     pushMetatable(L, cls);
     lua_setmetatable(L, -2);
 }

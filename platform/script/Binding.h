@@ -28,6 +28,7 @@
 
 #include "engine/Lifetime.h"
 #include "engine/Object.h"
+#include "script/Hotfix.h"
 
 namespace script {
 
@@ -65,6 +66,14 @@ concept NeverDies = requires {
 template <class T>
 struct Convert;
 
+// Pushes t[key] without metamethods: a conversion must not run script code (an error there would
+// jump over the C++ frames of the read).
+inline void rawField(lua_State* L, int table, const char* key) {
+    table = lua_absindex(L, table);
+    lua_pushstring(L, key);
+    lua_rawget(L, table);
+}
+
 namespace detail {
 
 // C functions handed to Lua report failure by pushing the message and returning kError; the
@@ -86,6 +95,16 @@ struct Member {
     std::function<int(lua_State*, void* self, int firstArg)> call;
 };
 
+// A static member of a class table: a function (`call`, kError protocol, arguments from 1) or a
+// value read through `get` and written through `set` (empty: read-only).
+struct StaticMember {
+    std::string name;
+    std::string type;
+    std::function<int(lua_State*)> call;
+    std::function<int(lua_State*)> get;
+    std::function<bool(lua_State*, int valueIdx)> set;
+};
+
 class ClassInfoBase {
 public:
     ClassInfoBase(std::type_index type, std::string name) : type_(type), name_(std::move(name)) {}
@@ -102,6 +121,13 @@ public:
     // A pointer to this class as a pointer to `target` (this class or a base), or null when unrelated.
     void* castTo(void* p, const ClassInfoBase& target) const;
     bool derivesFrom(const ClassInfoBase& target) const;
+    // A class bound with this one as a base, and how to tell whether an object of this class is one.
+    void addDerived(const ClassInfoBase& derived, void* (*downcast)(void*));
+    // The deepest bound class the object at `p` (a pointer to this class) is, with the pointer adjusted.
+    const ClassInfoBase* deepest(void*& p) const;
+    void addStatic(StaticMember m);
+    const StaticMember* findStatic(std::string_view name) const;
+    const std::map<std::string, StaticMember, std::less<>>& statics() const { return statics_; }
 
 private:
     struct Base {
@@ -111,12 +137,31 @@ private:
     std::type_index type_;
     std::string name_;
     std::map<std::string, Member, std::less<>> members_;
+    std::map<std::string, StaticMember, std::less<>> statics_;
     std::vector<Base> bases_;
+    std::vector<Base> derived_;  // `upcast` holds the checked downcast here
 };
 
 // Classes known by their dynamic type, so a base pointer to a bound derived object shows it whole.
 void registerClass(ClassInfoBase& info);
 const ClassInfoBase* findClass(const std::type_info& type);
+
+// The class table of a binding under its dotted name in the globals ("MVC.AppReg" is MVC.AppReg):
+// its static functions and values. An existing table there is reused.
+void publishClass(lua_State* L, const ClassInfoBase& cls);
+// Classes whose tables every script sees: published when the state is made (at once when it is made
+// already).
+using ClassPublisher = void (*)(lua_State*);
+void addGlobalClass(ClassPublisher publish);
+void publishGlobalClasses(lua_State* L);
+
+// How long a pushed object stays usable: while `token` lives, for the run (`forever`), or as long as
+// the script holds it (`owned`, a copy the box keeps).
+struct Life {
+    std::weak_ptr<const void> token;
+    bool forever = false;
+    std::shared_ptr<const void> owned;
+};
 
 struct Box {
     void* ptr;
@@ -124,12 +169,25 @@ struct Box {
     const ClassInfoBase* cls;
     std::weak_ptr<const void> token;
     bool forever;
-    bool alive() const { return ptr != nullptr && (forever || !token.expired()); }
+    std::shared_ptr<const void> owned;
+    // A view of a slot that may hold the object or not (a record in std::optional): `ptr` is the slot
+    // and the object is looked up on every use, after the owner's life is checked.
+    void* (*resolve)(void* slot) = nullptr;
+    bool ownerAlive() const { return ptr != nullptr && (forever || owned || !token.expired()); }
+    void* get() const { return resolve ? resolve(ptr) : ptr; }
+    bool alive() const { return ownerAlive() && get() != nullptr; }
+    Life life() const { return {token, forever, owned}; }
 };
 // The bound object at idx, or null when the value is not one.
 Box* toBox(lua_State* L, int idx);
-void pushBox(lua_State* L, void* ptr, const void* identity, const ClassInfoBase& cls,
-             std::weak_ptr<const void> token, bool forever);
+void pushBox(lua_State* L, void* ptr, const void* identity, const ClassInfoBase& cls, Life life,
+             void* (*resolve)(void*) = nullptr);
+// Whether the value at idx is a copy that only the script keeps alive (a record handed over by value):
+// C++ must not keep a pointer to it past the call that gets it.
+bool ownedCopy(lua_State* L, int idx);
+// The life of the object at idx, for what it hands out of itself (its records, its sub-objects):
+// they read as destroyed once it is. A value that is no live object gives an expired life.
+Life ownerLife(lua_State* L, int idx);
 
 // A C++ callable as a Lua function: `fn` follows the kError protocol.
 void pushFunction(lua_State* L, std::function<int(lua_State*)> fn);
@@ -291,7 +349,7 @@ struct Convert<T> {
 };
 
 template <class T>
-void pushObject(lua_State* L, T* p, std::weak_ptr<const void> token, bool forever) {
+void pushObject(lua_State* L, T* p, detail::Life life) {
     using U = std::remove_const_t<T>;
     if (!p) {
         lua_pushnil(L);
@@ -303,13 +361,22 @@ void pushObject(lua_State* L, T* p, std::weak_ptr<const void> token, bool foreve
         void* most = dynamic_cast<void*>(q);
         const detail::ClassInfoBase* dyn = detail::findClass(typeid(*q));
         if (dyn && dyn != &cls && dyn->derivesFrom(cls)) {
-            detail::pushBox(L, most, most, *dyn, std::move(token), forever);
+            detail::pushBox(L, most, most, *dyn, std::move(life));
+        } else if (!dyn) {
+            // An unbound class: show the deepest bound class it derives from.
+            void* p = q;
+            const detail::ClassInfoBase* best = cls.deepest(p);
+            detail::pushBox(L, p, most, *best, std::move(life));
         } else {
-            detail::pushBox(L, q, most, cls, std::move(token), forever);
+            detail::pushBox(L, q, most, cls, std::move(life));
         }
     } else {
-        detail::pushBox(L, q, q, cls, std::move(token), forever);
+        detail::pushBox(L, q, q, cls, std::move(life));
     }
+}
+template <class T>
+void pushObject(lua_State* L, T* p, std::weak_ptr<const void> token, bool forever) {
+    pushObject(L, p, detail::Life{std::move(token), forever, {}});
 }
 
 // Bound objects; nil reads as a null pointer. A destroyed object or one of an unrelated class does not read.
@@ -341,7 +408,7 @@ struct Convert<T*> {
         detail::Box* b = detail::toBox(L, idx);
         const detail::ClassInfoBase* cls = detail::madeClassInfo<U>;
         if (!b || !b->alive() || !cls) return false;
-        void* p = b->cls->castTo(b->ptr, *cls);
+        void* p = b->cls->castTo(b->get(), *cls);
         if (!p) return false;
         out = static_cast<U*>(p);
         return true;
@@ -352,6 +419,90 @@ template <class T>
 struct Convert<Object<T>> {
     static std::string name() { return Convert<T*>::name(); }
     static void push(lua_State* L, const Object<T>& o) { pushObject(L, o.ptr, o.token, o.forever); }
+};
+
+// Records: copyable bound classes without a liveness token of their own (player records, table rows).
+// A record handed over by value reaches the script as a copy it keeps; one reached through its
+// owner (a field of a proxy) is the owner's own, written through, and lives as long as the owner.
+template <class T>
+inline constexpr bool isRecord = requires {
+    &T::scriptBind;
+};  // specialise for records bound from outside
+template <class T>
+concept Record = std::is_class_v<T> && std::is_copy_constructible_v<T> && !HasAliveToken<T> && isRecord<T>;
+
+template <class T>
+requires Record<T>
+struct Convert<T> {
+    static std::string name() { return Convert<T*>::name(); }
+    static void push(lua_State* L, const T& v) {
+        auto copy = std::make_shared<T>(v);
+        T* p = copy.get();
+        pushObject(L, p, detail::Life{{}, false, std::move(copy)});
+    }
+    static bool read(lua_State* L, int idx, T& out) {
+        T* p = nullptr;
+        if (!Convert<T*>::read(L, idx, p) || !p) return false;
+        out = *p;
+        return true;
+    }
+};
+
+// A record held in std::optional, seen through its owner: the owner's own record while the slot holds
+// one (reads and writes reach it), "destroyed" once the slot is empty or the owner is gone.
+template <class T>
+struct IsOptionalRecord : std::false_type {};
+template <class R>
+requires Record<R>
+struct IsOptionalRecord<std::optional<R>> : std::true_type {
+    using Value = R;
+};
+
+template <class R>
+void pushOptionalView(lua_State* L, std::optional<R>* slot, detail::Life life) {
+    if (!slot || !slot->has_value()) {
+        lua_pushnil(L);
+        return;
+    }
+    detail::pushBox(L, slot, slot, classInfo<R>(), std::move(life), [](void* s) -> void* {
+        auto* o = static_cast<std::optional<R>*>(s);
+        return o->has_value() ? &**o : nullptr;
+    });
+}
+
+// Lists as sequence tables (1..n); a read needs every entry to convert.
+template <class T>
+struct Convert<std::vector<T>> {
+    static std::string name() { return "table of " + Convert<T>::name() + "s"; }
+    static void push(lua_State* L, const std::vector<T>& v) {
+        lua_createtable(L, static_cast<int>(v.size()), 0);
+        for (size_t i = 0; i < v.size(); ++i) {
+            lua_checkstack(L, 4);
+            if constexpr (std::is_same_v<T, bool>) {
+                Convert<bool>::push(L, static_cast<bool>(v[i]));
+            } else {
+                Convert<T>::push(L, v[i]);
+            }
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        }
+    }
+    static bool read(lua_State* L, int idx, std::vector<T>& out) {
+        idx = lua_absindex(L, idx);
+        if (lua_type(L, idx) != LUA_TTABLE) return false;
+        std::vector<T> values;
+        const auto n = static_cast<lua_Integer>(lua_rawlen(L, idx));
+        values.reserve(static_cast<size_t>(n));
+        for (lua_Integer i = 1; i <= n; ++i) {
+            lua_rawgeti(L, idx, i);
+            T v{};
+            const bool ok = Convert<T>::read(L, -1, v);
+            lua_pop(L, 1);
+            if (!ok) return false;
+            values.push_back(std::move(v));
+        }
+        out = std::move(values);
+        return true;
+    }
 };
 
 namespace detail {
@@ -427,8 +578,39 @@ bool readArgs([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe
             ...);
 }
 
+template <class V>
+void pushValue(lua_State* L, const V& v);
+
+// A value handed out by an object (at stack index Owner) or, with Owner 0, by a free function. A
+// pointer to a record gives a copy: the record may sit in a container or slot that changes long before
+// its owner goes. Pointers to other classes without a token of their own (an object's parts, such as a
+// transform or an event list) live as long as their owner, so a free function cannot hand one out.
+template <int Owner, class V>
+void pushResult(lua_State* L, const V& v) {
+    using D = std::decay_t<const V&>;
+    if constexpr (std::is_pointer_v<D> && std::is_class_v<std::remove_pointer_t<D>>) {
+        using U = std::remove_const_t<std::remove_pointer_t<D>>;
+        if constexpr (Record<U>) {
+            if (v) {
+                Convert<U>::push(L, *v);
+            } else {
+                lua_pushnil(L);
+            }
+        } else if constexpr (!HasAliveToken<U> && !NeverDies<U>) {
+            static_assert(Owner > 0,
+                          "a free function cannot hand out a pointer to a class without aliveToken(): return "
+                          "script::object(ptr, token), the owner, or a copy");
+            pushObject(L, v, ownerLife(L, Owner));
+        } else {
+            pushValue(L, v);
+        }
+    } else {
+        pushValue(L, v);
+    }
+}
+
 // Reads the arguments typed by `Args` from `first` on, calls `f` with them and pushes its result.
-template <class R, class Args, class F>
+template <class R, class Args, int Owner = 0, class F>
 int invoke(lua_State* L, int first, const std::string& where, F&& f) {
     using Values = typename ValueTuple<Args>::type;
     static_assert(!std::is_reference_v<R> || std::is_const_v<std::remove_reference_t<R>>,
@@ -441,7 +623,7 @@ int invoke(lua_State* L, int first, const std::string& where, F&& f) {
         std::apply(f, std::move(values));
         return 0;
     } else {
-        pushValue(L, std::apply(f, std::move(values)));
+        pushResult<Owner>(L, std::apply(f, std::move(values)));
         return 1;
     }
 }
@@ -517,6 +699,10 @@ public:
     Binder& base() {
         static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "base<B>() needs a base class of T");
         info_.addBase(classInfo<B>(), [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
+        if constexpr (std::is_polymorphic_v<B>) {
+            classInfo<B>().addDerived(info_,
+                                      [](void* p) -> void* { return dynamic_cast<T*>(static_cast<B*>(p)); });
+        }
         return *this;
     }
 
@@ -528,15 +714,55 @@ public:
         using V = std::remove_cv_t<M>;
         static_assert(!std::is_same_v<V, std::string_view>,
                       "a string_view field would dangle: use std::string");
+        if constexpr (IsOptionalRecord<V>::value) {
+            // nil empties the slot; a record is copied in.
+            using R = typename IsOptionalRecord<V>::Value;
+            detail::Member m = makeMember(name, detail::Member::Kind::Field, Convert<R>::name() + " or nil");
+            m.get = [member](lua_State* L, void* self) {
+                pushOptionalView(L, &(static_cast<T*>(self)->*member), detail::ownerLife(L, 1));
+                return 1;
+            };
+            if constexpr (!std::is_const_v<M>) {
+                m.set = [member](lua_State* L, void* self, int idx) {
+                    V& slot = static_cast<T*>(self)->*member;
+                    if (lua_isnil(L, idx)) {
+                        slot.reset();
+                        return true;
+                    }
+                    R v{};
+                    if (!Convert<R>::read(L, idx, v)) return false;
+                    slot = std::move(v);
+                    return true;
+                };
+            }
+            info_.addMember(std::move(m));
+            return *this;
+        } else {
+            return plainField(name, member);
+        }
+    }
+
+private:
+    template <class C, class M>
+    Binder& plainField(std::string_view name, M C::*member) {
+        using V = std::remove_cv_t<M>;
         detail::Member m = makeMember(name, detail::Member::Kind::Field, Convert<V>::name());
         m.get = [member](lua_State* L, void* self) {
-            detail::pushValue(L, static_cast<T*>(self)->*member);
+            if constexpr (Record<V>) {
+                // The object's own record, not a copy: reads and writes reach it.
+                pushObject(L, &(static_cast<T*>(self)->*member), detail::ownerLife(L, 1));
+            } else {
+                detail::pushResult<1>(L, static_cast<T*>(self)->*member);
+            }
             return 1;
         };
         if constexpr (!std::is_const_v<M>) {
             static_assert(detail::Readable<V>, "this field type does not convert from a Lua value");
             m.set = [member](lua_State* L, void* self, int idx) {
                 V v{};
+                if constexpr (std::is_pointer_v<V>) {
+                    if (detail::ownedCopy(L, idx)) return false;  // the field would outlive the copy
+                }
                 if (!Convert<V>::read(L, idx, v)) return false;
                 static_cast<T*>(self)->*member = std::move(v);
                 return true;
@@ -546,6 +772,7 @@ public:
         return *this;
     }
 
+public:
     // A data member scripts may read but not write.
     template <class C, class M>
     Binder& readonly(std::string_view name, M C::*member) {
@@ -561,7 +788,7 @@ public:
             static_assert(std::is_base_of_v<typename Tr::Class, T>, "the method must belong to T or a base");
             m.call = [fn, where = m.name](lua_State* L, void* self, int first) {
                 T* obj = static_cast<T*>(self);
-                return detail::invoke<typename Tr::Ret, typename Tr::Args>(
+                return detail::invoke<typename Tr::Ret, typename Tr::Args, 1>(
                     L, first, where, [obj, fn](auto&&... a) -> decltype(auto) {
                         return (obj->*fn)(std::forward<decltype(a)>(a)...);
                     });
@@ -575,7 +802,7 @@ public:
                 "a callable method takes the object (T& or T*) first");
             m.call = [fn, where = m.name](lua_State* L, void* self, int first) mutable {
                 T* obj = static_cast<T*>(self);
-                return detail::invoke<typename Tr::Ret, Rest>(
+                return detail::invoke<typename Tr::Ret, Rest, 1>(
                     L, first, where, [obj, &fn](auto&&... a) -> decltype(auto) {
                         if constexpr (std::is_pointer_v<std::remove_reference_t<First>>) {
                             return fn(obj, std::forward<decltype(a)>(a)...);
@@ -596,7 +823,7 @@ public:
         using V = std::remove_cvref_t<decltype(callGetter(getter, std::declval<T*>()))>;
         detail::Member m = makeMember(name, detail::Member::Kind::Field, Convert<V>::name());
         m.get = [getter](lua_State* L, void* self) {
-            detail::pushValue(L, callGetter(getter, static_cast<T*>(self)));
+            detail::pushResult<1>(L, callGetter(getter, static_cast<T*>(self)));
             return 1;
         };
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
@@ -619,7 +846,106 @@ public:
         return *this;
     }
 
+    // A member function with a hot-fix slot, declared with SCRIPT_HOOKED(Class, method): `name` calls it
+    // as C++ does (virtually, so a filled slot answers), and `base_<name>` runs the class's own body
+    // even while a script fills the slot, so a replacement can wrap the original.
+    template <class F, class Body>
+    Binder& hooked(std::string_view name, F fn, HotfixSlot& slot, Body body) {
+        method(name, fn);
+        return baseCall(name, fn, slot, std::move(body));
+    }
+    // The same for a getter shown as a read-only value (`self.userInfo`), with `self:base_userInfo()`.
+    template <class F, class Body>
+    Binder& hookedProperty(std::string_view name, F fn, HotfixSlot& slot, Body body) {
+        property(name, fn);
+        return baseCall(name, fn, slot, std::move(body));
+    }
+
+    // A function of the class table (ClassName.name(...), no self): a static member function or any callable.
+    template <class F>
+    Binder& function(std::string_view name, F fn) {
+        detail::StaticMember m;
+        m.name = std::string(name);
+        m.type = "function";
+        using Tr = detail::FnTraits<F>;
+        m.call = [fn, where = m.name](lua_State* L) mutable {
+            return detail::invoke<typename Tr::Ret, typename Tr::Args>(L, 1, where, fn);
+        };
+        info_.addStatic(std::move(m));
+        return *this;
+    }
+    // A static member function with a hot-fix slot, declared with SCRIPT_HOOKED_FUNCTION(Class, method):
+    // the class table gets `name` and `base_<name>`, which runs the function's own body even while a
+    // script fills the slot.
+    template <class F>
+    Binder& hookedFunction(std::string_view name, F fn, HotfixSlot& slot) {
+        function(name, fn);
+        detail::StaticMember m;
+        m.name = "base_" + std::string(name);
+        m.type = "function";
+        using Tr = detail::FnTraits<F>;
+        m.call = [fn, &slot, where = m.name](lua_State* L) {
+            return detail::invoke<typename Tr::Ret, typename Tr::Args>(
+                L, 1, where, [fn, &slot](auto&&... a) -> decltype(auto) {
+                    struct Bypass {
+                        HotfixSlot& slot;
+                        ~Bypass() { slot.bypassNext(false); }
+                    } bypass{slot};
+                    slot.bypassNext(true);
+                    return fn(std::forward<decltype(a)>(a)...);
+                });
+        };
+        info_.addStatic(std::move(m));
+        return *this;
+    }
+
+    // A value of the class table (ClassName.name), read through `getter()` and written through
+    // `setter(v)` (omitted: read-only).
+    template <class G, class S = std::nullptr_t>
+    Binder& staticProperty(std::string_view name, G getter, S setter = nullptr) {
+        using V = std::remove_cvref_t<decltype(getter())>;
+        detail::StaticMember m;
+        m.name = std::string(name);
+        m.type = Convert<V>::name();
+        m.get = [getter](lua_State* L) {
+            detail::pushResult<0>(L, getter());
+            return 1;
+        };
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            using Arg = std::remove_cvref_t<std::tuple_element_t<0, typename detail::FnTraits<S>::Args>>;
+            m.set = [setter](lua_State* L, int idx) {
+                Arg v{};
+                if (!Convert<Arg>::read(L, idx, v)) return false;
+                setter(std::move(v));
+                return true;
+            };
+        }
+        info_.addStatic(std::move(m));
+        return *this;
+    }
+
 private:
+    template <class F, class Body>
+    Binder& baseCall(std::string_view name, F, HotfixSlot& slot, Body body) {
+        using Tr = detail::FnTraits<F>;
+        static_assert(std::is_base_of_v<typename Tr::Class, T>, "the method must belong to T or a base");
+        detail::Member m = makeMember("base_" + std::string(name), detail::Member::Kind::Method, "method");
+        m.call = [body = std::move(body), &slot, where = m.name](lua_State* L, void* self, int first) {
+            T* obj = static_cast<T*>(self);
+            return detail::invoke<typename Tr::Ret, typename Tr::Args, 1>(
+                L, first, where, [obj, &slot, &body](auto&&... a) -> decltype(auto) {
+                    struct Bypass {
+                        HotfixSlot& slot;
+                        ~Bypass() { slot.bypassNext(false); }
+                    } bypass{slot};
+                    slot.bypassNext(true);
+                    return body(*obj, std::forward<decltype(a)>(a)...);
+                });
+        };
+        info_.addMember(std::move(m));
+        return *this;
+    }
+
     template <class G>
     static decltype(auto) callGetter(const G& getter, T* obj) {
         if constexpr (std::is_member_function_pointer_v<G>) {
@@ -665,6 +991,46 @@ Binder<T> bindClass() {
     return Binder<T>(classInfo<T>());
 }
 
+namespace detail {
+template <class C, class Sig>
+using MemberFn = Sig C::*;
+
+template <class T>
+void publishClassOf(lua_State* L) {
+    publishClass(L, classInfo<T>());
+}
+}  // namespace detail
+
+// Makes T's binding when the state is made and publishes its class table under its name. Written
+// once, in the source that defines T's scriptBind.
+template <class T>
+struct GlobalClass {
+    GlobalClass() { detail::addGlobalClass(&detail::publishClassOf<T>); }
+};
+
 }  // namespace script
+
+#define SCRIPT_DETAIL_CAT2(a, b) a##b
+#define SCRIPT_DETAIL_CAT(a, b) SCRIPT_DETAIL_CAT2(a, b)
+
+// At namespace scope of the source that defines T::scriptBind: every script sees T's class table.
+#define SCRIPT_GLOBAL_CLASS(...)                                                                           \
+    [[maybe_unused]] static const ::script::GlobalClass<__VA_ARGS__> SCRIPT_DETAIL_CAT(scriptGlobalClass_, \
+                                                                                       __LINE__)
+
+// The arguments of Binder::hooked / hookedProperty for a method listed in the class's HOTFIX_CLASS:
+//     b.hooked(SCRIPT_HOOKED(AppWindowBase, UpdateData));
+// SCRIPT_HOOKED_AS names one overload: SCRIPT_HOOKED_AS(Alert, show, Alert*(const std::string&)).
+#define SCRIPT_HOOKED(Class, method)                     \
+#method, &Class::method, Class::hotfixSlot_##method, \
+        [](Class & o,                                    \
+           auto&&... a) -> decltype(auto) { return o.Class::method(std::forward<decltype(a)>(a)...); }
+// The arguments of Binder::hookedFunction for a static member function listed in HOTFIX_CLASS.
+#define SCRIPT_HOOKED_FUNCTION(Class, method) #method, &Class::method, Class::hotfixSlot_##method
+#define SCRIPT_HOOKED_AS(Class, method, ...)                                                  \
+#method, static_cast < ::script::detail::MemberFn < Class, __VA_ARGS__>>(&Class::method), \
+        Class::hotfixSlot_##method,                                                           \
+        [](Class & o,                                                                         \
+           auto&&... a) -> decltype(auto) { return o.Class::method(std::forward<decltype(a)>(a)...); }
 
 #include "script/Ref.h"

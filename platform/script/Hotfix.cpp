@@ -84,7 +84,7 @@ void installHotfix(lua_State* L) {
 }
 
 void hotfixFailed(const HotfixSlot& slot, const std::string& error) {
-    logError("hot-fix " + slot.className() + "." + slot.method() + " failed: " + error);
+    logFault("hot-fix " + slot.className() + "." + slot.method() + " failed: " + error);
 }
 
 }  // namespace detail

@@ -43,12 +43,21 @@ public:
 
     bool filled() const { return fn_ != 0; }
     int function() const { return fn_; }
+    // True once after bypassNext(): the entry that follows runs the method's own body although a
+    // script fills the slot (how a replacement calls the original).
+    bool takeBypass() {
+        const bool b = bypass_;
+        bypass_ = false;
+        return b;
+    }
+    void bypassNext(bool on) { bypass_ = on && filled(); }
     std::string className() const { return className_(); }
     const char* method() const { return method_; }
 
 private:
     friend struct detail::HotfixAccess;
     int fn_ = 0;  // registry reference of the script function; 0 when empty
+    bool bypass_ = false;
     std::string (*className_)();
     const char* method_;
 };

@@ -39,6 +39,13 @@ template <class R, class... A>
         lua_settop(L, top);
     } else {
         R out{};
+        if constexpr (std::is_pointer_v<R>) {
+            if (ownedCopy(L, -1)) {
+                hotfixFailed(slot, "result: a copy the script holds cannot be returned as a pointer");
+                lua_settop(L, top);
+                return R{};
+            }
+        }
         if (!Convert<R>::read(L, -1, out)) {
             hotfixFailed(slot, "result: " + Convert<R>::name() + " expected, got " + typeName(L, -1));
             out = R{};
@@ -63,17 +70,21 @@ template <class R, class Self, class... A>
     do {                                                                                             \
         static_assert(::script::detail::slotOwnedBy<decltype(hotfixSlot_##method), decltype(*this)>, \
                       "this class has no hot-fix slot '" #method "': list it in its HOTFIX_CLASS");  \
-        if (hotfixSlot_##method.filled()) [[unlikely]]                                               \
-            return ::script::detail::hotfixCall<decltype(this->method(__VA_ARGS__))>(                \
-                hotfixSlot_##method, this __VA_OPT__(, ) __VA_ARGS__);                               \
+        if (hotfixSlot_##method.filled()) [[unlikely]] {                                             \
+            if (!hotfixSlot_##method.takeBypass())                                                   \
+                return ::script::detail::hotfixCall<decltype(this->method(__VA_ARGS__))>(            \
+                    hotfixSlot_##method, this __VA_OPT__(, ) __VA_ARGS__);                           \
+        }                                                                                            \
     } while (false)
 
 // First statement of a hooked static member function: the script gets the same arguments, no self.
-#define HOTFIX_STATIC_HOOK(method, ...)                                           \
-    do {                                                                          \
-        if (hotfixSlot_##method.filled()) [[unlikely]]                            \
-            return ::script::detail::hotfixInvoke<decltype(method(__VA_ARGS__))>( \
-                hotfixSlot_##method __VA_OPT__(, ) __VA_ARGS__);                  \
+#define HOTFIX_STATIC_HOOK(method, ...)                                               \
+    do {                                                                              \
+        if (hotfixSlot_##method.filled()) [[unlikely]] {                              \
+            if (!hotfixSlot_##method.takeBypass())                                    \
+                return ::script::detail::hotfixInvoke<decltype(method(__VA_ARGS__))>( \
+                    hotfixSlot_##method __VA_OPT__(, ) __VA_ARGS__);                  \
+        }                                                                             \
     } while (false)
 
 // First statement of a hooked constructor's body (after the base and member initialisers).

@@ -10,14 +10,13 @@ LogSink& sink() {
     static LogSink s;
     return s;
 }
-}  // namespace
-
-void setLogSink(LogSink s) {
-    sink() = std::move(s);
+LogSink& faultSink() {
+    static LogSink s;
+    return s;
 }
 
-void logError(std::string_view message) {
-    if (LogSink& s = sink()) {
+void write(LogSink& s, std::string_view message) {
+    if (s) {
         try {
             s(message);
             return;
@@ -26,6 +25,23 @@ void logError(std::string_view message) {
         }
     }
     std::fprintf(stderr, "[script] %.*s\n", static_cast<int>(message.size()), message.data());
+}
+}  // namespace
+
+void setLogSink(LogSink s) {
+    sink() = std::move(s);
+}
+
+void logError(std::string_view message) {
+    write(sink(), message);
+}
+
+void setFaultSink(LogSink s) {
+    faultSink() = std::move(s);
+}
+
+void logFault(std::string_view message) {
+    write(faultSink(), message);
 }
 
 }  // namespace script

@@ -1,5 +1,7 @@
 #include "script/Ref.h"
 
+#include <cstdio>
+
 #include <utility>
 
 namespace script {
@@ -143,5 +145,20 @@ Ref Ref::metatable() const {
 void Ref::logFailure(std::string_view what, std::string_view key, const std::string& error) {
     logError(std::string(what) + " '" + std::string(key) + "' failed: " + error);
 }
+
+namespace detail {
+
+std::string functionKey(lua_State* L, int idx) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "script function %p", lua_topointer(L, idx));
+    return buf;
+}
+
+const void* functionOwner() {
+    static const char owner = 0;
+    return &owner;
+}
+
+}  // namespace detail
 
 }  // namespace script

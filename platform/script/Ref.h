@@ -2,11 +2,14 @@
 
 #include <lua.hpp>
 
+#include <functional>
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "engine/Callback.h"
 #include "script/Binding.h"
 #include "script/Log.h"
 #include "script/Result.h"
@@ -157,7 +160,9 @@ Result<R> Ref::call(const A&... args) const {
         return {};
     } else {
         R out{};
-        const bool ok = Convert<R>::read(L, -1, out);
+        bool ok = true;
+        if constexpr (std::is_pointer_v<R>) ok = !detail::ownedCopy(L, -1);  // it would dangle once popped
+        ok = ok && Convert<R>::read(L, -1, out);
         std::string got = ok ? std::string() : detail::typeName(L, -1);
         lua_settop(L, top);
         if (!ok) {
@@ -168,5 +173,80 @@ Result<R> Ref::call(const A&... args) const {
         return Result<R>(std::move(out));
     }
 }
+
+// ---- script functions as C++ callbacks -------------------------------------------------------------
+// A Lua function read as std::function or engine::Callback (nil reads as empty). The callback calls
+// it with the callback's arguments (class references go as objects valid during the call) and turns
+// its result into R; a failing call is logged and gives R(). Two callbacks read from the same Lua
+// function are the same handler, so a script removes what it added.
+
+namespace detail {
+
+// Records and class values without a conversion go to the script as the caller's objects, valid
+// during the call.
+template <class A>
+decltype(auto) scriptArg(A& a) {
+    using D = std::remove_cv_t<A>;
+    if constexpr (std::is_class_v<D> && (Record<D> || !Pushable<D>)) {
+        return &a;
+    } else {
+        return (a);
+    }
+}
+
+template <class R, class... A>
+std::function<R(A...)> scriptFunction(Ref fn) {
+    return [fn = std::move(fn)](A... a) -> R {
+        if constexpr (std::is_void_v<R>) {
+            (void)fn.call(scriptArg(a)...);
+        } else {
+            Result<R> r = fn.call<R>(scriptArg(a)...);
+            return r ? std::move(r.value()) : R();
+        }
+    };
+}
+
+// The key two reads of one Lua function share.
+std::string functionKey(lua_State* L, int idx);
+// The owner those keys are scoped to.
+const void* functionOwner();
+
+}  // namespace detail
+
+template <class R, class... A>
+struct Convert<std::function<R(A...)>> {
+    static std::string name() { return "function"; }
+    static void push(lua_State* L, const std::function<R(A...)>& f) {
+        if (!f) {
+            lua_pushnil(L);
+            return;
+        }
+        detail::pushFunction(L, detail::wrapFunction(f));
+    }
+    static bool read(lua_State* L, int idx, std::function<R(A...)>& out) {
+        if (lua_isnoneornil(L, idx)) {
+            out = nullptr;
+            return true;
+        }
+        if (lua_type(L, idx) != LUA_TFUNCTION) return false;
+        out = detail::scriptFunction<R, A...>(Ref::fromStack(L, idx));
+        return true;
+    }
+};
+
+template <class R, class... A>
+struct Convert<engine::Callback<R(A...)>> {
+    static std::string name() { return "function"; }
+    static bool read(lua_State* L, int idx, engine::Callback<R(A...)>& out) {
+        if (lua_isnoneornil(L, idx)) {
+            out = nullptr;
+            return true;
+        }
+        if (lua_type(L, idx) != LUA_TFUNCTION) return false;
+        out = engine::Callback<R(A...)>(detail::functionOwner(), detail::functionKey(L, idx),
+                                        detail::scriptFunction<R, A...>(Ref::fromStack(L, idx)));
+        return true;
+    }
+};
 
 }  // namespace script

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "script/EngineClasses.h"
 #include "script/Hotfix.h"
 #include "script/Log.h"
 
@@ -23,18 +24,120 @@ State::State() {
     }
     luaL_openlibs(L_);
     detail::installHotfix(L_);
+    confineLoading();
+    detail::bindEngineClasses(L_);
+    detail::publishGlobalClasses(L_);
+}
 
-    // Our searcher goes right after the preload one, ahead of the file and C-library searchers.
-    lua_getglobal(L_, "package");
-    lua_getfield(L_, -1, "searchers");
-    for (lua_Integer i = static_cast<lua_Integer>(lua_rawlen(L_, -1)); i >= 2; --i) {
-        lua_rawgeti(L_, -1, i);
-        lua_rawseti(L_, -2, i + 1);
-    }
-    lua_pushlightuserdata(L_, this);
-    lua_pushcclosure(L_, &State::searcher, 1);
-    lua_rawseti(L_, -2, 2);
-    lua_pop(L_, 2);
+namespace {
+
+// load/loadfile wrappers: the original (upvalue 1) with its mode argument (at `modeArg`) forced to
+// text. Scripts cannot reach the originals: the debug library is cut to its traceback.
+template <int modeArg>
+int textOnly(lua_State* L) {
+    if (lua_gettop(L) < modeArg) lua_settop(L, modeArg);
+    lua_pushliteral(L, "t");
+    lua_replace(L, modeArg);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int textOnlyDofile(lua_State* L) {
+    const char* file = luaL_optstring(L, 1, nullptr);
+    lua_settop(L, 1);
+    if (luaL_loadfilex(L, file, "t") != LUA_OK) return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+}  // namespace
+
+void State::confineLoading() {
+    lua_State* L = L_;
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, &textOnly<3>, 1);
+    lua_setglobal(L, "load");
+    lua_getglobal(L, "loadfile");
+    lua_pushcclosure(L, &textOnly<2>, 1);
+    lua_setglobal(L, "loadfile");
+    lua_pushcfunction(L, &textOnlyDofile);
+    lua_setglobal(L, "dofile");
+
+    // Of the debug library only the traceback: the rest reaches upvalues, metatables and registry
+    // entries the binding relies on.
+    lua_getglobal(L, "debug");
+    lua_createtable(L, 0, 1);
+    lua_getfield(L, -2, "traceback");
+    lua_setfield(L, -2, "traceback");
+    lua_setglobal(L, "debug");
+    lua_pop(L, 1);
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaded");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "debug");
+    lua_pop(L, 1);
+
+    // No native code: no loadlib, no C path, no C searchers. The searchers are: preload, the loader,
+    // and the script folder's text files.
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "path");
+    lua_getfield(L, -1, "searchers");
+    lua_rawgeti(L, -1, 1);  // preload
+    lua_createtable(L, 3, 0);
+    lua_insert(L, -2);
+    lua_rawseti(L, -2, 1);
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, &State::searcher, 1);
+    lua_rawseti(L, -2, 2);
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, &State::fileSearcher, 1);
+    lua_rawseti(L, -2, 3);
+    lua_setfield(L, -3, "searchers");
+    lua_pop(L, 2);
+}
+
+void State::setScriptFolder(const std::string& folder) {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    scriptFolder_ = std::move(base);
+}
+
+int State::fileSearcher(lua_State* L) {
+    int n = [](lua_State* L) -> int {
+        auto* self = static_cast<State*>(lua_touserdata(L, lua_upvalueindex(1)));
+        if (lua_type(L, 1) != LUA_TSTRING) return detail::pushError(L, "module name must be a string");
+        const std::string name = lua_tostring(L, 1);
+        if (self->scriptFolder_.empty()) {
+            lua_pushliteral(L, "no script folder");
+            return 1;
+        }
+        std::string path = self->scriptFolder_;
+        for (char c : name)
+            path += c == '.' ? '/' : c;
+        path += ".lua";
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            std::fclose(f);
+        } else {
+            const std::string missing = "no file '" + path + "'";
+            lua_pushlstring(L, missing.data(), missing.size());
+            return 1;
+        }
+        if (luaL_loadfilex(L, path.c_str(), "t") != LUA_OK) {
+            std::string msg =
+                "error loading module '" + name + "' from file '" + path + "':\n\t" + lua_tostring(L, -1);
+            lua_pop(L, 1);
+            return detail::pushError(L, msg);
+        }
+        lua_pushlstring(L, path.data(), path.size());
+        return 2;
+    }(L);
+    return n < 0 ? detail::raise(L) : n;
 }
 
 int State::searcher(lua_State* L) {
@@ -63,6 +166,19 @@ int State::searcher(lua_State* L) {
             std::string msg = "error loading module '" + name + "': " + lua_tostring(L, -1);
             lua_pop(L, 1);
             return detail::pushError(L, msg);
+        }
+        if (self->environment_) {
+            Ref env;
+            try {
+                env = self->environment_(name);
+            } catch (...) {
+                lua_pop(L, 1);
+                return detail::pushError(L, "loading module '" + name + "' failed: no environment");
+            }
+            if (env) {
+                env.push(L);
+                if (!lua_setupvalue(L, -2, 1)) lua_pop(L, 1);
+            }
         }
         lua_pushlstring(L, name.data(), name.size());
         return 2;

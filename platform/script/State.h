@@ -10,7 +10,10 @@
 
 namespace script {
 
-// The program's one Lua state (standard libraries open, the global function `hotfix` installed).
+// The program's one Lua state (standard libraries open, the global function `hotfix` installed, the
+// class tables of the bound classes published). Scripts are content: binary chunks are refused
+// everywhere (load, loadfile, dofile, require), no native library can be loaded, and the debug
+// library offers only its traceback.
 // Made on first use and kept for the whole run: it is never closed, so references held by statics
 // stay valid until exit. Main thread only.
 class State {
@@ -33,6 +36,13 @@ public:
     // The source `require` asks first (after preloaded modules), with the module name exactly as
     // required; when it answers none the other searchers are tried. Text chunks only.
     void setModuleLoader(ModuleLoader loader) { loader_ = std::move(loader); }
+    // The environment (_ENV) a module of the loader runs in; none (or no function) means the globals.
+    using ModuleEnvironment = std::function<Ref(std::string_view name)>;
+    void setModuleEnvironment(ModuleEnvironment environment) { environment_ = std::move(environment); }
+
+    // The one folder the state's own file searcher looks in after the loader (`?.lua` there), text
+    // chunks only. Until it is set no file is searched; native modules are never loaded.
+    void setScriptFolder(const std::string& folder);
 
     // One incremental step of the garbage collector.
     void gcStep() const;
@@ -40,9 +50,13 @@ public:
 private:
     State();
     static int searcher(lua_State* L);
+    static int fileSearcher(lua_State* L);
+    void confineLoading();
 
     lua_State* L_ = nullptr;
     ModuleLoader loader_;
+    ModuleEnvironment environment_;
+    std::string scriptFolder_;
 };
 
 }  // namespace script

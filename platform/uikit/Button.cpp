@@ -4,6 +4,7 @@
 #include "uikit/Controller.h"
 #include "uikit/Root.h"
 #include "uikit/Runtime.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/XmlUtil.h"
 
 namespace uikit {
@@ -168,6 +169,30 @@ void Button::setupAfterAdd(const pugi::xml_node& e) {
     if (hasAttr(x, "controller") && parent())
         if (Controller* c = parent()->getController(attrStr(x, "controller")))
             setRelatedController(c, attrInt(x, "page", 0));
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Button);
+
+void Button::scriptBind(script::Binder<Button>& b) {
+    b.name("uikit.Button")
+        .base<Label>()
+        .function("create", [] { return create<Button>(); })
+        .property("mode", &Button::mode, &Button::setMode)
+        .property("selected", &Button::selected, &Button::setSelected)
+        .property("selectedTitle", &Button::selectedTitle, &Button::setSelectedTitle)
+        .property("selectedIcon", &Button::selectedIcon, &Button::setSelectedIcon)
+        .method("setRelatedController", &Button::setRelatedController)
+        .property("relatedController",
+                  [](Button& btn) { return detail::scriptObject(btn.relatedController()); })
+        .property("relatedPage", &Button::relatedPage)
+        .property("sound", &Button::sound, &Button::setSound)
+        .property("soundVolumeScale", &Button::soundVolumeScale, &Button::setSoundVolumeScale)
+        .field("changeStateOnClick", &Button::changeStateOnClick)
+        .method("isDown", &Button::isDown)
+        .property("state", &Button::state)
+        .property("onChanged", [](Button& btn) { return &btn.onChanged; });
 }
 
 }  // namespace uikit

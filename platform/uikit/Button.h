@@ -55,6 +55,8 @@ public:
 
     EventListener onChanged{this, "onChanged"};
 
+    static void scriptBind(script::Binder<Button>& b);
+
 protected:
     void constructExtension(const pugi::xml_node& item) override;
     void setupAfterAdd(const pugi::xml_node& entry) override;

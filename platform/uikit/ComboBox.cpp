@@ -7,6 +7,7 @@
 #include "uikit/Loader.h"
 #include "uikit/Package.h"
 #include "uikit/Root.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/TextField.h"
 #include "uikit/XmlUtil.h"
 
@@ -160,6 +161,27 @@ void ComboBox::setupAfterAdd(const pugi::xml_node& e) {
     visibleItemCount = attrInt(x, "visibleItemCount", visibleItemCount);
     setItems(std::move(items));
     if (hasAttr(x, "selectedIndex")) setSelectedIndex(attrInt(x, "selectedIndex", 0));
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::ComboBox);
+
+void ComboBox::scriptBind(script::Binder<ComboBox>& b) {
+    b.name("uikit.ComboBox")
+        .base<Component>()
+        .function("create", [] { return create<ComboBox>(); })
+        .property("items", &ComboBox::items, &ComboBox::setItems)
+        .property("values", &ComboBox::values, &ComboBox::setValues)
+        .property("icons", &ComboBox::icons, &ComboBox::setIcons)
+        .property("selectedIndex", &ComboBox::selectedIndex, &ComboBox::setSelectedIndex)
+        .property("text", &ComboBox::text)
+        .property("value", &ComboBox::value, &ComboBox::setValue)
+        .field("visibleItemCount", &ComboBox::visibleItemCount)
+        .field("itemHeight", &ComboBox::itemHeight)
+        .property("dropdown", &ComboBox::dropdown)
+        .method("isDropdownShown", &ComboBox::isDropdownShown)
+        .property("onChanged", [](ComboBox& c) { return &c.onChanged; });
 }
 
 }  // namespace uikit

@@ -40,6 +40,8 @@ public:
 
     EventListener onChanged{this, "onChanged"};
 
+    static void scriptBind(script::Binder<ComboBox>& b);
+
 protected:
     void constructExtension(const pugi::xml_node& item) override;
     void setupAfterAdd(const pugi::xml_node& entry) override;

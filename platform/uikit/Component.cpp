@@ -9,6 +9,7 @@
 #include "uikit/Group.h"
 #include "uikit/PackageItem.h"
 #include "uikit/Runtime.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/ScrollPane.h"
 #include "uikit/Transition.h"
 #include "uikit/XmlUtil.h"
@@ -316,6 +317,60 @@ void Component::constructFromResource() {
         setupScroll(attrEnum(x, "scroll", ScrollType::Vertical, parseScroll), attrBool(x, "pageMode", false));
     updateScrollContent();
     onConstruct();
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Component);
+
+void Component::scriptBind(script::Binder<Component>& b) {
+    using detail::ScriptOptional;
+    b.name("uikit.Component")
+        .base<Object>()
+        .function("create", [] { return create<Component>(); })
+        .method("addChild", &Component::addChild)
+        .method("addChildAt", &Component::addChildAt)
+        .method("removeChild",
+                [](Component& c, Object* child, ScriptOptional<bool> dispose) {
+                    return c.removeChild(child, dispose.valueOr(false));
+                })
+        .method("removeChildAt",
+                [](Component& c, int index, ScriptOptional<bool> dispose) {
+                    return c.removeChildAt(index, dispose.valueOr(false));
+                })
+        .method("removeChildren",
+                [](Component& c, ScriptOptional<int> begin, ScriptOptional<int> end,
+                   ScriptOptional<bool> dispose) {
+                    c.removeChildren(begin.valueOr(0), end.valueOr(-1), dispose.valueOr(false));
+                })
+        .method("getChildAt", &Component::getChildAt)
+        .method("getChild", [](Component& c, std::string_view name) { return c.getChild(name); })
+        .method("getChildById", &Component::getChildById)
+        .method("getChildByPath", &Component::getChildByPath)
+        .method("getChildIndex", &Component::getChildIndex)
+        .method("setChildIndex", &Component::setChildIndex)
+        .method("swapChildren", &Component::swapChildren)
+        .method("swapChildrenAt", &Component::swapChildrenAt)
+        .property("numChildren", &Component::numChildren)
+        .property("children", &Component::children)
+        .method("getController", &Component::getController)
+        .method("getControllerAt", &Component::getControllerAt)
+        .property("numControllers", &Component::numControllers)
+        .method("addController",
+                [](Component& c, std::string name, std::vector<std::string> pages) {
+                    return c.addController(std::move(name), pages);
+                })
+        .method("getTransition", &Component::getTransition)
+        .method("getTransitionAt", &Component::getTransitionAt)
+        .property("numTransitions", &Component::numTransitions)
+        .property("clipping", &Component::clipping, &Component::setClipping)
+        .property("opaque", &Component::opaque, &Component::setOpaque)
+        .property("scrollPane", &Component::scrollPane)
+        .method("setupScroll",
+                [](Component& c, ScrollType type, ScriptOptional<bool> pageMode) {
+                    return c.setupScroll(type, pageMode.valueOr(false));
+                })
+        .method("invalidateBatchingState", &Component::invalidateBatchingState);
 }
 
 }  // namespace uikit

@@ -82,6 +82,8 @@ public:
 
     Object* hitTest(Vec2 local) override;
 
+    static void scriptBind(script::Binder<Component>& b);
+
 protected:
     friend class Controller;
     friend class ScrollPane;

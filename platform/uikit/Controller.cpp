@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "uikit/Component.h"
+#include "uikit/ScriptValues.h"
 
 namespace uikit {
 
@@ -61,6 +62,28 @@ void Controller::clearPages() {
     pages_.clear();
     previous_ = selected_;
     selected_ = -1;
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Controller);
+
+void Controller::scriptBind(script::Binder<Controller>& b) {
+    b.name("uikit.Controller")
+        .property("name", &Controller::name)
+        .property("parent", &Controller::parent)
+        .property("selectedIndex", &Controller::selectedIndex, &Controller::setSelectedIndex)
+        .property("selectedPage", &Controller::selectedPage, &Controller::setSelectedPage)
+        .property("previousIndex", &Controller::previousIndex)
+        .property("previousPage", &Controller::previousPage)
+        .property("pageCount", &Controller::pageCount)
+        .method("pageName", &Controller::pageName)
+        .method("pageIndex", &Controller::pageIndex)
+        .method("hasPage", &Controller::hasPage)
+        .method("addPage",
+                [](Controller& c, detail::ScriptOptional<std::string> name) { c.addPage(name.valueOr({})); })
+        .method("clearPages", &Controller::clearPages)
+        .property("onChanged", [](Controller& c) { return &c.onChanged; });
 }
 
 }  // namespace uikit

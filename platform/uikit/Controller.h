@@ -41,6 +41,8 @@ public:
     // After every change of the selection; sender = the owning component, data = this controller.
     EventListener onChanged;
 
+    static void scriptBind(script::Binder<Controller>& b);
+
 private:
     Component* owner_;
     std::string name_;

@@ -7,6 +7,11 @@
 #include "uikit/Delegate.h"
 #include "uikit/Types.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 namespace uikit {
 
 class Object;
@@ -15,6 +20,8 @@ class Object;
 struct InputEvent {
     float x = 0, y = 0;
     int touchId = 0;
+
+    static void scriptBind(script::Binder<InputEvent>& b);
 };
 
 // What a handler receives: the object whose listener runs (sender), the object
@@ -40,6 +47,8 @@ public:
         if (auto* p = std::any_cast<T>(&data)) return *p;
         return T{};
     }
+
+    static void scriptBind(script::Binder<EventContext>& b);
 
 private:
     bool stopped_ = false;
@@ -71,6 +80,8 @@ public:
     bool call(std::any data = {});
     // Calls every handler with the given context (its sender is set to the owner).
     void dispatch(EventContext& context);
+
+    static void scriptBind(script::Binder<EventListener>& b);
 
 private:
     struct Entry {

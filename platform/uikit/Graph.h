@@ -30,6 +30,8 @@ public:
     // Destroy the shown engine object when the holder is disposed.
     bool destroyNativeOnDispose = false;
 
+    static void scriptBind(script::Binder<Graph>& b);
+
 protected:
     void setupBeforeAdd(const pugi::xml_node& entry) override;
 

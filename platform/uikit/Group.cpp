@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "uikit/Component.h"
+#include "uikit/ScriptValues.h"
 
 namespace uikit {
 
@@ -41,6 +42,18 @@ void Group::handlePositionChanged() {
     for (Object* m : members())
         m->setXY(m->x() + dx, m->y() + dy);
     moving_ = false;
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Group);
+
+void Group::scriptBind(script::Binder<Group>& b) {
+    b.name("uikit.Group")
+        .base<Object>()
+        .function("create", [] { return create<Group>(); })
+        .property("members", &Group::members)
+        .method("updateBounds", &Group::updateBounds);
 }
 
 }  // namespace uikit

@@ -17,6 +17,8 @@ public:
     void updateBounds();
     Object* hitTest(Vec2) override { return nullptr; }
 
+    static void scriptBind(script::Binder<Group>& b);
+
 protected:
     void handlePositionChanged() override;
 

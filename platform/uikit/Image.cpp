@@ -1,6 +1,7 @@
 #include "uikit/Image.h"
 
 #include "uikit/PackageItem.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/XmlUtil.h"
 
 namespace uikit {
@@ -20,6 +21,25 @@ void Image::setupBeforeAdd(const pugi::xml_node& e) {
     fillOrigin_ = attrInt(e, "fillOrigin", 0);
     fillClockwise_ = attrBool(e, "fillClockwise", true);
     setFillAmount(attrFloat(e, "fillAmount", 1));
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Image);
+
+void Image::scriptBind(script::Binder<Image>& b) {
+    using detail::ScriptColor;
+    b.name("uikit.Image")
+        .base<Object>()
+        .function("create", [] { return create<Image>(); })
+        .property(
+            "color", [](Image& i) { return ScriptColor{i.color()}; },
+            [](Image& i, ScriptColor c) { i.setColor(c.value); })
+        .property("flip", &Image::flip, &Image::setFlip)
+        .property("fillMethod", &Image::fillMethod, &Image::setFillMethod)
+        .property("fillOrigin", &Image::fillOrigin, &Image::setFillOrigin)
+        .property("fillClockwise", &Image::fillClockwise, &Image::setFillClockwise)
+        .property("fillAmount", &Image::fillAmount, &Image::setFillAmount);
 }
 
 }  // namespace uikit

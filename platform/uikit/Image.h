@@ -28,6 +28,8 @@ public:
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float a) { fillAmount_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
 
+    static void scriptBind(script::Binder<Image>& b);
+
 protected:
     void constructFromResource() override;
     void setupBeforeAdd(const pugi::xml_node& entry) override;

@@ -1,5 +1,6 @@
 #include "uikit/InputField.h"
 
+#include "uikit/ScriptValues.h"
 #include "uikit/XmlUtil.h"
 
 namespace uikit {
@@ -32,6 +33,22 @@ void InputField::setupBeforeAdd(const pugi::xml_node& e) {
     maxLength_ = attrInt(e, "maxLength", 0);
     password_ = attrBool(e, "password", false);
     editable_ = attrBool(e, "editable", true);
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::InputField);
+
+void InputField::scriptBind(script::Binder<InputField>& b) {
+    b.name("uikit.InputField")
+        .base<TextField>()
+        .function("create", [] { return create<InputField>(); })
+        .property("promptText", &InputField::promptText, &InputField::setPromptText)
+        .property("maxLength", &InputField::maxLength, &InputField::setMaxLength)
+        .property("password", &InputField::password, &InputField::setPassword)
+        .property("editable", &InputField::editable, &InputField::setEditable)
+        .property("onChanged", [](InputField& f) { return &f.onChanged; })
+        .property("onSubmit", [](InputField& f) { return &f.onSubmit; });
 }
 
 }  // namespace uikit

@@ -30,6 +30,8 @@ public:
     EventListener onChanged{this, "onChanged"};
     EventListener onSubmit{this, "onSubmit"};
 
+    static void scriptBind(script::Binder<InputField>& b);
+
 protected:
     void setupBeforeAdd(const pugi::xml_node& entry) override;
 

@@ -1,6 +1,7 @@
 #include "uikit/Label.h"
 
 #include "uikit/Loader.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/TextField.h"
 #include "uikit/XmlUtil.h"
 
@@ -78,6 +79,25 @@ void Label::setupAfterAdd(const pugi::xml_node& e) {
     if (hasAttr(x, "icon")) setIcon(attrStr(x, "icon"));
     if (hasAttr(x, "titleColor")) setTitleColor(attrColor(x, "titleColor", titleColor()));
     if (hasAttr(x, "titleFontSize")) setTitleFontSize(attrFloat(x, "titleFontSize", titleFontSize()));
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Label);
+
+void Label::scriptBind(script::Binder<Label>& b) {
+    using detail::ScriptColor;
+    b.name("uikit.Label")
+        .base<Component>()
+        .function("create", [] { return create<Label>(); })
+        .property("title", &Label::title, &Label::setTitle)
+        .property("text", &Label::text, &Label::setText)
+        .property("icon", &Label::icon, &Label::setIcon)
+        .property(
+            "titleColor", [](Label& l) { return ScriptColor{l.titleColor()}; },
+            [](Label& l, ScriptColor c) { l.setTitleColor(c.value); })
+        .property("titleFontSize", &Label::titleFontSize, &Label::setTitleFontSize)
+        .method("getTextField", &Label::getTextField);
 }
 
 }  // namespace uikit

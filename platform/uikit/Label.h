@@ -28,6 +28,8 @@ public:
     // The text field that shows the title, none when there is none.
     TextField* getTextField() const;
 
+    static void scriptBind(script::Binder<Label>& b);
+
 protected:
     void constructExtension(const pugi::xml_node& item) override;
     void setupAfterAdd(const pugi::xml_node& entry) override;

@@ -7,6 +7,7 @@
 #include "uikit/Button.h"
 #include "uikit/Package.h"
 #include "uikit/Runtime.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/ScrollPane.h"
 #include "uikit/XmlUtil.h"
 
@@ -788,6 +789,89 @@ void List::setupAfterAdd(const pugi::xml_node& e) {
         else
             setVirtual();
     }
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::List);
+
+void List::scriptBind(script::Binder<List>& b) {
+    using detail::ScriptOptional;
+    using Url = ScriptOptional<std::string>;
+    b.name("uikit.List")
+        .base<Component>()
+        .function("create", [] { return create<List>(); })
+        // Read back as a function that runs the list's renderer of the moment (nil when none is set);
+        // it does nothing once the list is gone, so a script may keep it.
+        .property(
+            "itemRenderer",
+            [](List& l) -> std::function<void(int, Object*)> {
+                if (!l.itemRenderer) return {};
+                return [list = Ref<List>(&l)](int index, Object* item) {
+                    if (list) list->itemRenderer(index, item);
+                };
+            },
+            [](List& l, ItemRenderer r) { l.itemRenderer = std::move(r); })
+        .property(
+            "itemProvider",
+            [](List& l) -> std::function<std::string(int)> {
+                if (!l.itemProvider) return {};
+                return [list = Ref<List>(&l)](int index) {
+                    return list ? list->itemProvider(index) : std::string();
+                };
+            },
+            [](List& l, ItemProvider p) { l.itemProvider = std::move(p); })
+        .property("onClickItem", [](List& l) { return &l.onClickItem; })
+        .property("defaultItem", &List::defaultItem, &List::setDefaultItem)
+        .property("layout", &List::layout, &List::setLayout)
+        .property("lineGap", &List::lineGap, &List::setLineGap)
+        .property("columnGap", &List::columnGap, &List::setColumnGap)
+        .property("lineCount", &List::lineCount, &List::setLineCount)
+        .property("columnCount", &List::columnCount, &List::setColumnCount)
+        .property("align", &List::align, &List::setAlign)
+        .property("verticalAlign", &List::verticalAlign, &List::setVerticalAlign)
+        .property("autoResizeItem", &List::autoResizeItem, &List::setAutoResizeItem)
+        .field("selectionMode", &List::selectionMode)
+        .property("numItems", &List::numItems, &List::setNumItems)
+        .method("addItemFromPool", [](List& l, Url url) { return l.addItemFromPool(url.valueOr({})); })
+        .method("addItem", [](List& l, Url url) { return l.addItem(url.valueOr({})); })
+        .method("getFromPool", [](List& l, Url url) { return l.getFromPool(url.valueOr({})); })
+        .method("returnToPool", &List::returnToPool)
+        .method("removeChildToPoolAt", &List::removeChildToPoolAt)
+        .method("removeChildToPool", &List::removeChildToPool)
+        .method("removeChildrenToPool",
+                [](List& l, ScriptOptional<int> begin, ScriptOptional<int> end) {
+                    l.removeChildrenToPool(begin.valueOr(0), end.valueOr(-1));
+                })
+        .property("poolSize", &List::poolSize)
+        .property("selectedIndex", &List::selectedIndex, &List::setSelectedIndex)
+        .method("getSelection", &List::getSelection)
+        .method("addSelection",
+                [](List& l, int index, ScriptOptional<bool> scroll) {
+                    l.addSelection(index, scroll.valueOr(false));
+                })
+        .method("removeSelection", &List::removeSelection)
+        .method("clearSelection", &List::clearSelection)
+        .method("selectAll", &List::selectAll)
+        .method("setVirtual", &List::setVirtual)
+        .method("setVirtualAndLoop", &List::setVirtualAndLoop)
+        .method("isVirtual", &List::isVirtual)
+        .method("isLooping", &List::isLooping)
+        .method("refreshVirtualList", &List::refreshVirtualList)
+        .method("childIndexToItemIndex", &List::childIndexToItemIndex)
+        .method("itemIndexToChildIndex", &List::itemIndexToChildIndex)
+        .method("itemAt", &List::itemAt)
+        .method("getFirstChildInView", &List::getFirstChildInView)
+        .property("firstVisibleItemIndex", &List::firstVisibleItemIndex)
+        .method("scrollToView",
+                [](List& l, int index, ScriptOptional<bool> ani, ScriptOptional<bool> setFirst) {
+                    l.scrollToView(index, ani.valueOr(false), setFirst.valueOr(false));
+                })
+        .method("resizeToFit",
+                [](List& l, ScriptOptional<int> itemCount, ScriptOptional<float> minSize) {
+                    l.resizeToFit(itemCount.valueOr(1 << 30), minSize.valueOr(0));
+                })
+        .method("itemRect", &List::itemRect);
 }
 
 }  // namespace uikit

@@ -101,6 +101,8 @@ public:
     // The rectangle of an item in content coordinates.
     Rect itemRect(int itemIndex) const;
 
+    static void scriptBind(script::Binder<List>& b);
+
 protected:
     void setupBeforeAdd(const pugi::xml_node& entry) override;
     void setupAfterAdd(const pugi::xml_node& entry) override;

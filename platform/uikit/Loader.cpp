@@ -6,7 +6,9 @@
 #include "uikit/Builder.h"
 #include "uikit/Component.h"
 #include "uikit/MovieClip.h"
+#include "uikit/ObjectFactory.h"
 #include "uikit/Package.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/XmlUtil.h"
 
 namespace uikit {
@@ -237,6 +239,35 @@ void Loader::setupBeforeAdd(const pugi::xml_node& e) {
     playing_ = attrBool(e, "playing", true);
     frame_ = attrInt(e, "frame", 0);
     setURL(attrStr(e, "url"));
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Loader);
+
+void Loader::scriptBind(script::Binder<Loader>& b) {
+    using detail::ScriptColor;
+    b.name("uikit.Loader")
+        .base<Object>()
+        .function("create", [] { return ObjectFactory::newLoader(); })
+        .property("url", &Loader::url, &Loader::setURL)
+        .property("align", &Loader::align, &Loader::setAlign)
+        .property("verticalAlign", &Loader::verticalAlign, &Loader::setVerticalAlign)
+        .property("fill", &Loader::fill, &Loader::setFill)
+        .property("shrinkOnly", &Loader::shrinkOnly, &Loader::setShrinkOnly)
+        .property("autoSize", &Loader::autoSize, &Loader::setAutoSize)
+        .property(
+            "color", [](Loader& l) { return ScriptColor{l.color()}; },
+            [](Loader& l, ScriptColor c) { l.setColor(c.value); })
+        .property("playing", &Loader::playing, &Loader::setPlaying)
+        .property("frame", &Loader::frame, &Loader::setFrame)
+        .property("movieClip", &Loader::movieClip)
+        .property("component", &Loader::component)
+        .property("loadFailed", &Loader::loadFailed)
+        .property("contentX", &Loader::contentX)
+        .property("contentY", &Loader::contentY)
+        .property("contentWidth", &Loader::contentWidth)
+        .property("contentHeight", &Loader::contentHeight);
 }
 
 }  // namespace uikit

@@ -55,6 +55,8 @@ public:
     float contentWidth() const { return contentW_; }
     float contentHeight() const { return contentH_; }
 
+    static void scriptBind(script::Binder<Loader>& b);
+
 protected:
     // A URL that is no item of a loaded package. Report with onExternalLoadSuccess
     // or onExternalLoadFailed (now or later).

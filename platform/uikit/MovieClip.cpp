@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "uikit/PackageItem.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/XmlUtil.h"
 
 namespace uikit {
@@ -114,6 +115,34 @@ void MovieClip::stepFrame() {
         return;
     }
     frame_ = swing_ ? std::min(first + 1, last) : first;
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::MovieClip);
+
+void MovieClip::scriptBind(script::Binder<MovieClip>& b) {
+    using detail::ScriptOptional;
+    b.name("uikit.MovieClip")
+        .base<Object>()
+        .function("create", [] { return create<MovieClip>(); })
+        .property("playing", &MovieClip::playing, &MovieClip::setPlaying)
+        .property("frame", &MovieClip::frame, &MovieClip::setFrame)
+        .property("frameCount", &MovieClip::frameCount)
+        .property("interval", &MovieClip::interval)
+        .property("repeatDelay", &MovieClip::repeatDelay)
+        .property("swing", &MovieClip::swing)
+        .property("timeScale", &MovieClip::timeScale, &MovieClip::setTimeScale)
+        .property(
+            "color", [](MovieClip& m) { return detail::ScriptColor{m.color()}; },
+            [](MovieClip& m, detail::ScriptColor c) { m.setColor(c.value); })
+        .method("setPlaySettings",
+                [](MovieClip& m, ScriptOptional<int> start, ScriptOptional<int> end,
+                   ScriptOptional<int> times, ScriptOptional<int> endAt) {
+                    m.setPlaySettings(start.valueOr(0), end.valueOr(-1), times.valueOr(0), endAt.valueOr(-1));
+                })
+        .method("rewind", &MovieClip::rewind)
+        .property("onPlayEnd", [](MovieClip& m) { return &m.onPlayEnd; });
 }
 
 }  // namespace uikit

@@ -39,6 +39,8 @@ public:
     // Frames of a clip made in code.
     void setFrames(int count, float interval, float repeatDelay = 0, bool swing = false);
 
+    static void scriptBind(script::Binder<MovieClip>& b);
+
 protected:
     void constructFromResource() override;
     void setupBeforeAdd(const pugi::xml_node& entry) override;

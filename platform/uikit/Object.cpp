@@ -12,6 +12,7 @@
 #include "uikit/Relations.h"
 #include "uikit/Root.h"
 #include "uikit/Runtime.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/XmlUtil.h"
 
 namespace uikit {
@@ -363,6 +364,74 @@ void Object::setupAfterAdd(const pugi::xml_node& e) {
         auto pages = parseIntList(attrStr(gear, "pages"));
         if (c && pages) setDisplayGear(c, *pages);
     }
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Object);
+
+void Object::scriptBind(script::Binder<Object>& b) {
+    using detail::ScriptOptional;
+    b.name("uikit.Object")
+        .property("id", &Object::id)
+        .property("name", &Object::name, &Object::setName)
+        .property("type", &Object::type)
+        .property("resourceURL", &Object::resourceURL)
+        .method("isDisposed", &Object::isDisposed)
+        .method("dispose", &Object::dispose)
+        .property("x", &Object::x, &Object::setX)
+        .property("y", &Object::y, &Object::setY)
+        .method("setXY", &Object::setXY)
+        .property("width", &Object::width, &Object::setWidth)
+        .property("height", &Object::height, &Object::setHeight)
+        .method("setSize", &Object::setSize)
+        .property("scaleX", &Object::scaleX, &Object::setScaleX)
+        .property("scaleY", &Object::scaleY, &Object::setScaleY)
+        .method("setScale", &Object::setScale)
+        .property("actualWidth", &Object::actualWidth)
+        .property("actualHeight", &Object::actualHeight)
+        .property("pivotX", &Object::pivotX)
+        .property("pivotY", &Object::pivotY)
+        .property("pivotAsAnchor", &Object::pivotAsAnchor)
+        .method("setPivot",
+                [](Object& o, float px, float py, ScriptOptional<bool> asAnchor) {
+                    o.setPivot(px, py, asAnchor.valueOr(false));
+                })
+        .property("rotation", &Object::rotation, &Object::setRotation)
+        .property("alpha", &Object::alpha, &Object::setAlpha)
+        .property("visible", &Object::visible, &Object::setVisible)
+        .property("touchable", &Object::touchable, &Object::setTouchable)
+        .property("grayed", &Object::grayed, &Object::setGrayed)
+        .property("enabled", &Object::enabled, &Object::setEnabled)
+        .method("center",
+                [](Object& o, ScriptOptional<bool> restraint) { o.center(restraint.valueOr(false)); })
+        .property("parent", &Object::parent)
+        .method("removeFromParent", &Object::removeFromParent)
+        .property("onStage", &Object::onStage)
+        .property("root", &Object::root)
+        .property("internalVisible", &Object::internalVisible)
+        .method("containsObject", &Object::containsObject)
+        .method("localToParent", &Object::localToParent)
+        .method("parentToLocal", &Object::parentToLocal)
+        .method("localToRoot", [](Object& o, Vec2 p) { return o.localToRoot(p); })
+        .method("rootToLocal", &Object::rootToLocal)
+        .method("localToGlobal", &Object::localToGlobal)
+        .method("globalToLocal", &Object::globalToLocal)
+        .method("transformPoint", &Object::transformPoint)
+        .method("addRelation",
+                [](Object& o, Object* target, RelationType type, ScriptOptional<bool> usePercent) {
+                    o.addRelation(target, type, usePercent.valueOr(false));
+                })
+        .method("removeRelation", &Object::removeRelation)
+        .method("clearRelations", &Object::clearRelations)
+        .method("hasRelation", &Object::hasRelation)
+        .property("onClick", [](Object& o) { return &o.onClick; })
+        .property("onTouchBegin", [](Object& o) { return &o.onTouchBegin; })
+        .property("onTouchEnd", [](Object& o) { return &o.onTouchEnd; })
+        .property("onAddedToStage", [](Object& o) { return &o.onAddedToStage; })
+        .property("onRemovedFromStage", [](Object& o) { return &o.onRemovedFromStage; })
+        .property("onSizeChanged", [](Object& o) { return &o.onSizeChanged; })
+        .property("onPositionChanged", [](Object& o) { return &o.onPositionChanged; });
 }
 
 }  // namespace uikit

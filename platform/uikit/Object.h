@@ -170,6 +170,8 @@ public:
     virtual Object* hitTest(Vec2 local);
     bool containsObject(const Object* o) const;  // o is this or a descendant
 
+    static void scriptBind(script::Binder<Object>& b);
+
 protected:
     // Internal steps of the kinds; overriding classes call the base first.
     virtual void handleSizeChanged() {}

@@ -7,6 +7,7 @@
 #include "engine/Debug.h"
 #include "uikit/Builder.h"
 #include "uikit/PackageReader.h"
+#include "uikit/ScriptValues.h"
 
 namespace uikit {
 
@@ -213,6 +214,30 @@ Object* Package::createObject(std::string_view resName) const {
         return nullptr;
     }
     return detail::Builder::build(item);
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Package);
+
+void Package::scriptBind(script::Binder<Package>& b) {
+    using Self = Package;
+    b.name("uikit.Package")
+        .function("createObject", [](std::string pkgName,
+                                     std::string resName) { return Self::createObject(pkgName, resName); })
+        .function("createObjectFromURL", [](std::string_view url) { return Self::createObjectFromURL(url); })
+        .function("getItemURL",
+                  [](std::string pkgName, std::string resName) { return Self::getItemURL(pkgName, resName); })
+        .function("normalizeURL", [](std::string_view url) { return Self::normalizeURL(url); })
+        .function("getByName", [](std::string_view name) { return Self::getByName(name); })
+        .function("getById", [](std::string_view id) { return Self::getById(id); })
+        .property("id", &Package::id)
+        .property("name", &Package::name)
+        .property("source", &Package::source)
+        .method("hasItem", &Package::hasItem)
+        .method("containsURL", &Package::containsURL)
+        .method("itemURL", &Package::itemURL)
+        .method("createObject", [](Package& p, std::string_view resName) { return p.createObject(resName); });
 }
 
 }  // namespace uikit

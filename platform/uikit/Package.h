@@ -6,7 +6,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Lifetime.h"
 #include "uikit/PackageItem.h"
+
+namespace script {
+template <class T>
+class Binder;
+}
 
 namespace uikit {
 
@@ -71,6 +77,11 @@ public:
     Object* createObject(std::string_view resName) const;
     const std::vector<std::shared_ptr<PackageItem>>& items() const { return items_; }
 
+    // Ends when the package is removed (scripts holding it see it gone).
+    std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
+
+    static void scriptBind(script::Binder<Package>& b);
+
 private:
     friend class detail::Builder;
     friend class PackageReader;
@@ -78,6 +89,7 @@ private:
     std::vector<std::shared_ptr<PackageItem>> items_;
     std::unordered_map<std::string, size_t> byId_, byName_;
     std::shared_ptr<pugi::xml_document> document_;
+    engine::Lifetime alive_;
 };
 
 }  // namespace uikit

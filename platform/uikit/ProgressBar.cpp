@@ -6,6 +6,7 @@
 
 #include "uikit/Image.h"
 #include "uikit/Label.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/TextField.h"
 #include "uikit/XmlUtil.h"
 
@@ -148,6 +149,25 @@ void ProgressBar::setupAfterAdd(const pugi::xml_node& e) {
             value_ = attrFloat(x, "value", static_cast<float>(value_));
             update(value_);
         }
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::ProgressBar);
+
+void ProgressBar::scriptBind(script::Binder<ProgressBar>& b) {
+    b.name("uikit.ProgressBar")
+        .base<Component>()
+        .function("create", [] { return create<ProgressBar>(); })
+        .property("min", &ProgressBar::min, &ProgressBar::setMin)
+        .property("max", &ProgressBar::max, &ProgressBar::setMax)
+        .property("value", &ProgressBar::value, &ProgressBar::setValue)
+        .property("titleType", &ProgressBar::titleType, &ProgressBar::setTitleType)
+        .property("reverse", &ProgressBar::reverse, &ProgressBar::setReverse)
+        .method("tweenValue", &ProgressBar::tweenValue)
+        .method("isTweening", &ProgressBar::isTweening)
+        .property("displayedValue", &ProgressBar::displayedValue)
+        .method("update", &ProgressBar::update);
 }
 
 }  // namespace uikit

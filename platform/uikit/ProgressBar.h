@@ -35,6 +35,8 @@ public:
     // Shows v without changing value().
     void update(double v);
 
+    static void scriptBind(script::Binder<ProgressBar>& b);
+
 protected:
     void constructExtension(const pugi::xml_node& item) override;
     void setupAfterAdd(const pugi::xml_node& entry) override;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "uikit/ScriptValues.h"
+
 namespace uikit {
 
 namespace {
@@ -61,6 +63,16 @@ std::string RichTextField::parsedText() const {
         out += c;
     }
     return out;
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::RichTextField);
+
+void RichTextField::scriptBind(script::Binder<RichTextField>& b) {
+    b.name("uikit.RichTextField").base<TextField>().function("create", [] {
+        return create<RichTextField>();
+    });
 }
 
 }  // namespace uikit

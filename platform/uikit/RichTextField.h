@@ -11,6 +11,8 @@ class RichTextField : public TextField {
 public:
     ObjectType type() const override { return ObjectType::RichText; }
     std::string parsedText() const override;
+
+    static void scriptBind(script::Binder<RichTextField>& b);
 };
 
 }  // namespace uikit

@@ -8,6 +8,7 @@
 #include "uikit/Graph.h"
 #include "uikit/Package.h"
 #include "uikit/Runtime.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/Window.h"
 
 namespace uikit {
@@ -463,6 +464,50 @@ bool Root::longPress(Object* obj, float seconds) {
     engine::Engine::advance(seconds);
     release();
     return true;
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Root);
+
+void Root::scriptBind(script::Binder<Root>& b) {
+    using detail::ScriptOptional;
+    using Direction = ScriptOptional<PopupDirection>;
+    b.name("uikit.Root")
+        .base<Component>()
+        .staticProperty("inst", [] { return inst(); })
+        .property("screenWidth", &Root::screenWidth)
+        .property("screenHeight", &Root::screenHeight)
+        .property("contentScaleFactor", &Root::contentScaleFactor)
+        .method("showWindow", &Root::showWindow)
+        .method("hideWindow", &Root::hideWindow)
+        .method("hideWindowImmediately", &Root::hideWindowImmediately)
+        .method("bringToFront", &Root::bringToFront)
+        .method("getTopWindow", &Root::getTopWindow)
+        .method("closeAllWindows", &Root::closeAllWindows)
+        .method("closeAllExceptModals", &Root::closeAllExceptModals)
+        .method("hasModalWindow", &Root::hasModalWindow)
+        .method("showModalWait", &Root::showModalWait)
+        .method("closeModalWait", &Root::closeModalWait)
+        .property("modalWaiting", &Root::modalWaiting)
+        .method("showPopup",
+                [](Root& r, Object* popup, Object* target, Direction dir) {
+                    r.showPopup(popup, target, dir.valueOr(PopupDirection::Auto));
+                })
+        .method("togglePopup",
+                [](Root& r, Object* popup, Object* target, Direction dir) {
+                    r.togglePopup(popup, target, dir.valueOr(PopupDirection::Auto));
+                })
+        .method("hidePopup", &Root::hidePopup)
+        .method("hasAnyPopup", &Root::hasAnyPopup)
+        .method("isPopupShowing", &Root::isPopupShowing)
+        .property("soundVolume", &Root::soundVolume, &Root::setSoundVolume)
+        .property("soundEnabled", &Root::soundEnabled, &Root::setSoundEnabled)
+        .method("playOneShotSound",
+                [](Root& r, std::string url, ScriptOptional<float> volume) {
+                    return r.playOneShotSound(url, volume.valueOr(1));
+                })
+        .method("stopOneShotSound", &Root::stopOneShotSound);
 }
 
 }  // namespace uikit

@@ -120,6 +120,8 @@ public:
     EventListener onTouchBeginCapture{this, "onTouchBeginCapture"};
     EventListener onTouchEndCapture{this, "onTouchEndCapture"};
 
+    static void scriptBind(script::Binder<Root>& b);
+
 protected:
     void handleSizeChanged() override;
 

@@ -6,6 +6,7 @@
 #include "uikit/Component.h"
 #include "uikit/Config.h"
 #include "uikit/Ease.h"
+#include "uikit/ScriptValues.h"
 
 namespace uikit {
 
@@ -226,6 +227,64 @@ void ScrollPane::shift(float dx, float dy) {
     fromY_ += dy;
     toX_ += dx;
     toY_ += dy;
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::ScrollPane);
+
+void ScrollPane::scriptBind(script::Binder<ScrollPane>& b) {
+    using detail::ScriptOptional;
+    using Ani = ScriptOptional<bool>;
+    using Ratio = ScriptOptional<float>;
+    b.name("uikit.ScrollPane")
+        .property("owner", &ScrollPane::owner)
+        .property("scrollType", &ScrollPane::scrollType)
+        .property("posX", &ScrollPane::posX, [](ScrollPane& s, float v) { s.setPosX(v); })
+        .property("posY", &ScrollPane::posY, [](ScrollPane& s, float v) { s.setPosY(v); })
+        .method("setPos",
+                [](ScrollPane& s, float x, float y, Ani ani) { s.setPos(x, y, ani.valueOr(false)); })
+        .property("percX", &ScrollPane::percX, [](ScrollPane& s, float p) { s.setPercX(p); })
+        .property("percY", &ScrollPane::percY, [](ScrollPane& s, float p) { s.setPercY(p); })
+        .property("viewWidth", &ScrollPane::viewWidth)
+        .property("viewHeight", &ScrollPane::viewHeight)
+        .property("contentWidth", &ScrollPane::contentWidth)
+        .property("contentHeight", &ScrollPane::contentHeight)
+        .property("overlapWidth", &ScrollPane::overlapWidth)
+        .property("overlapHeight", &ScrollPane::overlapHeight)
+        .property("pageMode", &ScrollPane::pageMode, &ScrollPane::setPageMode)
+        .property("currentPageX", &ScrollPane::currentPageX,
+                  [](ScrollPane& s, int p) { s.setCurrentPageX(p); })
+        .property("currentPageY", &ScrollPane::currentPageY,
+                  [](ScrollPane& s, int p) { s.setCurrentPageY(p); })
+        .method("setCurrentPageX",
+                [](ScrollPane& s, int p, Ani ani) { s.setCurrentPageX(p, ani.valueOr(false)); })
+        .method("setCurrentPageY",
+                [](ScrollPane& s, int p, Ani ani) { s.setCurrentPageY(p, ani.valueOr(false)); })
+        .property("pageCountX", &ScrollPane::pageCountX)
+        .property("pageCountY", &ScrollPane::pageCountY)
+        .property("scrollStep", &ScrollPane::scrollStep, &ScrollPane::setScrollStep)
+        .method("scrollLeft",
+                [](ScrollPane& s, Ratio r, Ani ani) { s.scrollLeft(r.valueOr(1), ani.valueOr(false)); })
+        .method("scrollRight",
+                [](ScrollPane& s, Ratio r, Ani ani) { s.scrollRight(r.valueOr(1), ani.valueOr(false)); })
+        .method("scrollUp",
+                [](ScrollPane& s, Ratio r, Ani ani) { s.scrollUp(r.valueOr(1), ani.valueOr(false)); })
+        .method("scrollDown",
+                [](ScrollPane& s, Ratio r, Ani ani) { s.scrollDown(r.valueOr(1), ani.valueOr(false)); })
+        .method("scrollTop", [](ScrollPane& s, Ani ani) { s.scrollTop(ani.valueOr(false)); })
+        .method("scrollBottom", [](ScrollPane& s, Ani ani) { s.scrollBottom(ani.valueOr(false)); })
+        .method("scrollToView",
+                [](ScrollPane& s, Object* child, Ani ani, ScriptOptional<bool> setFirst) {
+                    s.scrollToView(child, ani.valueOr(false), setFirst.valueOr(false));
+                })
+        .method("isChildInView", &ScrollPane::isChildInView)
+        .method("isBottomMost", &ScrollPane::isBottomMost)
+        .method("isRightMost", &ScrollPane::isRightMost)
+        .method("isTweening", &ScrollPane::isTweening)
+        .method("stopAnimation", &ScrollPane::stopAnimation)
+        .property("onScroll", [](ScrollPane& s) { return &s.onScroll; })
+        .property("onScrollEnd", [](ScrollPane& s) { return &s.onScrollEnd; });
 }
 
 }  // namespace uikit

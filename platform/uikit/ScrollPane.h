@@ -86,6 +86,8 @@ public:
     EventListener onScroll;
     EventListener onScrollEnd;
 
+    static void scriptBind(script::Binder<ScrollPane>& b);
+
     // Set by the owner as its content changes.
     void setContentSize(float w, float h);
     // Moves position and animation together without events (looping lists).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "uikit/ScriptValues.h"
 #include "uikit/XmlUtil.h"
 
 namespace uikit {
@@ -24,6 +25,19 @@ void Slider::constructExtension(const pugi::xml_node& item) {
 
 void Slider::setupAfterAdd(const pugi::xml_node& e) {
     ProgressBar::setupAfterAdd(e);
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Slider);
+
+void Slider::scriptBind(script::Binder<Slider>& b) {
+    b.name("uikit.Slider")
+        .base<ProgressBar>()
+        .function("create", [] { return create<Slider>(); })
+        .property("wholeNumbers", &Slider::wholeNumbers, &Slider::setWholeNumbers)
+        .property("onChanged", [](Slider& s) { return &s.onChanged; })
+        .property("onGripTouchEnd", [](Slider& s) { return &s.onGripTouchEnd; });
 }
 
 }  // namespace uikit

@@ -19,6 +19,8 @@ public:
     EventListener onChanged{this, "onChanged"};
     EventListener onGripTouchEnd{this, "onGripTouchEnd"};
 
+    static void scriptBind(script::Binder<Slider>& b);
+
 protected:
     void constructExtension(const pugi::xml_node& item) override;
     void setupAfterAdd(const pugi::xml_node& entry) override;

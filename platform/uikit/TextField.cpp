@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "uikit/Config.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/XmlUtil.h"
 
 namespace uikit {
@@ -106,6 +107,55 @@ void TextField::setupBeforeAdd(const pugi::xml_node& e) {
     autoSize_ = attrEnum(e, "autoSize", AutoSizeType::None, parseAutoSize);
     singleLine_ = attrBool(e, "singleLine", false);
     setText(attrStr(e, "text"));
+}
+
+// --- scripts ---
+
+namespace {
+
+// One member of the text format as a property of the field.
+template <class M>
+auto formatGetter(M TextFormat::*member) {
+    return [member](TextField& t) { return t.textFormat().*member; };
+}
+template <class M>
+auto formatSetter(M TextFormat::*member) {
+    return [member](TextField& t, M v) {
+        TextFormat f = t.textFormat();
+        f.*member = std::move(v);
+        t.setTextFormat(f);
+    };
+}
+
+}  // namespace
+
+SCRIPT_GLOBAL_CLASS(uikit::TextField);
+
+void TextField::scriptBind(script::Binder<TextField>& b) {
+    using detail::ScriptColor;
+    b.name("uikit.TextField")
+        .base<Object>()
+        .function("create", [] { return create<TextField>(); })
+        .property("text", &TextField::text, &TextField::setText)
+        .property(
+            "color", [](TextField& t) { return ScriptColor{t.color()}; },
+            [](TextField& t, ScriptColor c) { t.setColor(c.value); })
+        .property("fontSize", &TextField::fontSize, &TextField::setFontSize)
+        .property("font", formatGetter(&TextFormat::font), formatSetter(&TextFormat::font))
+        .property("align", formatGetter(&TextFormat::align), formatSetter(&TextFormat::align))
+        .property("verticalAlign", formatGetter(&TextFormat::verticalAlign),
+                  formatSetter(&TextFormat::verticalAlign))
+        .property("bold", formatGetter(&TextFormat::bold), formatSetter(&TextFormat::bold))
+        .property("italic", formatGetter(&TextFormat::italic), formatSetter(&TextFormat::italic))
+        .property("underline", formatGetter(&TextFormat::underline), formatSetter(&TextFormat::underline))
+        .property("leading", formatGetter(&TextFormat::leading), formatSetter(&TextFormat::leading))
+        .property("letterSpacing", formatGetter(&TextFormat::letterSpacing),
+                  formatSetter(&TextFormat::letterSpacing))
+        .property("autoSize", &TextField::autoSize, &TextField::setAutoSize)
+        .property("singleLine", &TextField::singleLine, &TextField::setSingleLine)
+        .property("textWidth", &TextField::textWidth)
+        .property("textHeight", &TextField::textHeight)
+        .property("parsedText", &TextField::parsedText);
 }
 
 }  // namespace uikit

@@ -47,6 +47,8 @@ public:
     // The text without markup (plain text: the text itself).
     virtual std::string parsedText() const { return text_; }
 
+    static void scriptBind(script::Binder<TextField>& b);
+
 protected:
     void setupBeforeAdd(const pugi::xml_node& entry) override;
     void handleSizeChanged() override;

@@ -1,12 +1,14 @@
 #include "uikit/Transition.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "uikit/Component.h"
 #include "uikit/Controller.h"
 #include "uikit/Loader.h"
 #include "uikit/MovieClip.h"
 #include "uikit/Root.h"
+#include "uikit/ScriptValues.h"
 #include "uikit/XmlUtil.h"
 
 namespace uikit {
@@ -377,6 +379,72 @@ void Transition::ownerAddedToStage() {
 
 void Transition::ownerRemovedFromStage() {
     if (autoPlay) stop(false, false);
+}
+
+// --- scripts ---
+
+namespace {
+// The first argument of play: a completion function, or the number of times before the delay.
+struct ScriptPlayFirst {
+    std::optional<int> times;
+    Transition::Callback onComplete;
+};
+}  // namespace
+
+}  // namespace uikit
+
+namespace script {
+
+template <>
+struct Convert<uikit::ScriptPlayFirst> {
+    static std::string name() { return "integer or function"; }
+    static bool read(lua_State* L, int idx, uikit::ScriptPlayFirst& out) {
+        int times = 0;
+        if (Convert<int>::read(L, idx, times)) {
+            out.times = times;
+            return true;
+        }
+        return Convert<uikit::Transition::Callback>::read(L, idx, out.onComplete);
+    }
+};
+
+}  // namespace script
+
+namespace uikit {
+
+SCRIPT_GLOBAL_CLASS(uikit::Transition);
+
+void Transition::scriptBind(script::Binder<Transition>& b) {
+    using detail::ScriptOptional;
+    b.name("uikit.Transition")
+        .staticProperty("kForever", [] { return kForever; })
+        .property("name", &Transition::name)
+        .property("owner", &Transition::owner)
+        // play(onComplete) or play(times, delay, onComplete)
+        .method("play",
+                [](Transition& t, ScriptPlayFirst first, ScriptOptional<float> delay, Callback onComplete) {
+                    if (first.times) {
+                        t.play(*first.times, delay.valueOr(0), std::move(onComplete));
+                    } else {
+                        t.play(std::move(first.onComplete));
+                    }
+                })
+        .method("stop",
+                [](Transition& t, ScriptOptional<bool> setToComplete, ScriptOptional<bool> processCallback) {
+                    t.stop(setToComplete.valueOr(true), processCallback.valueOr(false));
+                })
+        .property("playing", &Transition::playing)
+        .property("paused", &Transition::paused, &Transition::setPaused)
+        .property("timeScale", &Transition::timeScale, &Transition::setTimeScale)
+        .method("setHook", &Transition::setHook)
+        .method("clearHooks", &Transition::clearHooks)
+        .method("setValue", &Transition::setValue)
+        .method("setTarget", &Transition::setTarget)
+        .method("labelTime", &Transition::labelTime)
+        .property("totalDuration", &Transition::totalDuration)
+        .field("autoPlay", &Transition::autoPlay)
+        .field("autoPlayTimes", &Transition::autoPlayTimes)
+        .field("autoPlayDelay", &Transition::autoPlayDelay);
 }
 
 }  // namespace uikit

@@ -83,6 +83,8 @@ public:
     int autoPlayTimes = 1;
     float autoPlayDelay = 0;
 
+    static void scriptBind(script::Binder<Transition>& b);
+
 private:
     friend class Component;
     struct Label {

@@ -6,6 +6,7 @@
 #include "uikit/Graph.h"
 #include "uikit/Package.h"
 #include "uikit/Root.h"
+#include "uikit/ScriptValues.h"
 
 namespace uikit {
 
@@ -143,6 +144,39 @@ bool Window::closeModalWait(int requestingCmd) {
 
 bool Window::modalWaiting() const {
     return modalWaitPane_ && modalWaitPane_->parent() == this;
+}
+
+// --- scripts ---
+
+SCRIPT_GLOBAL_CLASS(uikit::Window);
+
+void Window::scriptBind(script::Binder<Window>& b) {
+    using detail::ScriptOptional;
+    b.name("uikit.Window")
+        .base<Component>()
+        .function("create", [] { return create<Window>(); })
+        .property("contentPane", &Window::contentPane, &Window::setContentPane)
+        .property("closeButton", &Window::closeButton, &Window::setCloseButton)
+        .property("modal", &Window::modal, &Window::setModal)
+        .field("bringToFrontOnClick", &Window::bringToFrontOnClick)
+        .method("show", &Window::show)
+        .method("showOn", &Window::showOn)
+        .method("hide", &Window::hide)
+        .method("hideImmediately", &Window::hideImmediately)
+        .method("isShowing", &Window::isShowing)
+        .method("isTop", &Window::isTop)
+        .method("toggleStatus", &Window::toggleStatus)
+        .method("bringToFront", &Window::bringToFront)
+        .method("centerOn",
+                [](Window& w, Root* root, ScriptOptional<bool> restraint) {
+                    w.centerOn(root, restraint.valueOr(false));
+                })
+        .method("init", &Window::init)
+        .property("inited", &Window::inited)
+        .method("showModalWait", [](Window& w, ScriptOptional<int> cmd) { w.showModalWait(cmd.valueOr(0)); })
+        .method("closeModalWait",
+                [](Window& w, ScriptOptional<int> cmd) { return w.closeModalWait(cmd.valueOr(0)); })
+        .property("modalWaiting", &Window::modalWaiting);
 }
 
 }  // namespace uikit

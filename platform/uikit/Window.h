@@ -53,6 +53,8 @@ public:
     bool modalWaiting() const;
     Object* modalWaitPane() const { return modalWaitPane_.get(); }
 
+    static void scriptBind(script::Binder<Window>& b);
+
 protected:
     virtual void onInit() {}
     virtual void onShown() {}

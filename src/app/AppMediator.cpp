@@ -308,3 +308,36 @@ void AppMediator::LoginOutSucceed() {
     NetConst::token.clear();
     NetConst::clientNumId.clear();
 }
+
+void AppMediator::scriptBind(script::Binder<AppMediator>& b) {
+    b.name("AppMediator")
+        .base<MVC::AbsractMediator>()
+        .staticProperty("LOGIN_SUCCEED", [] { return LOGIN_SUCCEED; })
+        .staticProperty("LOGIN_OUT", [] { return LOGIN_OUT; })
+        .staticProperty("ON_LOGIN", [] { return ON_LOGIN; })
+        .staticProperty("SCENE_LOAD_COMPLETE", [] { return SCENE_LOAD_COMPLETE; })
+        .staticProperty("LOGIN_FAULT", [] { return LOGIN_FAULT; })
+        .staticProperty("UN_GAMELOCK_CHECK", [] { return UN_GAMELOCK_CHECK; })
+        .staticProperty("ON_VEXALOGIN", [] { return ON_VEXALOGIN; })
+        .staticProperty("FACEBOOK_BIND_SUCCESS", [] { return FACEBOOK_BIND_SUCCESS; })
+        .staticProperty("LOGIN_FAILED_TEXT", [] { return LOGIN_FAILED_TEXT; })
+        .staticProperty(
+            "LOGIN_OUT_FLAG", [] { return LOGIN_OUT_FLAG; }, [](bool v) { LOGIN_OUT_FLAG = v; })
+        .staticProperty(
+            "LOGIN_FALUT_FLAG", [] { return LOGIN_FALUT_FLAG; }, [](bool v) { LOGIN_FALUT_FLAG = v; })
+        .function("GetMediator", &AppMediator::GetMediator)
+        .hooked(SCRIPT_HOOKED(AppMediator, OnRegister))
+        .hooked(SCRIPT_HOOKED(AppMediator, ListNotificationInterests))
+        .hooked(SCRIPT_HOOKED(AppMediator, HandleNotification))
+        .hooked(SCRIPT_HOOKED(AppMediator, LoginOutSucceed))
+        .hooked(SCRIPT_HOOKED(AppMediator, httpLoginSucceed))
+        .hooked(SCRIPT_HOOKED(AppMediator, loginOut))
+        .hooked(SCRIPT_HOOKED(AppMediator, GameUnlockHandler))
+        .hooked(SCRIPT_HOOKED(AppMediator, loginFault))
+        .hooked(SCRIPT_HOOKED(AppMediator, OnLoginHandler))
+        .hooked(SCRIPT_HOOKED(AppMediator, vexalogin))
+        .hooked(SCRIPT_HOOKED(AppMediator, OnLoginHandlerRequest))
+        .hooked(SCRIPT_HOOKED(AppMediator, VEXALoginHandler));
+}
+
+SCRIPT_GLOBAL_CLASS(AppMediator);

@@ -11,6 +11,11 @@
 #include "session/LoginState.h"
 #include "wire/MessageVO.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // The one mediator of the whole run. Registering it registers the long-lived proxies and
 // mediators; it owns the HTTP login, the handling of a successful login, the binding of a second
 // account while logged in, and the logout, which disposes the player's proxies so that the next
@@ -49,6 +54,8 @@ public:
 
     // The logout teardown, once the lobby is back at its login panel.
     void LoginOutSucceed();
+
+    static void scriptBind(script::Binder<AppMediator>& b);
 
 private:
     void httpLoginSucceed(const MessageVO* reply);

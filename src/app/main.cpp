@@ -27,7 +27,6 @@
 #include "engine/GameObject.h"
 #include "engine/Settings.h"
 #include "hall/MainScene.h"
-#include "player/FormulaUtil.h"
 
 namespace {
 
@@ -83,7 +82,6 @@ int main(int argc, char** argv) {
     }
     MVC::AppReg* reg = MVC::AppReg::Instance();
     LocalDB::LocalDBMgr::InstallLocalXMLData();
-    FormulaUtil::exposeToScripts();
     int tables = 0;
     for (const std::string& key : reg->MvcNameList())
         tables += key.rfind("LocalDB.", 0) == 0;

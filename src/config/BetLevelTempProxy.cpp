@@ -1,5 +1,7 @@
 #include "config/BetLevelTempProxy.h"
 
+#include "config/TableScriptValues.h"
+
 namespace LocalDB {
 
 const FieldList<BetLevelTempData>& BetLevelTempData::Fields() {
@@ -19,4 +21,17 @@ BetLevelTempProxy::RowList BetLevelTempProxy::getTempByGameId(int64_t maxlevel, 
     return rows;
 }
 
+void BetLevelTempData::scriptBind(script::Binder<BetLevelTempData>& b) {
+    b.readonly("BetCoins", &BetLevelTempData::BetCoins)
+        .readonly("LevelId", &BetLevelTempData::LevelId)
+        .readonly("JackpotBet", &BetLevelTempData::JackpotBet);
+}
+
+void BetLevelTempProxy::scriptBind(script::Binder<BetLevelTempProxy>& b) {
+    bindTable(b).method("getTempByGameId", &BetLevelTempProxy::getTempByGameId);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::BetLevelTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::BetLevelTempProxy);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/TableAccess.h"
+#include "config/TableScriptValues.h"
 
 namespace LocalDB {
 
@@ -67,4 +68,45 @@ GameConfigTempProxy::RowList GameConfigTempProxy::SortByList() {
     return tempList;
 }
 
+void GameConfigTempData::scriptBind(script::Binder<GameConfigTempData>& b) {
+    b.readonly("GameID", &GameConfigTempData::GameID)
+        .readonly("Name", &GameConfigTempData::Name)
+        .readonly("NeedLevel", &GameConfigTempData::NeedLevel)
+        .readonly("NeedVipLevel", &GameConfigTempData::NeedVipLevel)
+        .readonly("IconId", &GameConfigTempData::IconId)
+        .readonly("IconMovieId", &GameConfigTempData::IconMovieId)
+        .readonly("PackageName", &GameConfigTempData::PackageName)
+        .readonly("LoadingAssembly", &GameConfigTempData::LoadingAssembly)
+        .readonly("JackpotType", &GameConfigTempData::JackpotType)
+        .readonly("DisplayIndex", &GameConfigTempData::DisplayIndex)
+        .readonly("Brelix", &GameConfigTempData::Brelix)
+        .readonly("FiveOfKind", &GameConfigTempData::FiveOfKind)
+        .readonly("BigWin", &GameConfigTempData::BigWin)
+        .readonly("HugeWin", &GameConfigTempData::HugeWin)
+        .readonly("MegaWin", &GameConfigTempData::MegaWin)
+        .readonly("WinMultiple", &GameConfigTempData::WinMultiple)
+        .readonly("Sound", &GameConfigTempData::Sound)
+        .readonly("FreeSpinSound", &GameConfigTempData::FreeSpinSound)
+        .readonly("UnlockIconID", &GameConfigTempData::UnlockIconID)
+        .readonly("DisplayMode", &GameConfigTempData::DisplayMode)
+        .readonly("BaseBet", &GameConfigTempData::BaseBet)
+        .readonly("Column", &GameConfigTempData::Column)
+        .readonly("Row", &GameConfigTempData::Row)
+        .readonly("VipRoot", &GameConfigTempData::VipRoot)
+        .readonly("Orientation", &GameConfigTempData::Orientation);
+}
+
+void GameConfigTempProxy::scriptBind(script::Binder<GameConfigTempProxy>& b) {
+    bindTable(b)
+        .function("GetProxy", &GameConfigTempProxy::GetProxy)
+        .method("findById", &GameConfigTempProxy::findById)
+        .method("findByName", &GameConfigTempProxy::findByName)
+        .method("findByColumnAndRow", &GameConfigTempProxy::findByColumnAndRow)
+        .method("getGameCount", &GameConfigTempProxy::getGameCount)
+        .method("findByDisplayIndex", &GameConfigTempProxy::findByDisplayIndex);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::GameConfigTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::GameConfigTempProxy);

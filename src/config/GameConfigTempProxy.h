@@ -37,12 +37,14 @@ struct GameConfigTempData {
     int32_t Orientation = 3;
 
     static const FieldList<GameConfigTempData>& Fields();
+    static void scriptBind(script::Binder<GameConfigTempData>& b);
 };
 
 // The machines and their lobby entries, one row per machine.
 class GameConfigTempProxy : public LocalDBTemp<GameConfigTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<GameConfigTempProxy>& b);
 
     // The registered table, or none.
     static GameConfigTempProxy* GetProxy();

@@ -15,12 +15,14 @@ struct GamesTempData {
     std::string IconName;
 
     static const FieldList<GamesTempData>& Fields();
+    static void scriptBind(script::Binder<GamesTempData>& b);
 };
 
 // Older game list; no file is loaded for it.
 class GamesTempProxy : public LocalDBTemp<GamesTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<GamesTempProxy>& b);
 };
 
 }  // namespace LocalDB

@@ -1,6 +1,7 @@
 #include "config/GiftTempProxy.h"
 
 #include "config/TableAccess.h"
+#include "config/TableScriptValues.h"
 
 namespace LocalDB {
 
@@ -24,4 +25,20 @@ GiftTempProxy::RowPtr GiftTempProxy::GetTempDataById(int id) const {
     return nullptr;
 }
 
+void GiftTempData::scriptBind(script::Binder<GiftTempData>& b) {
+    b.readonly("GiftId", &GiftTempData::GiftId)
+        .readonly("Points", &GiftTempData::Points)
+        .readonly("BuffType", &GiftTempData::BuffType)
+        .readonly("jade", &GiftTempData::jade);
+}
+
+void GiftTempProxy::scriptBind(script::Binder<GiftTempProxy>& b) {
+    bindTable(b)
+        .function("getProxy", &GiftTempProxy::getProxy)
+        .method("GetTempDataById", &GiftTempProxy::GetTempDataById);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::GiftTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::GiftTempProxy);

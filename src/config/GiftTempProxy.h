@@ -14,12 +14,14 @@ struct GiftTempData {
     int32_t jade = 0;
 
     static const FieldList<GiftTempData>& Fields();
+    static void scriptBind(script::Binder<GiftTempData>& b);
 };
 
 // Level-up gift boxes.
 class GiftTempProxy : public LocalDBTemp<GiftTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<GiftTempProxy>& b);
 
     // The registered table, or an empty one when it is not loaded.
     static GiftTempProxy* getProxy();

@@ -10,6 +10,11 @@
 #include "config/RowFields.h"
 #include "core/AbsractProxy.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 namespace LocalDB {
 
 // Base of every configuration table: its rows in file order. Rows are shared and never change
@@ -77,7 +82,8 @@ private:
                 n = n.first_child();
                 continue;
             }
-            while (n && n != node && !n.next_sibling()) n = n.parent();
+            while (n && n != node && !n.next_sibling())
+                n = n.parent();
             if (!n || n == node) break;
             n = n.next_sibling();
         }

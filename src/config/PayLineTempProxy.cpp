@@ -1,6 +1,7 @@
 #include "config/PayLineTempProxy.h"
 
 #include "config/TableAccess.h"
+#include "config/TableScriptValues.h"
 
 namespace LocalDB {
 
@@ -25,4 +26,23 @@ PayLineTempProxy::RowList PayLineTempProxy::getTempByGameId(int gameid) const {
     return rows;
 }
 
+void PayLineTempData::scriptBind(script::Binder<PayLineTempData>& b) {
+    b.readonly("GameId", &PayLineTempData::GameId)
+        .readonly("LineId", &PayLineTempData::LineId)
+        .readonly("Column1", &PayLineTempData::Column1)
+        .readonly("Column2", &PayLineTempData::Column2)
+        .readonly("Column3", &PayLineTempData::Column3)
+        .readonly("Column4", &PayLineTempData::Column4)
+        .readonly("Column5", &PayLineTempData::Column5);
+}
+
+void PayLineTempProxy::scriptBind(script::Binder<PayLineTempProxy>& b) {
+    bindTable(b)
+        .function("getProxy", &PayLineTempProxy::getProxy)
+        .method("getTempByGameId", &PayLineTempProxy::getTempByGameId);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::PayLineTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::PayLineTempProxy);

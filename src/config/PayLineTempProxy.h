@@ -17,12 +17,14 @@ struct PayLineTempData {
     int32_t Column5 = 0;
 
     static const FieldList<PayLineTempData>& Fields();
+    static void scriptBind(script::Binder<PayLineTempData>& b);
 };
 
 // Pay lines: one value per reel.
 class PayLineTempProxy : public LocalDBTemp<PayLineTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<PayLineTempProxy>& b);
 
     // The registered table, or an empty one when it is not loaded.
     static PayLineTempProxy* getProxy();

@@ -1,5 +1,7 @@
 #include "config/QuestChestPrizesTempProxy.h"
 
+#include "config/TableScriptValues.h"
+
 namespace LocalDB {
 
 const FieldList<QuestChestPrizesData>& QuestChestPrizesData::Fields() {
@@ -18,4 +20,22 @@ QuestChestPrizesTempProxy::RowPtr QuestChestPrizesTempProxy::GetTempById(int id)
     return nullptr;
 }
 
+void QuestChestPrizesData::scriptBind(script::Binder<QuestChestPrizesData>& b) {
+    b.readonly("Id", &QuestChestPrizesData::Id)
+        .readonly("Condition", &QuestChestPrizesData::Condition)
+        .readonly("Icon", &QuestChestPrizesData::Icon)
+        .readonly("Type", &QuestChestPrizesData::Type)
+        .readonly("Star", &QuestChestPrizesData::Star)
+        .readonly("ChestId", &QuestChestPrizesData::ChestId)
+        .readonly("BuffTime", &QuestChestPrizesData::BuffTime)
+        .readonly("Rate", &QuestChestPrizesData::Rate);
+}
+
+void QuestChestPrizesTempProxy::scriptBind(script::Binder<QuestChestPrizesTempProxy>& b) {
+    bindTable(b).method("GetTempById", &QuestChestPrizesTempProxy::GetTempById);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::QuestChestPrizesData);
+SCRIPT_GLOBAL_CLASS(LocalDB::QuestChestPrizesTempProxy);

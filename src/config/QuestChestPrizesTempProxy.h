@@ -19,12 +19,14 @@ struct QuestChestPrizesData {
     int32_t Rate = 0;
 
     static const FieldList<QuestChestPrizesData>& Fields();
+    static void scriptBind(script::Binder<QuestChestPrizesData>& b);
 };
 
 // Prizes of the mission chests.
 class QuestChestPrizesTempProxy : public LocalDBTemp<QuestChestPrizesData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<QuestChestPrizesTempProxy>& b);
 
     // The last row with that Id.
     RowPtr GetTempById(int id) const;

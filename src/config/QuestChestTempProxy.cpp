@@ -1,5 +1,7 @@
 #include "config/QuestChestTempProxy.h"
 
+#include "config/TableScriptValues.h"
+
 namespace LocalDB {
 
 const FieldList<QuestChestData>& QuestChestData::Fields() {
@@ -24,4 +26,20 @@ QuestChestTempProxy::RowPtr QuestChestTempProxy::GetTempByLevel(int level) const
     return nullptr;
 }
 
+void QuestChestData::scriptBind(script::Binder<QuestChestData>& b) {
+    b.readonly("Id", &QuestChestData::Id)
+        .readonly("Star", &QuestChestData::Star)
+        .readonly("Condition", &QuestChestData::Condition)
+        .readonly("Prize", &QuestChestData::Prize);
+}
+
+void QuestChestTempProxy::scriptBind(script::Binder<QuestChestTempProxy>& b) {
+    bindTable(b)
+        .method("GetTempById", &QuestChestTempProxy::GetTempById)
+        .method("GetTempByLevel", &QuestChestTempProxy::GetTempByLevel);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::QuestChestData);
+SCRIPT_GLOBAL_CLASS(LocalDB::QuestChestTempProxy);

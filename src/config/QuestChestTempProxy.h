@@ -15,12 +15,14 @@ struct QuestChestData {
     std::vector<int32_t> Prize;
 
     static const FieldList<QuestChestData>& Fields();
+    static void scriptBind(script::Binder<QuestChestData>& b);
 };
 
 // Mission chests.
 class QuestChestTempProxy : public LocalDBTemp<QuestChestData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<QuestChestTempProxy>& b);
 
     // The last row with that Id / that Star.
     RowPtr GetTempById(int id) const;

@@ -1,5 +1,7 @@
 #include "config/QuestTempProxy.h"
 
+#include "config/TableScriptValues.h"
+
 namespace LocalDB {
 
 const FieldList<QuestTempData>& QuestTempData::Fields() {
@@ -19,4 +21,23 @@ QuestTempProxy::RowPtr QuestTempProxy::GetTempById(int64_t id) const {
     return nullptr;
 }
 
+void QuestTempData::scriptBind(script::Binder<QuestTempData>& b) {
+    b.readonly("Id", &QuestTempData::Id)
+        .readonly("Star", &QuestTempData::Star)
+        .readonly("Description", &QuestTempData::Description)
+        .readonly("Type", &QuestTempData::Type)
+        .readonly("GameId", &QuestTempData::GameId)
+        .readonly("Num", &QuestTempData::Num)
+        .readonly("Coins", &QuestTempData::Coins)
+        .readonly("Jade", &QuestTempData::Jade)
+        .readonly("Icon", &QuestTempData::Icon);
+}
+
+void QuestTempProxy::scriptBind(script::Binder<QuestTempProxy>& b) {
+    bindTable(b).method("GetTempById", &QuestTempProxy::GetTempById);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::QuestTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::QuestTempProxy);

@@ -20,12 +20,14 @@ struct QuestTempData {
     std::string Icon;
 
     static const FieldList<QuestTempData>& Fields();
+    static void scriptBind(script::Binder<QuestTempData>& b);
 };
 
 // Missions.
 class QuestTempProxy : public LocalDBTemp<QuestTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<QuestTempProxy>& b);
 
     // The last row with that Id.
     RowPtr GetTempById(int64_t id) const;

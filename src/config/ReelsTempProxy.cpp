@@ -1,5 +1,7 @@
 #include "config/ReelsTempProxy.h"
 
+#include "config/TableScriptValues.h"
+
 namespace LocalDB {
 
 const FieldList<ReelsTempData>& ReelsTempData::Fields() {
@@ -22,4 +24,21 @@ ReelsTempProxy::RowList ReelsTempProxy::getTempByGameId(int gameid, int listinde
     return rows;
 }
 
+void ReelsTempData::scriptBind(script::Binder<ReelsTempData>& b) {
+    b.readonly("Gameid", &ReelsTempData::Gameid)
+        .readonly("Symbols", &ReelsTempData::Symbols)
+        .readonly("colindex", &ReelsTempData::colindex)
+        .readonly("eleIndex", &ReelsTempData::eleIndex)
+        .readonly("RelationSymbolsId", &ReelsTempData::RelationSymbolsId)
+        .readonly("Relationpy", &ReelsTempData::Relationpy)
+        .readonly("GoldLevel", &ReelsTempData::GoldLevel);
+}
+
+void ReelsTempProxy::scriptBind(script::Binder<ReelsTempProxy>& b) {
+    bindTable(b).method("getTempByGameId", &ReelsTempProxy::getTempByGameId);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::ReelsTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::ReelsTempProxy);

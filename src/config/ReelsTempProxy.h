@@ -18,12 +18,14 @@ struct ReelsTempData {
     int32_t GoldLevel = 0;
 
     static const FieldList<ReelsTempData>& Fields();
+    static void scriptBind(script::Binder<ReelsTempData>& b);
 };
 
 // Reel strips.
 class ReelsTempProxy : public LocalDBTemp<ReelsTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<ReelsTempProxy>& b);
 
     // The rows of one reel (colindex = listindex) of a game at a gold level, in file order.
     RowList getTempByGameId(int gameid, int listindex, int GoldLevel) const;

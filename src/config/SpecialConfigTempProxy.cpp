@@ -1,5 +1,7 @@
 #include "config/SpecialConfigTempProxy.h"
 
+#include "config/TableScriptValues.h"
+
 namespace LocalDB {
 
 const FieldList<SpecialConfigTempData>& SpecialConfigTempData::Fields() {
@@ -11,4 +13,19 @@ const FieldList<SpecialConfigTempData>& SpecialConfigTempData::Fields() {
     return fields;
 }
 
+void SpecialConfigTempData::scriptBind(script::Binder<SpecialConfigTempData>& b) {
+    b.readonly("SymbolsId", &SpecialConfigTempData::SymbolsId)
+        .readonly("Mode", &SpecialConfigTempData::Mode)
+        .readonly("RequireNum", &SpecialConfigTempData::RequireNum)
+        .readonly("Chance", &SpecialConfigTempData::Chance)
+        .readonly("GameId", &SpecialConfigTempData::GameId);
+}
+
+void SpecialConfigTempProxy::scriptBind(script::Binder<SpecialConfigTempProxy>& b) {
+    bindTable(b);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::SpecialConfigTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::SpecialConfigTempProxy);

@@ -16,12 +16,14 @@ struct SpecialConfigTempData {
     int32_t GameId = 0;
 
     static const FieldList<SpecialConfigTempData>& Fields();
+    static void scriptBind(script::Binder<SpecialConfigTempData>& b);
 };
 
 // Special-symbol rules.
 class SpecialConfigTempProxy : public LocalDBTemp<SpecialConfigTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<SpecialConfigTempProxy>& b);
 };
 
 }  // namespace LocalDB

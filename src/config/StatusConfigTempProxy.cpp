@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "config/TableAccess.h"
+#include "config/TableScriptValues.h"
 
 namespace LocalDB {
 
@@ -33,4 +34,24 @@ StatusConfigTempProxy::RowPtr StatusConfigTempProxy::GetNexLevelInfo(int64_t lev
     return GetLevelInfo(level + 1);
 }
 
+void StatusConfigTempData::scriptBind(script::Binder<StatusConfigTempData>& b) {
+    b.readonly("Level", &StatusConfigTempData::Level)
+        .readonly("Describe", &StatusConfigTempData::Describe)
+        .readonly("RequiredExperience", &StatusConfigTempData::RequiredExperience)
+        .readonly("BuyRate", &StatusConfigTempData::BuyRate)
+        .readonly("ActiveRewardRate", &StatusConfigTempData::ActiveRewardRate)
+        .readonly("DailyTurntableRate", &StatusConfigTempData::DailyTurntableRate);
+}
+
+void StatusConfigTempProxy::scriptBind(script::Binder<StatusConfigTempProxy>& b) {
+    bindTable(b)
+        .function("GetProxy", &StatusConfigTempProxy::GetProxy)
+        .method("GetLevelInfo", &StatusConfigTempProxy::GetLevelInfo)
+        .method("GetNexLevelInfo", &StatusConfigTempProxy::GetNexLevelInfo)
+        .method("GetDataList", &StatusConfigTempProxy::GetDataList);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::StatusConfigTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::StatusConfigTempProxy);

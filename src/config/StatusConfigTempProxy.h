@@ -17,12 +17,14 @@ struct StatusConfigTempData {
     float DailyTurntableRate = 0;
 
     static const FieldList<StatusConfigTempData>& Fields();
+    static void scriptBind(script::Binder<StatusConfigTempData>& b);
 };
 
 // Status (VIP) levels, one row per level.
 class StatusConfigTempProxy : public LocalDBTemp<StatusConfigTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<StatusConfigTempProxy>& b);
 
     // The registered table, or none (also when the registry is gone).
     static StatusConfigTempProxy* GetProxy();

@@ -1,5 +1,7 @@
 #include "config/SymbolsConfigTempProxy.h"
 
+#include "config/TableScriptValues.h"
+
 namespace LocalDB {
 
 const FieldList<SymbolsConfigTempData>& SymbolsConfigTempData::Fields() {
@@ -51,4 +53,36 @@ SymbolsConfigTempProxy::RowPtr SymbolsConfigTempProxy::getTempBySymbolsId(
     return nullptr;
 }
 
+void SymbolsConfigTempData::scriptBind(script::Binder<SymbolsConfigTempData>& b) {
+    b.readonly("GameId", &SymbolsConfigTempData::GameId)
+        .readonly("SymbolsId", &SymbolsConfigTempData::SymbolsId)
+        .readonly("PictureId", &SymbolsConfigTempData::PictureId)
+        .readonly("PictureUrl", &SymbolsConfigTempData::PictureUrl)
+        .readonly("PictureSpeedUpUrl", &SymbolsConfigTempData::PictureSpeedUpUrl)
+        .readonly("WinMovieId", &SymbolsConfigTempData::WinMovieId)
+        .readonly("DisappearMovieId", &SymbolsConfigTempData::DisappearMovieId)
+        .readonly("WinMovieX", &SymbolsConfigTempData::WinMovieX)
+        .readonly("WinMovieY", &SymbolsConfigTempData::WinMovieY)
+        .readonly("SymbolsType", &SymbolsConfigTempData::SymbolsType)
+        .readonly("SpeedUp", &SymbolsConfigTempData::SpeedUp)
+        .readonly("RelationSymbolsId", &SymbolsConfigTempData::RelationSymbolsId)
+        .readonly("RelationSymbolsNum", &SymbolsConfigTempData::RelationSymbolsNum)
+        .readonly("Sound", &SymbolsConfigTempData::Sound)
+        .readonly("Stay", &SymbolsConfigTempData::Stay)
+        .readonly("SymbolsTop", &SymbolsConfigTempData::SymbolsTop)
+        .readonly("RelationSymbolsAdd", &SymbolsConfigTempData::RelationSymbolsAdd);
+}
+
+void SymbolsConfigTempProxy::scriptBind(script::Binder<SymbolsConfigTempProxy>& b) {
+    bindTable(b)
+        .staticProperty("kNeverRandomType", [] { return kNeverRandomType; })
+        .staticProperty("kJackpotType", [] { return kJackpotType; })
+        .method("getTempByGameId", &SymbolsConfigTempProxy::getTempByGameId)
+        .method("getRadomTempByGameId", &SymbolsConfigTempProxy::getRadomTempByGameId)
+        .method("getTempBySymbolsId", &SymbolsConfigTempProxy::getTempBySymbolsId);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::SymbolsConfigTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::SymbolsConfigTempProxy);

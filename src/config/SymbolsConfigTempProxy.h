@@ -28,12 +28,14 @@ struct SymbolsConfigTempData {
     int32_t RelationSymbolsAdd = 0;
 
     static const FieldList<SymbolsConfigTempData>& Fields();
+    static void scriptBind(script::Binder<SymbolsConfigTempData>& b);
 };
 
 // Symbols of every machine.
 class SymbolsConfigTempProxy : public LocalDBTemp<SymbolsConfigTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<SymbolsConfigTempProxy>& b);
 
     // Symbol types left out of the random reel fill (always / outside jackpot games).
     static constexpr int kNeverRandomType = 88;

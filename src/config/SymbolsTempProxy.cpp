@@ -1,5 +1,7 @@
 #include "config/SymbolsTempProxy.h"
 
+#include "config/TableScriptValues.h"
+
 namespace LocalDB {
 
 const FieldList<SymbolsTempData>& SymbolsTempData::Fields() {
@@ -12,4 +14,21 @@ const FieldList<SymbolsTempData>& SymbolsTempData::Fields() {
     return fields;
 }
 
+void SymbolsTempData::scriptBind(script::Binder<SymbolsTempData>& b) {
+    b.readonly("SymbolsId", &SymbolsTempData::SymbolsId)
+        .readonly("GameId", &SymbolsTempData::GameId)
+        .readonly("SymbolsType", &SymbolsTempData::SymbolsType)
+        .readonly("FiveLine", &SymbolsTempData::FiveLine)
+        .readonly("FourLine", &SymbolsTempData::FourLine)
+        .readonly("ThreeLine", &SymbolsTempData::ThreeLine)
+        .readonly("TwoLine", &SymbolsTempData::TwoLine);
+}
+
+void SymbolsTempProxy::scriptBind(script::Binder<SymbolsTempProxy>& b) {
+    bindTable(b);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::SymbolsTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::SymbolsTempProxy);

@@ -17,12 +17,14 @@ struct SymbolsTempData {
     int32_t TwoLine = 0;
 
     static const FieldList<SymbolsTempData>& Fields();
+    static void scriptBind(script::Binder<SymbolsTempData>& b);
 };
 
 // Older symbol pay table; no file is loaded for it.
 class SymbolsTempProxy : public LocalDBTemp<SymbolsTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<SymbolsTempProxy>& b);
 };
 
 }  // namespace LocalDB

@@ -1,5 +1,7 @@
 #include "config/TaskNewGuideBetTempProxy.h"
 
+#include "config/TableScriptValues.h"
+
 #include <limits>
 
 namespace LocalDB {
@@ -22,4 +24,15 @@ int TaskNewGuideBetTempProxy::getBetLv(int64_t bet) const {
     return 0;
 }
 
+void TaskNewGuideBetTempData::scriptBind(script::Binder<TaskNewGuideBetTempData>& b) {
+    b.readonly("MAX", &TaskNewGuideBetTempData::MAX).readonly("BETLV", &TaskNewGuideBetTempData::BETLV);
+}
+
+void TaskNewGuideBetTempProxy::scriptBind(script::Binder<TaskNewGuideBetTempProxy>& b) {
+    bindTable(b).method("getBetLv", &TaskNewGuideBetTempProxy::getBetLv);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::TaskNewGuideBetTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::TaskNewGuideBetTempProxy);

@@ -1,6 +1,7 @@
 #include "config/TurntableTempProxy.h"
 
 #include "config/TableAccess.h"
+#include "config/TableScriptValues.h"
 
 namespace LocalDB {
 
@@ -43,4 +44,24 @@ void TurntableTempProxy::clearRows() {
     spinList_.clear();
 }
 
+void TurntableTempData::scriptBind(script::Binder<TurntableTempData>& b) {
+    b.readonly("id", &TurntableTempData::id)
+        .readonly("type", &TurntableTempData::type)
+        .readonly("ratio", &TurntableTempData::ratio)
+        .readonly("weight", &TurntableTempData::weight)
+        .readonly("vipLevel", &TurntableTempData::vipLevel);
+}
+
+void TurntableTempProxy::scriptBind(script::Binder<TurntableTempProxy>& b) {
+    bindTable(b)
+        .function("getProxy", &TurntableTempProxy::getProxy)
+        .method("getFacebookDataList", &TurntableTempProxy::getFacebookDataList)
+        .method("getSpinDataList", &TurntableTempProxy::getSpinDataList)
+        .method("ListCount", &TurntableTempProxy::ListCount)
+        .method("GetDataRatio", &TurntableTempProxy::GetDataRatio);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::TurntableTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::TurntableTempProxy);

@@ -15,12 +15,14 @@ struct TurntableTempData {
     int32_t vipLevel = 0;
 
     static const FieldList<TurntableTempData>& Fields();
+    static void scriptBind(script::Binder<TurntableTempData>& b);
 };
 
 // Wheel segments: type 1 the spin wheel, type 2 the social wheel.
 class TurntableTempProxy : public LocalDBTemp<TurntableTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<TurntableTempProxy>& b);
 
     // The registered table, or an empty one when it is not loaded.
     static TurntableTempProxy* getProxy();

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "config/TableAccess.h"
+#include "config/TableScriptValues.h"
 
 namespace LocalDB {
 
@@ -41,4 +42,29 @@ UserTempProxy::RowPtr UserTempProxy::GetMaxLevel() const {
     return tempList.empty() ? nullptr : tempList.back();
 }
 
+void UserTempData::scriptBind(script::Binder<UserTempData>& b) {
+    b.readonly("UserLevelId", &UserTempData::UserLevelId)
+        .readonly("Exp", &UserTempData::Exp)
+        .readonly("Coins", &UserTempData::Coins)
+        .readonly("VipExp", &UserTempData::VipExp)
+        .readonly("BetLevel", &UserTempData::BetLevel)
+        .readonly("FreeCoins", &UserTempData::FreeCoins)
+        .readonly("BetParam", &UserTempData::BetParam)
+        .readonly("Jades", &UserTempData::Jades)
+        .readonly("RechargeParameter", &UserTempData::RechargeParameter)
+        .readonly("giftid", &UserTempData::giftid)
+        .readonly("Bet3Param", &UserTempData::Bet3Param);
+}
+
+void UserTempProxy::scriptBind(script::Binder<UserTempProxy>& b) {
+    bindTable(b)
+        .function("getProxy", &UserTempProxy::getProxy)
+        .method("GetLevelInfo", &UserTempProxy::GetLevelInfo)
+        .method("GetNexLevelInfo", &UserTempProxy::GetNexLevelInfo)
+        .method("GetMaxLevel", &UserTempProxy::GetMaxLevel);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::UserTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::UserTempProxy);

@@ -21,12 +21,14 @@ struct UserTempData {
     float Bet3Param = 0;
 
     static const FieldList<UserTempData>& Fields();
+    static void scriptBind(script::Binder<UserTempData>& b);
 };
 
 // Player levels: row n is level n.
 class UserTempProxy : public LocalDBTemp<UserTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<UserTempProxy>& b);
 
     // The registered table, or an empty one when the level table is not loaded.
     static UserTempProxy* getProxy();

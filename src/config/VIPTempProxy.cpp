@@ -1,5 +1,7 @@
 #include "config/VIPTempProxy.h"
 
+#include "config/TableScriptValues.h"
+
 namespace LocalDB {
 
 const FieldList<VIPTempData>& VIPTempData::Fields() {
@@ -16,4 +18,15 @@ VIPTempProxy::RowPtr VIPTempProxy::searchByName(const std::string& name) const {
     return nullptr;
 }
 
+void VIPTempData::scriptBind(script::Binder<VIPTempData>& b) {
+    b.readonly("VipName", &VIPTempData::VipName).readonly("VipRatio", &VIPTempData::VipRatio);
+}
+
+void VIPTempProxy::scriptBind(script::Binder<VIPTempProxy>& b) {
+    bindTable(b).method("searchByName", &VIPTempProxy::searchByName);
+}
+
 }  // namespace LocalDB
+
+SCRIPT_GLOBAL_CLASS(LocalDB::VIPTempData);
+SCRIPT_GLOBAL_CLASS(LocalDB::VIPTempProxy);

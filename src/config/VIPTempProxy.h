@@ -13,12 +13,14 @@ struct VIPTempData {
     float VipRatio = 0;
 
     static const FieldList<VIPTempData>& Fields();
+    static void scriptBind(script::Binder<VIPTempData>& b);
 };
 
 // VIP names and ratios.
 class VIPTempProxy : public LocalDBTemp<VIPTempData> {
 public:
     using LocalDBTemp::LocalDBTemp;
+    static void scriptBind(script::Binder<VIPTempProxy>& b);
 
     RowPtr searchByName(const std::string& name) const;
 };

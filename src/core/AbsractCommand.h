@@ -3,6 +3,11 @@
 #include "core/MvcCommand.h"
 #include "script/Hotfix.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 namespace MVC {
 
 // Base of the commands scripts may bind to notification names (the client defines none).
@@ -11,6 +16,7 @@ class AbsractCommand : public mvc::SimpleCommand {
 
 public:
     AbsractCommand();
+    static void scriptBind(script::Binder<AbsractCommand>& b);
 };
 
 }  // namespace MVC

@@ -67,3 +67,21 @@ void AbsractMediator::Dispose() {
 }
 
 }  // namespace MVC
+
+namespace MVC {
+
+SCRIPT_GLOBAL_CLASS(AbsractMediator);
+
+void AbsractMediator::scriptBind(script::Binder<AbsractMediator>& b) {
+    b.hooked(SCRIPT_HOOKED_AS(AbsractMediator, SendNotification, void(const std::string&, std::any)))
+        .hooked(SCRIPT_HOOKED(AbsractMediator, ListNotificationInterests))
+        .hooked(SCRIPT_HOOKED(AbsractMediator, HandleNotification))
+        .hooked(SCRIPT_HOOKED(AbsractMediator, OnRegister))
+        .hooked(SCRIPT_HOOKED(AbsractMediator, OnRemove))
+        .hooked(SCRIPT_HOOKED(AbsractMediator, MediatorName))
+        .hooked(SCRIPT_HOOKED(AbsractMediator, ViewComponent))
+        .hooked(SCRIPT_HOOKED(AbsractMediator, setViewComponent))
+        .hooked(SCRIPT_HOOKED(AbsractMediator, Dispose));
+}
+
+}  // namespace MVC

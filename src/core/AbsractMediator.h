@@ -9,6 +9,11 @@
 #include "engine/Object.h"
 #include "script/Hotfix.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 namespace MVC {
 
 // Base of every mediator: lists the notification names it wants, handles them in one switch on
@@ -33,6 +38,7 @@ public:
     std::any ViewComponent() const override;
     void setViewComponent(std::any view) override;
     virtual void Dispose();
+    static void scriptBind(script::Binder<AbsractMediator>& b);
 
     // The view component as a T: none when there is none. Views are kept as T* (or engine::Ref<T>
     // for engine objects, which then reads none once the object is destroyed); a view of another

@@ -56,3 +56,19 @@ void AbsractProxy::Dispose() {
 }
 
 }  // namespace MVC
+
+namespace MVC {
+
+SCRIPT_GLOBAL_CLASS(AbsractProxy);
+
+void AbsractProxy::scriptBind(script::Binder<AbsractProxy>& b) {
+    b.hooked(SCRIPT_HOOKED_AS(AbsractProxy, SendNotification, void(const std::string&, std::any)))
+        .hooked(SCRIPT_HOOKED(AbsractProxy, ProxyName))
+        .hooked(SCRIPT_HOOKED(AbsractProxy, OnRegister))
+        .hooked(SCRIPT_HOOKED(AbsractProxy, OnRemove))
+        .hooked(SCRIPT_HOOKED(AbsractProxy, Data))
+        .hooked(SCRIPT_HOOKED(AbsractProxy, setData))
+        .hooked(SCRIPT_HOOKED(AbsractProxy, Dispose));
+}
+
+}  // namespace MVC

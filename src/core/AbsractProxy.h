@@ -6,6 +6,11 @@
 #include "core/MvcProxy.h"
 #include "script/Hotfix.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 namespace MVC {
 
 // Base of every proxy: data and server requests, registered under its type's full name.
@@ -27,6 +32,7 @@ public:
     void setData(std::any data) override;
     // Drops the proxy's data and subscriptions (at logout); the instance stays registered.
     virtual void Dispose();
+    static void scriptBind(script::Binder<AbsractProxy>& b);
 };
 
 }  // namespace MVC

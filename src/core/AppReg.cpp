@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <stdexcept>
 #include "core/MvcScriptValues.h"
+#include "core/ScriptMediator.h"
+#include "core/ScriptProxy.h"
 #include "engine/Engine.h"
 #include "script/HotfixCall.h"
 
@@ -83,6 +86,78 @@ void* AppReg::typed(const std::string& key, const char* tag, const void* entry) 
     auto it = typed_.find(key);
     if (it == typed_.end() || it->second.tag != tag || it->second.entry != entry) return nullptr;
     return it->second.self;
+}
+
+}  // namespace MVC
+
+namespace MVC {
+
+SCRIPT_GLOBAL_CLASS(AppReg);
+
+// Scripts reach proxies and mediators by their registry key (the C++ registers them by type).
+void AppReg::scriptBind(script::Binder<AppReg>& b) {
+    b.base<ScriptBehaviour>()
+        .staticProperty("Instance", [] { return AppReg::Instance(); })
+        .property("onUpdate", [](AppReg& r) { return r.onUpdate.get(); })
+        .property("onLateUpdate", [](AppReg& r) { return r.onLateUpdate.get(); })
+        .property("MvcNameList", [](AppReg& r) { return r.MvcNameList(); })
+        .method("HasProxy", [](AppReg& r, std::string name) { return r.facade().HasProxy(name); })
+        .method("HasMediator", [](AppReg& r, std::string name) { return r.facade().HasMediator(name); })
+        .method("HasCommand", [](AppReg& r, std::string name) { return r.facade().HasCommand(name); })
+        .method("RetrieveProxy",
+                [](AppReg& r, std::string name) {
+                    return dynamic_cast<AbsractProxy*>(r.facade().RetrieveProxy(name));
+                })
+        .method("RetrieveMediator",
+                [](AppReg& r, std::string name) {
+                    return dynamic_cast<AbsractMediator*>(r.facade().RetrieveMediator(name));
+                })
+        // Answers whether there was one; its OnRemove runs, Dispose does not.
+        .method("RemoveProxy",
+                [](AppReg& r, std::string name) {
+                    std::shared_ptr<mvc::Proxy> removed = r.facade().RemoveProxy(name);
+                    if (removed) r.forget(name);
+                    return removed != nullptr;
+                })
+        .method("RemoveMediator",
+                [](AppReg& r, std::string name) {
+                    std::shared_ptr<mvc::Mediator> removed = r.facade().RemoveMediator(name);
+                    if (removed) r.forget(name);
+                    return removed != nullptr;
+                })
+        // A mediator or proxy written in Lua, registered under `name`; one registered there already is
+        // answered as it is.
+        .method("RegisterMediator",
+                [](AppReg& r, std::string name, script::Ref table) -> AbsractMediator* {
+                    if (r.facade().HasMediator(name)) {
+                        return dynamic_cast<AbsractMediator*>(r.facade().RetrieveMediator(name));
+                    }
+                    if (!table.isTable()) throw std::invalid_argument("RegisterMediator: a table expected");
+                    auto mediator = std::make_shared<ScriptMediator>(name, std::move(table));
+                    r.facade().RegisterMediator(mediator);
+                    r.mvcNameList.push_back(name);
+                    return mediator.get();
+                })
+        .method("RegisterProxy",
+                [](AppReg& r, std::string name, script::Ref table, std::any data) -> AbsractProxy* {
+                    if (r.facade().HasProxy(name))
+                        return dynamic_cast<AbsractProxy*>(r.facade().RetrieveProxy(name));
+                    if (!table.isTable()) throw std::invalid_argument("RegisterProxy: a table expected");
+                    auto proxy = std::make_shared<ScriptProxy>(name, std::move(table), std::move(data));
+                    r.facade().RegisterProxy(proxy);
+                    r.mvcNameList.push_back(name);
+                    return proxy.get();
+                })
+        .method("SendNotification", [](AppReg& r, std::string name,
+                                       std::any body) { r.facade().SendNotification(name, std::move(body)); })
+        .hooked(SCRIPT_HOOKED(AppReg, init))
+        .hooked(SCRIPT_HOOKED_AS(AppReg, RegisterCommand, void(const std::string&, mvc::CommandFactory)))
+        .hooked(SCRIPT_HOOKED(AppReg, RemoveCommand))
+        .hooked(SCRIPT_HOOKED(AppReg, ToString))
+        .hooked(SCRIPT_HOOKED(AppReg, CSUpdate))
+        .hooked(SCRIPT_HOOKED(AppReg, CSLateUpdate))
+        .hooked(SCRIPT_HOOKED(AppReg, OnDestroy))
+        .hooked(SCRIPT_HOOKED(AppReg, Dispose));
 }
 
 }  // namespace MVC

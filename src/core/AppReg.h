@@ -16,6 +16,11 @@
 #include "engine/Object.h"
 #include "script/Hotfix.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 namespace MVC {
 
 // The registry every part of the client talks through: proxies and mediators made by type and
@@ -125,6 +130,7 @@ public:
     void CSLateUpdate() override;
     void OnDestroy() override;
     virtual void Dispose();
+    static void scriptBind(script::Binder<AppReg>& b);
 
 private:
     template <class T>

@@ -1,6 +1,7 @@
 #include "core/AppRegBehaviour.h"
 
 #include "core/AppReg.h"
+#include "script/EngineClasses.h"
 #include "script/HotfixCall.h"
 
 namespace MVC {
@@ -42,6 +43,26 @@ engine::Transform* AppRegBehaviour::transform() const {
 engine::GameObject* AppRegBehaviour::gameObject() const {
     AppReg* reg = AppReg::Instance();
     return reg ? reg->engine::Component::gameObject() : nullptr;
+}
+
+}  // namespace MVC
+
+namespace MVC {
+
+SCRIPT_GLOBAL_CLASS(AppRegBehaviour);
+
+void AppRegBehaviour::scriptBind(script::Binder<AppRegBehaviour>& b) {
+    b.base<engine::Behaviour>()
+        .property("nameKey", &AppRegBehaviour::nameKey)
+        .property("transform", &AppRegBehaviour::transform)
+        .property("gameObject", &AppRegBehaviour::gameObject)
+        .hooked(SCRIPT_HOOKED(AppRegBehaviour, Awake))
+        .hooked(SCRIPT_HOOKED(AppRegBehaviour, Start))
+        .hooked(SCRIPT_HOOKED(AppRegBehaviour, Update))
+        .hooked(SCRIPT_HOOKED(AppRegBehaviour, OnDestroy))
+        .hooked(SCRIPT_HOOKED(AppRegBehaviour, OnDisable))
+        .hooked(SCRIPT_HOOKED(AppRegBehaviour, LateUpdate))
+        .hooked(SCRIPT_HOOKED(AppRegBehaviour, FixedUpdate));
 }
 
 }  // namespace MVC

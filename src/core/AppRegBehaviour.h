@@ -6,6 +6,11 @@
 #include "engine/GameObject.h"
 #include "script/Hotfix.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 namespace MVC {
 
 // A plain behaviour for scripts: its entries do nothing unless a script fills their hot-fix
@@ -33,6 +38,7 @@ public:
     engine::GameObject* gameObject() const;
 
     const std::string& nameKey() const { return nameKey_; }
+    static void scriptBind(script::Binder<AppRegBehaviour>& b);
 
 private:
     std::string nameKey_;

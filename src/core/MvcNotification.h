@@ -8,7 +8,7 @@ namespace mvc {
 // A named message with an optional body of any type (an empty body is "none").
 class Notification {
 public:
-    explicit Notification(std::string name, std::any body = {}, std::string type = {})
+    explicit Notification(std::string name = {}, std::any body = {}, std::string type = {})
         : name_(std::move(name)), body_(std::move(body)), type_(std::move(type)) {}
 
     const std::string& Name() const { return name_; }

@@ -1,7 +1,12 @@
 #include "core/MvcScriptValues.h"
 
+#include "core/ScriptCommand.h"
+#include "engine/Object.h"
+
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace mvc {
 
@@ -27,6 +32,59 @@ void addScriptBodyPusher(std::type_index type, ScriptBodyPusher pusher) {
     pushers()[type] = pusher;
 }
 
+namespace {
+
+// A body with no script value of its own: scripts hold it as an object and hand it back unchanged.
+struct OpaqueBody {
+    std::any value;
+    static void scriptBind(script::Binder<OpaqueBody>& b) {
+        b.name("MVC.NotificationBody").property("type", [](OpaqueBody& o) {
+            return engine::demangledTypeName(o.value.type().name());
+        });
+    }
+};
+
+// What a body became in Lua (a table or an object) -> the body itself, so a script that hands the value
+// back (a replacement calling the original) gives C++ the body it had, with its type. Weak keys: an
+// entry goes with the Lua value.
+const char kBodies = 0;
+
+void rememberBody(lua_State* L, int idx, const std::any& body) {
+    idx = lua_absindex(L, idx);
+    if (lua_type(L, idx) != LUA_TTABLE && lua_type(L, idx) != LUA_TUSERDATA) return;
+    lua_checkstack(L, 4);
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kBodies) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kBodies);
+    }
+    lua_pushvalue(L, idx);
+    script::Convert<OpaqueBody>::push(L, OpaqueBody{body});
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+const std::any* rememberedBody(lua_State* L, int idx) {
+    idx = lua_absindex(L, idx);
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kBodies) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_pushvalue(L, idx);
+    lua_rawget(L, -2);
+    OpaqueBody* body = nullptr;
+    const bool found = script::Convert<OpaqueBody*>::read(L, -1, body) && body;
+    lua_pop(L, 2);
+    return found ? &body->value : nullptr;
+}
+
+}  // namespace
+
 bool pushScriptBody(lua_State* L, const std::any& body) {
     if (!body.has_value()) {
         lua_pushnil(L);
@@ -41,12 +99,16 @@ bool pushScriptBody(lua_State* L, const std::any& body) {
         script::Convert<const char*>::push(L, *s);
         return true;
     }
-    if (auto it = pushers().find(body.type()); it != pushers().end()) {
+    bool known = true;
+    if (pushIf<std::vector<std::string>>(L, body)) {
+    } else if (auto it = pushers().find(body.type()); it != pushers().end()) {
         it->second(L, body);
-        return true;
+    } else {
+        script::Convert<OpaqueBody>::push(L, OpaqueBody{body});
+        known = false;
     }
-    lua_pushnil(L);
-    return false;
+    rememberBody(L, -1, body);
+    return known;
 }
 
 std::any readScriptBody(lua_State* L, int idx) {
@@ -65,6 +127,7 @@ std::any readScriptBody(lua_State* L, int idx) {
             return std::string(s, n);
         }
         default:
+            if (const std::any* body = rememberedBody(L, idx)) return *body;
             return script::Ref::fromStack(L, idx);
     }
 }
@@ -72,34 +135,6 @@ std::any readScriptBody(lua_State* L, int idx) {
 }  // namespace mvc
 
 namespace script {
-
-void Convert<std::vector<std::string>>::push(lua_State* L, const std::vector<std::string>& v) {
-    lua_createtable(L, static_cast<int>(v.size()), 0);
-    for (size_t i = 0; i < v.size(); ++i) {
-        lua_pushlstring(L, v[i].data(), v[i].size());
-        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-    }
-}
-
-bool Convert<std::vector<std::string>>::read(lua_State* L, int idx, std::vector<std::string>& out) {
-    idx = lua_absindex(L, idx);
-    if (lua_type(L, idx) != LUA_TTABLE) return false;
-    std::vector<std::string> values;
-    const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, idx));
-    for (lua_Integer i = 1; i <= n; ++i) {
-        lua_rawgeti(L, idx, i);
-        const bool isText = lua_type(L, -1) == LUA_TSTRING;
-        if (isText) {
-            size_t len = 0;
-            const char* s = lua_tolstring(L, -1, &len);
-            values.emplace_back(s, len);
-        }
-        lua_pop(L, 1);
-        if (!isText) return false;
-    }
-    out = std::move(values);
-    return true;
-}
 
 void Convert<mvc::Notification>::push(lua_State* L, const mvc::Notification& n) {
     lua_createtable(L, 0, 3);
@@ -109,6 +144,47 @@ void Convert<mvc::Notification>::push(lua_State* L, const mvc::Notification& n) 
     lua_setfield(L, -2, "Body");
     lua_pushlstring(L, n.Type().data(), n.Type().size());
     lua_setfield(L, -2, "Type");
+}
+
+void Convert<mvc::CommandFactory>::push(lua_State* L, const mvc::CommandFactory& c) {
+    static const bool bound = [] {
+        bindClass<mvc::CommandFactory>().name("MVC.CommandType").readonly("name", &mvc::CommandFactory::name);
+        return true;
+    }();
+    (void)bound;
+    auto copy = std::make_shared<mvc::CommandFactory>(c);
+    mvc::CommandFactory* p = copy.get();
+    pushObject(L, p, detail::Life{{}, false, std::move(copy)});
+}
+
+bool Convert<mvc::CommandFactory>::read(lua_State* L, int idx, mvc::CommandFactory& out) {
+    idx = lua_absindex(L, idx);
+    if (lua_type(L, idx) == LUA_TTABLE) {
+        out = MVC::ScriptCommand::typeOf(Ref::fromStack(L, idx));
+        return true;
+    }
+    mvc::CommandFactory* type = nullptr;
+    if (!Convert<mvc::CommandFactory*>::read(L, idx, type) || !type) return false;
+    out = *type;
+    return true;
+}
+
+bool Convert<mvc::Notification>::read(lua_State* L, int idx, mvc::Notification& out) {
+    idx = lua_absindex(L, idx);
+    if (lua_type(L, idx) != LUA_TTABLE) return false;
+    script::rawField(L, idx, "Name");
+    script::rawField(L, idx, "Type");
+    const bool ok = lua_type(L, -2) == LUA_TSTRING && (lua_isnil(L, -1) || lua_type(L, -1) == LUA_TSTRING);
+    if (ok) {
+        std::string name = lua_tostring(L, -2);
+        std::string type = lua_isnil(L, -1) ? std::string() : lua_tostring(L, -1);
+        script::rawField(L, idx, "Body");
+        std::any body = mvc::readScriptBody(L, -1);
+        lua_pop(L, 1);
+        out = mvc::Notification(std::move(name), std::move(body), std::move(type));
+    }
+    lua_pop(L, 2);
+    return ok;
 }
 
 }  // namespace script

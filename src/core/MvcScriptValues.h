@@ -19,7 +19,9 @@ namespace mvc {
 
 using ScriptBodyPusher = void (*)(lua_State* L, const std::any& body);
 // Pushes the body as a script value: bool, integers, floats, strings and script::Ref as
-// themselves, types added with addScriptBody as their conversion, anything else as nil (false).
+// themselves, lists of strings as tables, types added with addScriptBody as their conversion,
+// anything else as an object holding the body (false). A table or object made here reads back as
+// the body it was made from, so a script handing it on gives C++ the same body and type.
 bool pushScriptBody(lua_State* L, const std::any& body);
 void addScriptBodyPusher(std::type_index type, ScriptBodyPusher pusher);
 // Lets bodies of type T reach scripts through T's own conversion.
@@ -30,7 +32,7 @@ void addScriptBody() {
     });
 }
 // A script value as a body: nil is none, booleans bool, integers int64_t, other numbers double,
-// strings std::string, anything else a script::Ref.
+// strings std::string, a table or object made by pushScriptBody its body, anything else a script::Ref.
 std::any readScriptBody(lua_State* L, int idx);
 
 }  // namespace mvc
@@ -47,28 +49,22 @@ struct Convert<std::any> {
     }
 };
 
-// A list of texts as a sequence table.
-template <>
-struct Convert<std::vector<std::string>> {
-    static std::string name() { return "table of strings"; }
-    static void push(lua_State* L, const std::vector<std::string>& v);
-    static bool read(lua_State* L, int idx, std::vector<std::string>& out);
-};
-
-// A command type as its name.
+// A command type as an object (MVC.CommandType, its `name` readable) that scripts hand back as it is;
+// from scripts also a table with an Execute function (a command written in Lua).
 template <>
 struct Convert<mvc::CommandFactory> {
-    static std::string name() { return "command type"; }
-    static void push(lua_State* L, const mvc::CommandFactory& c) {
-        lua_pushlstring(L, c.name.data(), c.name.size());
-    }
+    static std::string name() { return "command table or type"; }
+    static void push(lua_State* L, const mvc::CommandFactory& c);
+    static bool read(lua_State* L, int idx, mvc::CommandFactory& out);
 };
 
-// A notification as a table { Name = ..., Body = ..., Type = ... } (a copy: safe to keep).
+// A notification as a table { Name = ..., Body = ..., Type = ... } (a copy: safe to keep); read back
+// from such a table (Name a string, Type optional).
 template <>
 struct Convert<mvc::Notification> {
     static std::string name() { return "notification"; }
     static void push(lua_State* L, const mvc::Notification& n);
+    static bool read(lua_State* L, int idx, mvc::Notification& out);
 };
 
 }  // namespace script

@@ -1,7 +1,9 @@
 #include "core/ScriptBehaviour.h"
 
+#include "core/MvcScriptValues.h"
 #include "core/ScriptHost.h"
 #include "engine/Time.h"
+#include "script/EngineClasses.h"
 
 ScriptBehaviour::ScriptBehaviour() = default;
 ScriptBehaviour::~ScriptBehaviour() = default;
@@ -10,7 +12,7 @@ bool ScriptBehaviour::callScript(const script::Ref ScriptHost::*fn) {
     if (!luaExist || !luaUse) return false;
     const script::Ref& f = (*luaUse).*fn;
     if (!f) return false;
-    f.call();  // a script error is logged by the call and goes no further
+    luaUse->call(f);  // a script error is logged by the call and goes no further
     return true;
 }
 
@@ -19,7 +21,7 @@ void ScriptBehaviour::Awake() {
     // A failing script propagates out of the creation entry; the object then runs its hooks.
     luaExist = luaUse->luaRun(this);
     if (luaExist && luaUse->luaAwake) {
-        luaUse->luaAwake.call();
+        luaUse->call(luaUse->luaAwake);
         return;
     }
     CSAwake();
@@ -70,8 +72,13 @@ void ScriptBehaviour::luaTick() {
     lastCollectionTime = static_cast<float>(engine::Time::time());
 }
 
+SCRIPT_GLOBAL_CLASS(ScriptBehaviour);
+
 void ScriptBehaviour::scriptBind(script::Binder<ScriptBehaviour>& b) {
     b.name("ScriptBehaviour")
+        .base<engine::Behaviour>()
+        .method("SendNotification", [](ScriptBehaviour& s, std::string name,
+                                       std::any param) { s.SendNotification(name, std::move(param)); })
         .property("luaUse", [](ScriptBehaviour& s) { return s.luaUse.get(); })
         .field("luaExist", &ScriptBehaviour::luaExist)
         .field("GCInterval", &ScriptBehaviour::GCInterval)

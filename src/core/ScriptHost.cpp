@@ -2,13 +2,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
 #include "core/PathUtil.h"
 #include "core/ScriptBehaviour.h"
 #include "engine/Debug.h"
+#include "engine/Engine.h"
 #include "engine/Object.h"
+#include "script/Hotfix.h"
 #include "script/Log.h"
 
 namespace {
@@ -23,24 +26,122 @@ std::optional<std::string> readFile(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Script names whose file ran as a behaviour script, with their environments.
+std::map<std::string, script::Ref>& moduleEnvironments() {
+    static auto* envs = new std::map<std::string, script::Ref>();
+    return *envs;
+}
+
+// How many entry calls are running: a nested one gives `self` back to the outer object when it ends.
+int callDepth = 0;
+
+lua_State* luaState() {
+    return script::State::shared().lua();
+}
+
+// Points the environment's self at `object` and answers what it was (rawset: the environment writes
+// other names through to the globals).
+script::Ref swapSelf(const script::Ref& env, const script::Ref& object) {
+    lua_State* L = luaState();
+    env.push(L);
+    lua_pushliteral(L, "self");
+    lua_rawget(L, -2);
+    script::Ref previous = script::Ref::fromStack(L, -1);
+    lua_pop(L, 1);
+    lua_pushliteral(L, "self");
+    object.push(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return previous;
+}
+
+// Serves one object while alive: self is that object; a nested call restores the outer one after.
+class SelfScope {
+public:
+    SelfScope(script::Ref env, const script::Ref& object) : env_(std::move(env)) {
+        if (env_) previous_ = swapSelf(env_, object);
+        ++callDepth;
+    }
+    ~SelfScope() {
+        --callDepth;
+        if (env_ && callDepth > 0) swapSelf(env_, previous_);
+    }
+    SelfScope(const SelfScope&) = delete;
+    SelfScope& operator=(const SelfScope&) = delete;
+
+private:
+    script::Ref env_;  // a copy: the host may be gone when the call ends
+    script::Ref previous_;
+};
+
+script::Ref selfOf(ScriptBehaviour* behaviour) {
+    lua_State* L = luaState();
+    script::detail::pushValue(L, behaviour);
+    script::Ref r = script::Ref::fromStack(L, -1);
+    lua_pop(L, 1);
+    return r;
+}
+
+}  // namespace
+
 ScriptHost::ScriptHost(std::string luaRequireFile) : requireFile(std::move(luaRequireFile)) {
     scriptEnv = env().newTable();
     if (!setReadluaFlag) {
         setReadluaFlag = true;
-        env().setModuleLoader([](std::string_view name) -> std::optional<std::string> {
-            std::string n(name);
-            if (!luaFileExist(n)) return std::nullopt;
-            return readFile(getFilePath(n));
-        });
+        installLoader();
     }
+    // The content's script folder is the only other place a require looks in.
+    env().setScriptFolder(PathUtil::GetHotUpdatePath() + "/LuaScript");
 }
 
-ScriptHost::~ScriptHost() { Dispose(); }
+ScriptHost::~ScriptHost() {
+    Dispose();
+}
+
+void ScriptHost::installLoader() {
+    env().setModuleLoader([](std::string_view name) -> std::optional<std::string> {
+        std::string n(name);
+        if (!luaFileExist(n)) return std::nullopt;
+        return readFile(getFilePath(n));
+    });
+    env().setModuleEnvironment(
+        [](std::string_view name) { return moduleEnvironment(std::string(name), false); });
+    // A reset engine starts from no script: behaviour scripts load again and no slot stays filled.
+    engine::Engine::addFrameHook(engine::FramePhase::OnReset, [] {
+        lua_State* L = luaState();
+        lua_getglobal(L, "package");
+        lua_getfield(L, -1, "loaded");
+        for (const auto& [name, env] : moduleEnvironments()) {
+            lua_pushnil(L);
+            lua_setfield(L, -2, name.c_str());
+        }
+        lua_pop(L, 2);
+        moduleEnvironments().clear();
+        script::clearHotfixes();
+    });
+}
+
+script::Ref ScriptHost::moduleEnvironment(const std::string& name, bool make) {
+    auto& envs = moduleEnvironments();
+    if (auto it = envs.find(name); it != envs.end()) return it->second;
+    if (!make) return {};
+    script::State& lua = env();
+    script::Ref module = lua.newTable();
+    script::Ref meta = lua.newTable();
+    meta.set("__index", lua.globals());
+    module.setMetatable(meta);
+    envs.emplace(name, module);
+    return module;
+}
 
 script::State& ScriptHost::env() {
     static const bool routed = [] {
-        // Script errors caught at the boundary go to the engine's debug log.
+        // Script errors caught at the boundary go to the engine's debug log; failing hot-fix
+        // replacements are written in every build.
         script::setLogSink([](std::string_view m) { engine::Debug::LogError(m); });
+        script::setFaultSink([](std::string_view m) { engine::Debug::LogFault(m); });
         return true;
     }();
     (void)routed;
@@ -60,18 +161,29 @@ bool ScriptHost::luaFileExist(const std::string& name) {
     return std::filesystem::is_regular_file(getFilePath(name), ec);
 }
 
-bool ScriptHost::luaExist() const { return luaFileExist(requireFile); }
+bool ScriptHost::luaExist() const {
+    return luaFileExist(requireFile);
+}
 
 bool ScriptHost::luaRun(ScriptBehaviour* behaviour, const void* /*res*/) {
     bindlerBehaveior = behaviour;
+    served_ = behaviour;
     if (!luaExist()) return false;
+    // The file's environment exists before the require, so the loader runs the file in it; a file
+    // that ran already is not run again. The object's environment falls back to the file's, which
+    // falls back to the globals.
+    moduleEnv_ = moduleEnvironment(requireFile, true);
     script::Ref meta = env().newTable();
-    meta.set("__index", env().globals());
+    meta.set("__index", moduleEnv_);
     scriptEnv.setMetatable(meta);
     meta.release();
     scriptEnv.set("self", behaviour);
     std::string chunkName = behaviour ? behaviour->fullTypeName() : "chunk";
-    auto ran = env().run("require '" + requireFile + "'", chunkName, scriptEnv);
+    script::Result<void> ran;
+    {
+        SelfScope scope(moduleEnv_, selfOf(behaviour));
+        ran = env().run("require '" + requireFile + "'", chunkName, scriptEnv);
+    }
     if (!ran) throw std::runtime_error("script '" + requireFile + "' failed: " + ran.error());
     luaAwake = scriptEnv.getFunction("Awake");
     luaStart = scriptEnv.getFunction("Start");
@@ -84,9 +196,17 @@ bool ScriptHost::luaRun(ScriptBehaviour* behaviour, const void* /*res*/) {
     return true;
 }
 
+void ScriptHost::call(const script::Ref& fn) const {
+    if (!fn) return;
+    SelfScope scope(moduleEnv_, selfOf(served_.get()));
+    (void)fn.call();
+}
+
 void ScriptHost::Dispose() {
     if (scriptEnv) scriptEnv.release();
 }
+
+SCRIPT_GLOBAL_CLASS(ScriptHost);
 
 void ScriptHost::scriptBind(script::Binder<ScriptHost>& b) {
     b.name("ScriptHost")

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/Debug.h"
+#include "script/Binding.h"
+#include "script/Ref.h"
 
 namespace MVC {
 
@@ -94,6 +96,26 @@ void UpdateListener::dropExpired() {
         }
     }
     replace(std::move(next));
+}
+
+}  // namespace MVC
+
+namespace MVC {
+
+SCRIPT_GLOBAL_CLASS(UpdateListener);
+
+void UpdateListener::scriptBind(script::Binder<UpdateListener>& b) {
+    b.name("MVC.UpdateListener")
+        .method("Add", &UpdateListener::Add)
+        .method("Remove", &UpdateListener::Remove)
+        .method("Contains", &UpdateListener::Contains)
+        .property("Count", &UpdateListener::Count);
+}
+
+SCRIPT_GLOBAL_CLASS(AppRegEventArgs);
+
+void AppRegEventArgs::scriptBind(script::Binder<AppRegEventArgs>& b) {
+    b.name("MVC.AppRegEventArgs").property("Args", &AppRegEventArgs::Args);
 }
 
 }  // namespace MVC

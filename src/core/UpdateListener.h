@@ -7,6 +7,11 @@
 #include "engine/Callback.h"
 #include "engine/Object.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 namespace MVC {
 
 enum class AppRegEvent { start = 0, update = 1, lateUpdate = 2 };
@@ -16,6 +21,7 @@ class AppRegEventArgs {
 public:
     explicit AppRegEventArgs(AppRegEvent args) : args(args) {}
     AppRegEvent Args() const { return args; }
+    static void scriptBind(script::Binder<AppRegEventArgs>& b);
 
     AppRegEvent args;
 };
@@ -45,6 +51,7 @@ public:
     size_t Count() const { return listener_ ? listener_->size() : 0; }
 
     virtual void Dispose() {}
+    static void scriptBind(script::Binder<UpdateListener>& b);
 
 private:
     struct Entry {

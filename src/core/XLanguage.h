@@ -16,4 +16,5 @@ public:
     void Awake() override;
     std::string getString(const std::string& key) const;
     static std::string GetLanguage(const std::string& key);
+    static void scriptBind(script::Binder<XLanguage>& b);
 };

@@ -90,3 +90,18 @@ void NetAbsractMediator::NetHandleNotification(const MessageVO* mess, int action
             break;
     }
 }
+
+void NetAbsractMediator::scriptBind(script::Binder<NetAbsractMediator>& b) {
+    bindNetScriptValues();  // the messages its handlers take
+    b.name(hotfixClassName())
+        .base<MVC::AbsractMediator>()
+        .field("gameId", &NetAbsractMediator::gameId)
+        .hooked(SCRIPT_HOOKED(NetAbsractMediator, OnRegister))
+        .hooked(SCRIPT_HOOKED(NetAbsractMediator, OnRemove))
+        .hooked(SCRIPT_HOOKED(NetAbsractMediator, NetCompHandleNotification))
+        .hooked(SCRIPT_HOOKED(NetAbsractMediator, NetErrorHandleNotification))
+        .hooked(SCRIPT_HOOKED(NetAbsractMediator, NetListNotificationInterests))
+        .hooked(SCRIPT_HOOKED(NetAbsractMediator, NetHandleNotification));
+}
+
+SCRIPT_GLOBAL_CLASS(NetAbsractMediator);

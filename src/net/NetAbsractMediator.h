@@ -8,6 +8,11 @@
 #include "script/Hotfix.h"
 #include "wire/MessageVO.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // A mediator that also listens to the socket replies of one server: on registration it subscribes
 // its reply entry point under "<gameId>.<code>" for each code it lists, and it passes each reply
 // on by phase: 3 to the error handler, 0 or 2 (the local connection events included) to the reply
@@ -37,6 +42,8 @@ public:
 
     // The reply entry point subscribed with the socket manager.
     void NetHandleNotification(const MessageVO* mess, int action);
+
+    static void scriptBind(script::Binder<NetAbsractMediator>& b);
 
 private:
     void unsubscribe();

@@ -1,9 +1,9 @@
 #pragma once
 
 // How the network records reach scripts (the hot-fix hooks of the network mediator hand them
-// over): lists of numbers as sequence tables, a ParamVO as a table copy of its four lists, and
+// over): a ParamVO as a table copy of its four lists (a table with any of them reads back as one),
 // MessageVO as a bound object whose members read and write the envelope (its `data` reads as a
-// table copy, or nil).
+// table copy, or nil), and ServerInfoVO as a record (bound here, as the wire records know no scripts).
 
 #include <lua.hpp>
 
@@ -15,41 +15,18 @@
 #include "core/MvcScriptValues.h"
 #include "script/Binding.h"
 #include "wire/MessageVO.h"
+#include "wire/ServerInfoVO.h"
 
 namespace script {
 
-template <class T>
-requires(std::integral<T> && !std::same_as<T, bool>) struct Convert<std::vector<T>> {
-    static std::string name() { return "table of integers"; }
-    static void push(lua_State* L, const std::vector<T>& v) {
-        lua_createtable(L, static_cast<int>(v.size()), 0);
-        for (size_t i = 0; i < v.size(); ++i) {
-            Convert<T>::push(L, v[i]);
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-        }
-    }
-    static bool read(lua_State* L, int idx, std::vector<T>& out) {
-        idx = lua_absindex(L, idx);
-        if (lua_type(L, idx) != LUA_TTABLE) return false;
-        std::vector<T> values;
-        const auto n = static_cast<lua_Integer>(lua_rawlen(L, idx));
-        for (lua_Integer i = 1; i <= n; ++i) {
-            lua_rawgeti(L, idx, i);
-            T v{};
-            const bool ok = Convert<T>::read(L, -1, v);
-            lua_pop(L, 1);
-            if (!ok) return false;
-            values.push_back(v);
-        }
-        out = std::move(values);
-        return true;
-    }
-};
+template <>
+inline constexpr bool isRecord<ServerInfoVO> = true;
 
 template <>
 struct Convert<ParamVO> {
     static std::string name() { return "ParamVO"; }
     static void push(lua_State* L, const ParamVO& p);
+    static bool read(lua_State* L, int idx, ParamVO& out);
 };
 
 template <>
@@ -62,9 +39,19 @@ struct Convert<std::optional<ParamVO>> {
             lua_pushnil(L);
         }
     }
+    static bool read(lua_State* L, int idx, std::optional<ParamVO>& out) {
+        if (lua_isnoneornil(L, idx)) {
+            out.reset();
+            return true;
+        }
+        ParamVO p;
+        if (!Convert<ParamVO>::read(L, idx, p)) return false;
+        out = std::move(p);
+        return true;
+    }
 };
 
 }  // namespace script
 
-// Declares MessageVO's script members (once per run; later calls do nothing).
+// Declares the script members of MessageVO and ServerInfoVO (once per run; later calls do nothing).
 void bindNetScriptValues();

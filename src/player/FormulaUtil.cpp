@@ -1,6 +1,7 @@
 #include "player/FormulaUtil.h"
 
 #include "config/GameConfigTempProxy.h"
+#include "config/TableScriptValues.h"
 #include "core/AppReg.h"
 #include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"
@@ -80,17 +81,30 @@ UserTaskProxy* FormulaUtil::userTaskProxy() {
     return UserTaskProxy::getProxy();
 }
 
-void FormulaUtil::exposeToScripts() {
-    script::State& lua = script::State::shared();
-    script::Ref table = lua.newTable();
-    table.set("GetFreeConinsE", [] { return GetFreeConinsE(); });
-    table.set("level", [] {
-        UserVO* u = userInfo();
-        return u ? u->level : std::int64_t{0};
-    });
-    table.set("vip", [] {
-        UserVO* u = userInfo();
-        return u ? u->vip : std::int64_t{0};
-    });
-    lua.globals().set("FormulaUtil", table);
+void FormulaUtil::scriptBind(script::Binder<FormulaUtil>& b) {
+    b.name(hotfixClassName())
+        .staticProperty("missionMediatorKey", [] { return missionMediatorKey; })
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(FormulaUtil, GetFreeConinsE))
+        // A copy: the record goes at logout, long before its proxy.
+        .function("userInfo", [] { return userInfo(); })
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(FormulaUtil, userProxy))
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(FormulaUtil, userTempProxy))
+        .function("levelTempData", &FormulaUtil::levelTempData)
+        .function("nextLevelTempData", &FormulaUtil::nextLevelTempData)
+        .function("maxLevelTempData", &FormulaUtil::maxLevelTempData)
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(FormulaUtil, gameConfigTempProxy))
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(FormulaUtil, StatusConfig))
+        .function("StatusTemp", &FormulaUtil::StatusTemp)
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(FormulaUtil, userTaskProxy))
+        .function("level",
+                  [] {
+                      UserVO* u = userInfo();
+                      return u ? u->level : std::int64_t{0};
+                  })
+        .function("vip", [] {
+            UserVO* u = userInfo();
+            return u ? u->vip : std::int64_t{0};
+        });
 }
+
+SCRIPT_GLOBAL_CLASS(FormulaUtil);

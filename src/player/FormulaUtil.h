@@ -13,6 +13,10 @@ class UserTaskProxy;
 namespace LocalDB {
 class GameConfigTempProxy;
 }
+namespace script {
+template <class T>
+class Binder;
+}
 
 // Shortcuts to the player's record and the tables, each a registry look-up at the
 // moment it is read: none when the registry or the proxy is not there.
@@ -42,6 +46,7 @@ public:
     static MissionMediator* MessionMediatorInst();
     static UserTaskProxy* userTaskProxy();
 
-    // Gives scripts the global table "FormulaUtil".
-    static void exposeToScripts();
+    // Scripts see the shortcuts as functions of the table "FormulaUtil", with level() and vip() of
+    // the player's record (0 without one).
+    static void scriptBind(script::Binder<FormulaUtil>& b);
 };

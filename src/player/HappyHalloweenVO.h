@@ -7,6 +7,11 @@
 
 #include "wire/WireRecord.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // The seasonal (Halloween) event's records (replies of 2000017 to 2000022).
 
 // A candy product.
@@ -15,6 +20,8 @@ struct HappyHalloweenOrdinaryBuyVO {
     std::string orderID{};  // store product id
     std::int64_t addVIPPoints = 0;
     double needPoints = 0;  // price
+
+    static void scriptBind(script::Binder<HappyHalloweenOrdinaryBuyVO>& b);
 
     WIRE_RECORD(HappyHalloweenOrdinaryBuyVO, type, orderID, addVIPPoints, needPoints);
 };
@@ -29,6 +36,8 @@ struct UserHappyHalloweenInfoVO {
     std::int32_t medaCandyOpen = 0;
     std::vector<HappyHalloweenOrdinaryBuyVO> items{};
 
+    static void scriptBind(script::Binder<UserHappyHalloweenInfoVO>& b);
+
     WIRE_RECORD(UserHappyHalloweenInfoVO, keyNum, freeCandyTime, jackPot, minorCandyOpen, mediumCandyOpen,
                 medaCandyOpen, items);
 };
@@ -39,6 +48,8 @@ struct HappyHalloweenOrdinaryVO {
     std::int64_t jabs = 0;
     std::int32_t keyNum = 0;
     std::int32_t vipPoint = 0;
+
+    static void scriptBind(script::Binder<HappyHalloweenOrdinaryVO>& b);
 
     WIRE_RECORD(HappyHalloweenOrdinaryVO, points, jabs, keyNum, vipPoint);
 };
@@ -53,6 +64,8 @@ struct OrdinaryItemVO {
     std::int32_t vipExp = 0;
     std::int32_t isReward = 0;
 
+    static void scriptBind(script::Binder<OrdinaryItemVO>& b);
+
     WIRE_RECORD(OrdinaryItemVO, index, type, points, jabes, keyNum, vipExp, isReward);
 };
 
@@ -60,6 +73,8 @@ struct OrdinaryItemVO {
 struct HappyHalloweenOrdinaryInfoVO {
     std::optional<HappyHalloweenOrdinaryVO> ordinaryVO{};
     std::vector<OrdinaryItemVO> items{};
+
+    static void scriptBind(script::Binder<HappyHalloweenOrdinaryInfoVO>& b);
 
     WIRE_RECORD(HappyHalloweenOrdinaryInfoVO, ordinaryVO, items);
 };
@@ -69,6 +84,8 @@ struct HappyHalloweenExtraVO {
     double minorPot = 0;
     double mediumPot = 0;
     double megaPot = 0;
+
+    static void scriptBind(script::Binder<HappyHalloweenExtraVO>& b);
 
     WIRE_RECORD(HappyHalloweenExtraVO, minorPot, mediumPot, megaPot);
 };

@@ -5,6 +5,11 @@
 
 #include "wire/WireRecord.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // The player's bankruptcy-relief state: payouts that become collectable one cool-down after another.
 struct NoMoneyUserInfoVO {
     std::string userId{};
@@ -13,6 +18,8 @@ struct NoMoneyUserInfoVO {
     std::int32_t canRewardMaxTimes = 0;
     std::int64_t cdTime = 0;     // cool-down, ms
     std::int64_t startTime = 0;  // start of the running cool-down, server ms
+
+    static void scriptBind(script::Binder<NoMoneyUserInfoVO>& b);
 
     WIRE_RECORD(NoMoneyUserInfoVO, userId, rewardMoney, canRewardTimes, canRewardMaxTimes, cdTime, startTime);
 };

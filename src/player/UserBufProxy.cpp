@@ -97,3 +97,24 @@ void UserBufProxy::Dispose() {
     buffs.clear();
     AbsractProxy::Dispose();
 }
+
+void UserBufProxy::scriptBind(script::Binder<UserBufProxy>& b) {
+    b.name(hotfixClassName())
+        .base<MVC::AbsractProxy>()
+        .staticProperty("DOUBLIE_EXP", [] { return DOUBLIE_EXP; })
+        .staticProperty("DOUBLE_BONUS", [] { return DOUBLE_BONUS; })
+        .staticProperty("DOUBLE_BONUS_TIME", [] { return DOUBLE_BONUS_TIME; })
+        .function("getProxy", &UserBufProxy::getProxy)
+        .function("BufValid", &UserBufProxy::BufValid)
+        .field("buffs", &UserBufProxy::buffs)
+        .method("GetBufByType", &UserBufProxy::GetBufByType)
+        .method("GetBufByTypeAndValid", &UserBufProxy::GetBufByTypeAndValid)
+        .method("UpdateOrAddBuf", &UserBufProxy::UpdateOrAddBuf)
+        .method("UserData", &UserBufProxy::UserData)
+        .method("UserTaskData", &UserBufProxy::UserTaskData)
+        .hooked(SCRIPT_HOOKED(UserBufProxy, RemoveBuf))
+        .hooked(SCRIPT_HOOKED(UserBufProxy, SyncServerBufData))
+        .hooked(SCRIPT_HOOKED(UserBufProxy, Dispose));
+}
+
+SCRIPT_GLOBAL_CLASS(UserBufProxy);

@@ -12,6 +12,10 @@
 
 class UserProxy;
 class UserTaskProxy;
+namespace script {
+template <class T>
+class Binder;
+}
 
 // The player's timed buffs. Registered once at start; logout empties the list.
 class UserBufProxy : public MVC::AbsractProxy {
@@ -44,6 +48,8 @@ public:
     UserTaskProxy* UserTaskData() const;
 
     void Dispose() override;
+
+    static void scriptBind(script::Binder<UserBufProxy>& b);
 
 private:
     void onBuffs(const MessageVO* mess, int action);

@@ -6,10 +6,17 @@
 
 #include "wire/WireRecord.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // One segment of the free-coins wheel.
 struct LuckPanConfigVO {
     std::int64_t id = 0;
     std::int64_t val = 0;
+
+    static void scriptBind(script::Binder<LuckPanConfigVO>& b);
 
     WIRE_RECORD(LuckPanConfigVO, id, val);
 };
@@ -28,6 +35,8 @@ struct UserActiveInfoVO {
     std::int64_t speedUpEndTime = 0;
     std::int32_t speedUpRate = 0;
 
+    static void scriptBind(script::Binder<UserActiveInfoVO>& b);
+
     WIRE_RECORD(UserActiveInfoVO, activeRate, curExp, activeRewardNum, totalExp, userDayActiveTime,
                 activeRewards, configs, curTotal, speedUpStartTime, speedUpEndTime, speedUpRate);
 };
@@ -37,6 +46,8 @@ struct UserHallInfoVO {
     std::int64_t happyHalloweenStartTime = 0;
     std::int64_t happyHalloweenEndTime = 0;
     std::optional<UserActiveInfoVO> userActiveInfoVO{};
+
+    static void scriptBind(script::Binder<UserHallInfoVO>& b);
 
     WIRE_RECORD(UserHallInfoVO, happyHalloweenStartTime, happyHalloweenEndTime, userActiveInfoVO);
 };

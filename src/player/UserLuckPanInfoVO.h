@@ -8,6 +8,11 @@
 #include "player/UserHallInfoVO.h"
 #include "wire/WireRecord.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // The player's daily-wheel state.
 struct UserLuckPanVO {
     std::string userId{};
@@ -20,6 +25,8 @@ struct UserLuckPanVO {
     std::int64_t boosterEndTime = 0;
     std::int32_t returnDay = 0;
 
+    static void scriptBind(script::Binder<UserLuckPanVO>& b);
+
     WIRE_RECORD(UserLuckPanVO, userId, refreshTime, count, facebookOpen, isPay, points, num, boosterEndTime,
                 returnDay);
 };
@@ -29,6 +36,8 @@ struct UserLuckPanInfoVO {
     std::optional<UserLuckPanVO> userLuckPanVO{};
     std::vector<LuckPanConfigVO> mainConfigs{};
     std::vector<LuckPanConfigVO> facebookConfigs{};
+
+    static void scriptBind(script::Binder<UserLuckPanInfoVO>& b);
 
     WIRE_RECORD(UserLuckPanInfoVO, userLuckPanVO, mainConfigs, facebookConfigs);
 };

@@ -1,15 +1,18 @@
 #include "player/UserProxy.h"
+#include "script/Binding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "config/StatusConfigTempProxy.h"
+#include "config/TableScriptValues.h"
 #include "config/UserTempProxy.h"
 #include "core/AppConst.h"
 #include "core/AppReg.h"
 #include "core/MvcScriptValues.h"
 #include "core/TimeUtil.h"
+#include "net/NetScriptValues.h"
 #include "player/JackpotCalc.h"
 #include "script/HotfixCall.h"
 
@@ -172,3 +175,56 @@ void UserProxy::Dispose() {
     IsTestID = false;
     AbsractProxy::Dispose();
 }
+
+void UserProxy::scriptBind(script::Binder<UserProxy>& b) {
+    bindNetScriptValues();  // the server descriptors
+    b.name(hotfixClassName())
+        .base<MVC::AbsractProxy>()
+        .function("getProxy", &UserProxy::getProxy)
+        .field("Login_Flag", &UserProxy::Login_Flag)
+        .field("loginType", &UserProxy::loginType)
+        .field("FavoriteGame", &UserProxy::FavoriteGame)
+        .field("WeeklyRank", &UserProxy::WeeklyRank)
+        .field("TotalGained", &UserProxy::TotalGained)
+        .field("FreeRewardNum", &UserProxy::FreeRewardNum)
+        .field("FreeCoinstLightState", &UserProxy::FreeCoinstLightState)
+        .field("IsTestID", &UserProxy::IsTestID)
+        .field("facebook_name", &UserProxy::facebook_name)
+        .field("facebook_uid", &UserProxy::facebook_uid)
+        .field("facebook_session_token", &UserProxy::facebook_session_token)
+        .field("facebook_avatar_url", &UserProxy::facebook_avatar_url)
+        .field("Jackpots", &UserProxy::Jackpots)
+        .field("NMUEndTime", &UserProxy::NMUEndTime)
+        // The map by its key: the descriptor of that game, or nil.
+        .method("GameServerInfos",
+                [](UserProxy& p, int gameId) -> ServerInfoVO* {
+                    auto it = p.GameServerInfos.find(gameId);
+                    return it == p.GameServerInfos.end() ? nullptr : &it->second;
+                })
+        .method("JackpotInfos", &UserProxy::JackpotInfos)
+        // A copy: the relief state changes only through setNMUInfo, which restarts the countdown.
+        .method("NMUInfo",
+                [](UserProxy& p) -> std::shared_ptr<const NoMoneyUserInfoVO> {
+                    if (!p.NMUInfo()) return nullptr;
+                    return std::make_shared<const NoMoneyUserInfoVO>(*p.NMUInfo());
+                })
+        .method("setNMUInfo",
+                [](UserProxy& p, const NoMoneyUserInfoVO* v) {
+                    p.setNMUInfo(v ? std::optional<NoMoneyUserInfoVO>(*v) : std::nullopt);
+                })
+        .method("findJackpotData", &UserProxy::findJackpotData)
+        .method("updateJackpotDatas", &UserProxy::updateJackpotDatas)
+        .hooked(SCRIPT_HOOKED(UserProxy, internalInit))
+        .hooked(SCRIPT_HOOKED(UserProxy, IsFaceBookUser))
+        .hooked(SCRIPT_HOOKED(UserProxy, GetNextGiftLevel))
+        .hooked(SCRIPT_HOOKED(UserProxy, HourlyBonus))
+        .hooked(SCRIPT_HOOKED(UserProxy, NoMoneyInfoTimeHandler))
+        .hooked(SCRIPT_HOOKED(UserProxy, Dispose));
+    b.field("userTaskInfo", &UserProxy::userTaskInfo);
+    b.field("UserInfo", &UserProxy::UserInfo);
+    b.field("HallServerInfo", &UserProxy::HallServerInfo);
+    b.field("HallInfo", &UserProxy::HallInfo);
+    b.field("GameServerInfo", &UserProxy::GameServerInfo);
+}
+
+SCRIPT_GLOBAL_CLASS(UserProxy);

@@ -17,6 +17,11 @@
 #include "script/Hotfix.h"
 #include "wire/ServerInfoVO.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // How the player logged in.
 enum class LoginType { device = 0, phone = 1, vexa = 2 };
 
@@ -78,6 +83,8 @@ public:
     void NoMoneyInfoTimeHandler();
 
     void Dispose() override;
+
+    static void scriptBind(script::Binder<UserProxy>& b);
 
 private:
     TickFunc reliefTick();

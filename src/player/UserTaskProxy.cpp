@@ -1,4 +1,5 @@
 #include "player/UserTaskProxy.h"
+#include "script/Binding.h"
 
 #include "core/AppReg.h"
 
@@ -31,3 +32,16 @@ void UserTaskProxy::Dispose() {
     nextUpdateTime = 0;
     AbsractProxy::Dispose();
 }
+
+void UserTaskProxy::scriptBind(script::Binder<UserTaskProxy>& b) {
+    b.base<MVC::AbsractProxy>()
+        .function("getProxy", &UserTaskProxy::getProxy)
+        .field("COMPLETE_TASK_LEN", &UserTaskProxy::COMPLETE_TASK_LEN)
+        .field("ready_complete_list", &UserTaskProxy::ready_complete_list)
+        .field("nextUpdateTime", &UserTaskProxy::nextUpdateTime)
+        .method("InitOrUpdateUserTaskInfo", &UserTaskProxy::InitOrUpdateUserTaskInfo)
+        .method("GetCanAwardCount", &UserTaskProxy::GetCanAwardCount);
+    b.field("userTaskInfo", &UserTaskProxy::userTaskInfo);
+}
+
+SCRIPT_GLOBAL_CLASS(UserTaskProxy);

@@ -9,6 +9,11 @@
 #include "core/AbsractProxy.h"
 #include "player/UserTaskInfoVO.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // The missions proxy, registered by the root mediator at start; it stays registered for the run.
 class UserTaskProxy : public MVC::AbsractProxy {
 public:
@@ -34,4 +39,6 @@ public:
 
     // At logout: the period and the queue go.
     void Dispose() override;
+
+    static void scriptBind(script::Binder<UserTaskProxy>& b);
 };

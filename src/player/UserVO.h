@@ -5,6 +5,11 @@
 
 #include "wire/WireRecord.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // The logged-in player as the server sends it. No member sends a notification when written: whoever
 // changes coins or gems tells the bars itself ("UPDATE_MAIN_USER_MONEY", "SLOT_UPDATE_GOLD").
 struct UserVO {
@@ -24,6 +29,8 @@ struct UserVO {
     std::int64_t id = 0;  // numeric id, shown as the UID
     std::string facebookId{};
     std::int32_t newPlayerType = 0;
+
+    static void scriptBind(script::Binder<UserVO>& b);
 
     WIRE_RECORD(UserVO, userId, userName, points, vip, vipPoint, level, levelPoint, startTime, maxWinPoint,
                 winTimes, userDayActiveTime, jabe, activeRate, id, facebookId, newPlayerType);

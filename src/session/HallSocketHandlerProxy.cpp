@@ -612,3 +612,49 @@ void HallSocketHandlerProxy::Dispose() {
     ++session_;
     AbsractProxy::Dispose();
 }
+
+void HallSocketHandlerProxy::scriptBind(script::Binder<HallSocketHandlerProxy>& b) {
+    bindNetScriptValues();  // the messages its handlers take
+    b.name(hotfixClassName())
+        .base<MVC::AbsractProxy>()
+        .function("getProxy", &HallSocketHandlerProxy::getProxy)
+        .field("InitStep", &HallSocketHandlerProxy::InitStep)
+        .field("heart_s", &HallSocketHandlerProxy::heart_s)
+        .field("heart_rate", &HallSocketHandlerProxy::heart_rate)
+        .field("initAginCount", &HallSocketHandlerProxy::initAginCount)
+        .field("aginTime", &HallSocketHandlerProxy::aginTime)
+        .field("DISCONNECTION_TIME_LIMITED", &HallSocketHandlerProxy::DISCONNECTION_TIME_LIMITED)
+        .field("NetMonitorCount", &HallSocketHandlerProxy::NetMonitorCount)
+        .field("SocketConnectionState", &HallSocketHandlerProxy::SocketConnectionState)
+        .field("LOAD_TIME_LIMITED", &HallSocketHandlerProxy::LOAD_TIME_LIMITED)
+        .field("FIRST_LOGIN_TIME_LIMITED", &HallSocketHandlerProxy::FIRST_LOGIN_TIME_LIMITED)
+        .method("AddHandler", &HallSocketHandlerProxy::AddHandler)
+        // Without a handler: every callback of the action.
+        .method("RemoveHandler",
+                [](HallSocketHandlerProxy& p, int action, NetHandler handler) {
+                    if (handler) {
+                        p.RemoveHandler(action, std::move(handler));
+                    } else {
+                        p.RemoveHandler(action);
+                    }
+                })
+        .method("ConnectionState", &HallSocketHandlerProxy::ConnectionState)
+        .method("userProxy", &HallSocketHandlerProxy::userProxy)
+        .method("TaskProxy", &HallSocketHandlerProxy::TaskProxy)
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, connectionHall))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, SendMessage))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, FlushUserInfo))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, CheckNsetStateHandler))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, Dispose))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, hallnetHand))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, InitiationDatas))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, OnLoginSucceed))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, beginHeart))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, stopHeart))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, heartHandler))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, SyncUserPoint))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, relogin))
+        .hooked(SCRIPT_HOOKED(HallSocketHandlerProxy, DisconnectionHandler));
+}
+
+SCRIPT_GLOBAL_CLASS(HallSocketHandlerProxy);

@@ -19,6 +19,10 @@ class MissionMediator;
 class PushComp;
 class UserProxy;
 class UserTaskProxy;
+namespace script {
+template <class T>
+class Binder;
+}
 
 // The connection with the lobby server: after the HTTP login it connects the lobby socket, logs in
 // on it, loads the player's lobby data in stages, keeps the heartbeat, applies the server's pushes
@@ -95,6 +99,8 @@ public:
     void SyncUserPoint(const MessageVO* mess);
     void relogin();
     void DisconnectionHandler(const std::string& msg);
+
+    static void scriptBind(script::Binder<HallSocketHandlerProxy>& b);
 
 private:
     void hallLogin(const MessageVO* mess);

@@ -3,9 +3,7 @@
 #include "core/DigitalFormatTool.h"
 #include "core/Services.h"
 #include "engine/Debug.h"
-#include "script/Hotfix.h"
 #include "script/HotfixCall.h"
-#include "script/State.h"
 #include "tween/Tweens.h"
 #include "ui/CoinEffect.h"
 #include "uikit/Controller.h"
@@ -43,29 +41,6 @@ void setText(uikit::Object* o, const std::string& text) {
         label->setTitle(text);
 }
 
-Alert::Callback scriptCallback(const script::Ref& fn) {
-    if (!fn.isFunction()) return {};
-    return [fn] { fn.call(); };
-}
-
-void exposeToScripts() {
-    script::State& lua = script::State::shared();
-    script::Ref alert = lua.newTable();
-    alert.set("show", [](std::string mess, script::Ref onComplete, script::Ref onClose) {
-        return Alert::show(mess, scriptCallback(onComplete), scriptCallback(onClose));
-    });
-    alert.set("show2", [](std::string mess, script::Ref onYes, script::Ref onNo, script::Ref onClose) {
-        return Alert::show2(mess, scriptCallback(onYes), scriptCallback(onNo), scriptCallback(onClose));
-    });
-    alert.set("show3", [](std::string mess, script::Ref onOk, script::Ref onClose) {
-        return Alert::show3(mess, scriptCallback(onOk), scriptCallback(onClose));
-    });
-    alert.set("reward", [](std::string mess, std::int64_t points, std::int64_t jades) {
-        return Alert::reward(mess, points, jades);
-    });
-    lua.globals().set("Alert", alert);
-}
-
 }  // namespace
 
 Alert::Alert() {
@@ -81,13 +56,6 @@ AlertService& Alert::service() {
     return boxes;
 }
 
-void Alert::install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    exposeToScripts();
-}
-
 Alert::Callback Alert::takeOnce(Callback& cb) {
     Callback out = std::move(cb);
     cb = nullptr;
@@ -96,7 +64,6 @@ Alert::Callback Alert::takeOnce(Callback& cb) {
 
 Alert* Alert::build(const std::string& packageName, const std::string& itemName, const std::string& mess,
                     uikit::Component*& pane) {
-    install();
     uikit::Object* made = uikit::Package::createObject(packageName, itemName);
     pane = dynamic_cast<uikit::Component*>(made);
     if (!pane) {
@@ -290,3 +257,17 @@ void Alert::collectClicked(uikit::EventContext&) {
     }
     tween::delayedCall(length + kCoinEffectGrace, done);
 }
+
+void Alert::scriptBind(script::Binder<Alert>& b) {
+    b.name("Alert")
+        .base<AppWindowBase>()
+        .staticProperty("kAlertPackage", [] { return kAlertPackage; })
+        .staticProperty("kLoadingPackage", [] { return kLoadingPackage; })
+        .hooked(SCRIPT_HOOKED(Alert, initComps))
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(Alert, show))
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(Alert, show2))
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(Alert, show3))
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(Alert, reward));
+}
+
+SCRIPT_GLOBAL_CLASS(Alert);

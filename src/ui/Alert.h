@@ -37,9 +37,9 @@ public:
     // These boxes as the message-box service of the layers below, for the composition root to
     // install.
     static AlertService& service();
-    // Hands the four calls to scripts. Runs once; the common package's installation and the first
-    // box call it.
-    static void install();
+
+    // Scripts call the four boxes as Alert.show(...) and so on, with Lua functions as callbacks.
+    static void scriptBind(script::Binder<Alert>& b);
 
 protected:
     // Empty: the content pane is set before the box is shown.

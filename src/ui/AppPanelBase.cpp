@@ -1,6 +1,7 @@
 #include "ui/AppPanelBase.h"
 
 #include "player/UserProxy.h"
+#include "player/UserVO.h"
 #include "script/HotfixCall.h"
 
 AppPanelBase::AppPanelBase() {
@@ -46,3 +47,15 @@ HallView* AppPanelBase::hallView() {
     HOTFIX_HOOK(hallView);
     return UIShortcuts::hallView();
 }
+
+// The shortcuts into the lobby (mainScene, hallView) and the level rows are left out: their types
+// are only declared, or do not convert, at this layer.
+void AppPanelBase::scriptBind(script::Binder<AppPanelBase>& b) {
+    b.name("AppPanelBase")
+        .hooked(SCRIPT_HOOKED(AppPanelBase, initComps))
+        .hookedProperty(SCRIPT_HOOKED(AppPanelBase, userInfo))
+        .hookedProperty(SCRIPT_HOOKED(AppPanelBase, userTempProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppPanelBase, userProxy));
+}
+
+SCRIPT_GLOBAL_CLASS(AppPanelBase);

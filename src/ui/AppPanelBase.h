@@ -6,6 +6,11 @@
 #include "script/Hotfix.h"
 #include "ui/UIShortcuts.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // A plain object for panel logic that scripts may use: an initComps hook and a few shortcuts.
 class AppPanelBase {
     HOTFIX_CLASS(AppPanelBase, "AppPanelBase", ctor, initComps, userInfo, userTempProxy, userProxy, mainScene,
@@ -30,6 +35,8 @@ public:
 
     // Scripts hold the panel weakly.
     std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
+
+    static void scriptBind(script::Binder<AppPanelBase>& b);
 
 private:
     engine::Lifetime alive_;

@@ -2,8 +2,10 @@
 
 #include "config/GameConfigTempProxy.h"
 #include "config/StatusConfigTempProxy.h"
+#include "player/UserHallInfoVO.h"
 #include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"
+#include "player/UserVO.h"
 #include "script/HotfixCall.h"
 
 AppUICompBase::AppUICompBase() {
@@ -83,3 +85,23 @@ UserTaskProxy* AppUICompBase::userTaskProxy() {
     HOTFIX_HOOK(userTaskProxy);
     return UIShortcuts::userTaskProxy();
 }
+
+// The shortcuts into the features (mainScene, hallView, MessionMediatorInst) and the level rows are
+// left out: their types are only declared, or do not convert, at this layer.
+void AppUICompBase::scriptBind(script::Binder<AppUICompBase>& b) {
+    b.name("AppUICompBase")
+        .base<uikit::Component>()
+        .field("initialized", &AppUICompBase::initialized)
+        .hooked(SCRIPT_HOOKED(AppUICompBase, ConstructFromXML))
+        .hooked(SCRIPT_HOOKED(AppUICompBase, initComps))
+        .hooked(SCRIPT_HOOKED(AppUICompBase, UpdateData))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBase, userInfo))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBase, userTempProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBase, userProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBase, HallInfo))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBase, StatusConfig))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBase, gameConfigTempProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBase, userTaskProxy));
+}
+
+SCRIPT_GLOBAL_CLASS(AppUICompBase);

@@ -5,6 +5,10 @@
 #include "uikit/Component.h"
 
 class HallSocketHandlerProxy;
+namespace script {
+template <class T>
+class Binder;
+}
 
 // The older component base: it initialises only when its subclass asks for it. A subclass
 // overrides ConstructFromXML to run the base one, then its own initComps (which runs the base
@@ -42,6 +46,8 @@ public:
     LocalDB::GameConfigTempProxy* gameConfigTempProxy();
     MissionMediator* MessionMediatorInst();
     UserTaskProxy* userTaskProxy();
+
+    static void scriptBind(script::Binder<AppUICompBase>& b);
 
 protected:
     void onConstruct() final { ConstructFromXML(); }

@@ -3,8 +3,10 @@
 #include "config/GameConfigTempProxy.h"
 #include "config/StatusConfigTempProxy.h"
 #include "core/MvcScriptValues.h"
+#include "player/UserHallInfoVO.h"
 #include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"
+#include "player/UserVO.h"
 #include "script/HotfixCall.h"
 #include "ui/GObjectUtils.h"
 
@@ -123,3 +125,32 @@ LocalDB::StatusConfigTempProxy* AppUICompBaseV2::VipStatusProxy() {
     HOTFIX_HOOK(VipStatusProxy);
     return UIShortcuts::StatusConfig();
 }
+
+// The shortcuts into the features (mainScene, hallView, MessionMediatorInst) and the level rows are
+// left out: their types are only declared, or do not convert, at this layer.
+void AppUICompBaseV2::scriptBind(script::Binder<AppUICompBaseV2>& b) {
+    b.name("AppUICompBaseV2")
+        .base<uikit::Component>()
+        .field("initialized", &AppUICompBaseV2::initialized)
+        .hooked(SCRIPT_HOOKED(AppUICompBaseV2, ConstructFromXML))
+        .hooked(SCRIPT_HOOKED(AppUICompBaseV2, initChildrenCmps))
+        .hooked(SCRIPT_HOOKED(AppUICompBaseV2, initComps))
+        .hooked(SCRIPT_HOOKED(AppUICompBaseV2, UpdateData))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBaseV2, UserData))
+        // After the hooked getter, so that the value is writable too (through setUserData).
+        .property("UserData", &AppUICompBaseV2::UserData, &AppUICompBaseV2::setUserData)
+        .hooked(SCRIPT_HOOKED(AppUICompBaseV2, setUserData))
+        .hooked(SCRIPT_HOOKED(AppUICompBaseV2, GetChildByPath))
+        .hooked(SCRIPT_HOOKED(AppUICompBaseV2, showGObjects))
+        .hooked(SCRIPT_HOOKED(AppUICompBaseV2, hideGObjects))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBaseV2, userInfo))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBaseV2, userTempProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBaseV2, userProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBaseV2, HallInfo))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBaseV2, StatusConfig))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBaseV2, gameConfigTempProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBaseV2, userTaskProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppUICompBaseV2, VipStatusProxy));
+}
+
+SCRIPT_GLOBAL_CLASS(AppUICompBaseV2);

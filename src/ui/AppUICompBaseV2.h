@@ -9,6 +9,10 @@
 #include "uikit/Component.h"
 
 class HallSocketHandlerProxy;
+namespace script {
+template <class T>
+class Binder;
+}
 
 // The component base that initialises itself when the toolkit builds it from its package item:
 // initComps, initChildrenCmps, then initialized = true, then UpdateData. Setting UserData refreshes
@@ -56,6 +60,8 @@ public:
     MissionMediator* MessionMediatorInst();
     UserTaskProxy* userTaskProxy();
     LocalDB::StatusConfigTempProxy* VipStatusProxy();
+
+    static void scriptBind(script::Binder<AppUICompBaseV2>& b);
 
 protected:
     void onConstruct() final { ConstructFromXML(); }

@@ -49,13 +49,7 @@ void AppViedoManager::setCanAutoClose(bool value) {
 }
 
 void AppViedoManager::AddPackageViedo(const std::vector<std::string>& pkNames, bool autoOpen) {
-    // Scripts see the names as a list.
-    if (hotfixSlot_AddPackageViedo.filled()) [[unlikely]] {
-        script::Ref names = script::State::shared().newTable();
-        for (size_t i = 0; i < pkNames.size(); ++i)
-            names.set(static_cast<lua_Integer>(i + 1), pkNames[i]);
-        return script::detail::hotfixCall<void>(hotfixSlot_AddPackageViedo, this, names, autoOpen);
-    }
+    HOTFIX_HOOK(AddPackageViedo, pkNames, autoOpen);
     packageFiles.clear();
     std::vector<fs::directory_entry> entries;
     for (const std::string& name : pkNames) {
@@ -225,27 +219,32 @@ void AppViedoManager::Dispose() {
         if (MediaPlayer* p = ref.get()) p->CloseVideo();
 }
 
+// The cache (a map), the package progress and the package dispatcher are left out: scripts reach the
+// players by key (GetVieodComponent) and hear of packages through notifications.
 void AppViedoManager::scriptBind(script::Binder<AppViedoManager>& b) {
     b.name("AppViedoManager")
         .base<ScriptBehaviour>()
-        .method("AddPackageViedo",
-                [](AppViedoManager& m, script::Ref names, bool autoOpen) {
-                    std::vector<std::string> list;
-                    for (lua_Integer i = 1;; ++i) {
-                        auto name = names.get<std::string>(i);
-                        if (!name) break;
-                        list.push_back(*name);
-                    }
-                    m.AddPackageViedo(list, autoOpen);
-                })
-        .method("AppViedoComponent",
-                [](AppViedoManager& m, const std::string& path, bool autoOpen, const std::string& key) {
-                    return m.AppViedoComponent(path, autoOpen, key);
-                })
-        .method("GetVieodComponent", &AppViedoManager::GetVieodComponent)
-        .method("stopAll", &AppViedoManager::stopAll)
-        .method("closeAllViedo", &AppViedoManager::closeAllViedo)
-        .method("enabledAll", &AppViedoManager::enabledAll)
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(AppViedoManager, instance))
+        .property("packageFiles",
+                  [](AppViedoManager& m) {
+                      std::vector<std::string> files;
+                      for (const fs::path& f : m.packageFiles)
+                          files.push_back(f.string());
+                      return files;
+                  })
+        .hooked(SCRIPT_HOOKED(AppViedoManager, AddPackageViedo))
+        .hooked(SCRIPT_HOOKED(AppViedoManager, AppViedoComponent))
+        .hooked(SCRIPT_HOOKED(AppViedoManager, GetVieodComponent))
+        .hooked(SCRIPT_HOOKED(AppViedoManager, stopAll))
+        .hooked(SCRIPT_HOOKED(AppViedoManager, closeAllViedo))
+        .hooked(SCRIPT_HOOKED(AppViedoManager, enabledAll))
+        .hookedProperty(SCRIPT_HOOKED(AppViedoManager, CanAutoClose))
+        // After the hooked getter, so that the value is writable too (through setCanAutoClose).
         .property("CanAutoClose", &AppViedoManager::CanAutoClose, &AppViedoManager::setCanAutoClose)
-        .method("Dispose", &AppViedoManager::Dispose);
+        .hooked(SCRIPT_HOOKED(AppViedoManager, setCanAutoClose))
+        .hooked(SCRIPT_HOOKED(AppViedoManager, Dispose))
+        .hooked(SCRIPT_HOOKED(AppViedoManager, CSAwake))
+        .hooked(SCRIPT_HOOKED(AppViedoManager, CSOnDestroy));
 }
+
+SCRIPT_GLOBAL_CLASS(AppViedoManager);

@@ -4,8 +4,10 @@
 
 #include "core/MvcScriptValues.h"
 #include "engine/Debug.h"
+#include "player/UserHallInfoVO.h"
 #include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"
+#include "player/UserVO.h"
 #include "script/HotfixCall.h"
 #include "tween/Shortcuts.h"
 #include "ui/GObjectUtils.h"
@@ -237,3 +239,52 @@ UserHallInfoVO* AppWindowBase::HallInfo() {
     HOTFIX_HOOK(HallInfo);
     return UIShortcuts::HallInfo();
 }
+
+// --- scripts ---
+
+// The shortcuts into the features (mainScene, hallView, MessionMediatorInst, matchProxy) and the
+// level rows are left out: their types are only declared, or do not convert, at this layer.
+void AppWindowBase::scriptBind(script::Binder<AppWindowBase>& b) {
+    b.name("AppWindowBase")
+        .base<uikit::Window>()
+        .staticProperty("kAnimationTime", [] { return kAnimationTime; })
+        .field("initialized", &AppWindowBase::initialized)
+        .field("isCreateComplete", &AppWindowBase::isCreateComplete)
+        .field("invalidateBatchingEventFrame", &AppWindowBase::invalidateBatchingEventFrame)
+        .property("tabButtons",
+                  [](AppWindowBase& w) {
+                      std::vector<uikit::Button*> buttons;
+                      for (const auto& ref : w.tabButtons)
+                          buttons.push_back(ref.get());
+                      return buttons;
+                  })
+        .property("currTabButton", [](AppWindowBase& w) { return w.currTabButton.get(); })
+        .hooked(SCRIPT_HOOKED(AppWindowBase, Dispose))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, OnInit))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, OnShown))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, DoShowAnimation))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, DoHideAnimation))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, initComps))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, UpdateData))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, initChildComps))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, hideComplete))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, onTabButtonChanged))
+        .hookedProperty(SCRIPT_HOOKED(AppWindowBase, userInfo))
+        .hookedProperty(SCRIPT_HOOKED(AppWindowBase, userTempProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppWindowBase, userProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppWindowBase, userTaskProxy))
+        .hookedProperty(SCRIPT_HOOKED(AppWindowBase, HallInfo))
+        .hookedProperty(SCRIPT_HOOKED(AppWindowBase, UserData))
+        // After the hooked getter, so that the value is writable too (through setUserData).
+        .property("UserData", &AppWindowBase::UserData, &AppWindowBase::setUserData)
+        .hooked(SCRIPT_HOOKED(AppWindowBase, setUserData))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, GetChildByPath))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, showGObjects))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, hideGObjects))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, bindTabs))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, selectTab))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, selectTabButton))
+        .hooked(SCRIPT_HOOKED(AppWindowBase, getSelectTabIdx));
+}
+
+SCRIPT_GLOBAL_CLASS(AppWindowBase);

@@ -11,6 +11,10 @@
 #include "uikit/Window.h"
 
 class HallSocketHandlerProxy;
+namespace script {
+template <class T>
+class Binder;
+}
 
 // Base of every window: the order in which a window builds itself on its first show, the opening
 // and closing animations, the data it is shown with, child lookup by dotted path, a tab bar and the
@@ -79,6 +83,8 @@ public:
     // The window's disposal: the content pane first, then the toolkit's part.
     virtual void Dispose();
     void dispose() final { Dispose(); }
+
+    static void scriptBind(script::Binder<AppWindowBase>& b);
 
 protected:
     // Life-cycle steps (the toolkit's onInit, onShown and animations run these).

@@ -5,10 +5,7 @@
 
 #include "core/Services.h"
 #include "engine/Debug.h"
-#include "script/Hotfix.h"
 #include "script/HotfixCall.h"
-#include "script/State.h"
-#include "ui/Alert.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/ChrooseItemBase.h"
 #include "ui/LoaderExtension.h"
@@ -121,8 +118,6 @@ uikit::Package* CommonUIPackage::CommonPackage() {
 
 void CommonUIPackage::InstallPackage() {
     HOTFIX_STATIC_HOOK(InstallPackage);
-    Alert::install();
-    exposeToScripts();
 
     // Asked for each loader, so that a loader extension taken back leaves the toolkit's own.
     if (services::get<LoaderExtension>()) {
@@ -167,10 +162,12 @@ void CommonUIPackage::InstallPackage() {
         if (!bind(item, {})) return;
 }
 
-void CommonUIPackage::exposeToScripts() {
-    script::State& lua = script::State::shared();
-    script::Ref table = lua.newTable();
-    table.set("packageName", packageName);
-    table.set("InstallPackage", [] { CommonUIPackage::InstallPackage(); });
-    lua.globals().set("CommonUIPackage", table);
+// bindItemClass is left out: it takes C++ creators.
+void CommonUIPackage::scriptBind(script::Binder<CommonUIPackage>& b) {
+    b.name("CommonUIPackage")
+        .staticProperty("packageName", [] { return packageName; })
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(CommonUIPackage, InstallPackage))
+        .hookedFunction(SCRIPT_HOOKED_FUNCTION(CommonUIPackage, CommonPackage));
 }
+
+SCRIPT_GLOBAL_CLASS(CommonUIPackage);

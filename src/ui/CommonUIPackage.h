@@ -7,6 +7,11 @@
 #include "uikit/ObjectFactory.h"
 #include "uikit/Package.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 // Installs the common UI package once, during the boot run: registers it with the toolkit, sets the
 // toolkit's button sound and modal-waiting indicators from it, makes every loader the toolkit
 // builds the loader extension (LoaderExtension), and binds the package's items to the classes that
@@ -34,8 +39,10 @@ public:
     static void InstallPackage();
     static uikit::Package* CommonPackage();
 
+    // Scripts see packageName, InstallPackage and CommonPackage on the class table.
+    static void scriptBind(script::Binder<CommonUIPackage>& b);
+
 private:
-    static void exposeToScripts();
     // Kept by id so that a package removed from the toolkit reads as none.
     static inline std::string commonPackageId;
 };

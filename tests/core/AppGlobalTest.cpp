@@ -32,12 +32,6 @@ namespace {
 constexpr int64_t kHour = 3600000;
 constexpr int64_t kMarch13 = 1710259200000;  // 2024-03-13 00:00 UTC+8
 
-const char* kAllTexts = R"(LANGUAGE = {
-    PUSH_CLOCK_12_TITLE = "Lunch break", PUSH_CLOCK_12 = "Free coins are waiting",
-    PUSH_CLOCK_18_TITLE = "Evening spins", PUSH_CLOCK_18 = "The wheel is ready",
-    PUSH_CLOCK_20_TITLE = "Night bonus", PUSH_CLOCK_20 = "Collect before midnight",
-})";
-
 class AppStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,10 +54,17 @@ protected:
         engine::Debug::setSink({});
         fs::remove_all(root);
     }
+    static fs::path textsPath() {
+        return fs::path(PathUtil::GetHotUpdatePath()) / "LuaScript" / "Language.lua";
+    }
     void writeTexts(const std::string& lua) {
-        fs::path p = fs::path(PathUtil::GetHotUpdatePath()) / "LuaScript" / "Language.lua";
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << lua;
+        fs::create_directories(textsPath().parent_path());
+        std::ofstream(textsPath()) << lua;
+    }
+    // The text table the client ships.
+    void installShippedTexts() {
+        fs::create_directories(textsPath().parent_path());
+        fs::copy_file(fs::path(SLOT_SOURCE_DIR) / "content" / "LuaScript" / "Language.lua", textsPath());
     }
     static void setNow(int64_t ms) {
         DateUtil::setDeviceClock([ms] { return ms; });
@@ -72,7 +73,7 @@ protected:
 };
 
 TEST_F(AppStateTest, PausingSchedulesTheDailyRemindersFromTheTextTable) {
-    writeTexts(kAllTexts);
+    installShippedTexts();
     struct Case {
         int hourPaused;
         int64_t after12, after18, after20;  // hours from the pause to the first reminder
@@ -96,11 +97,12 @@ TEST_F(AppStateTest, PausingSchedulesTheDailyRemindersFromTheTextTable) {
             int64_t delay;
             const char *title, *message;
         } expects[] = {
-            {ActiveLocalNotificationPush::CLOCK_12, c.after12 * kHour, "Lunch break",
-             "Free coins are waiting"},
-            {ActiveLocalNotificationPush::CLOCK_18, c.after18 * kHour, "Evening spins", "The wheel is ready"},
+            {ActiveLocalNotificationPush::CLOCK_12, c.after12 * kHour, "Lunch break bonus",
+             "Your free coins are waiting. Come and spin!"},
+            {ActiveLocalNotificationPush::CLOCK_18, c.after18 * kHour, "Evening spins",
+             "The reels are warmed up. Take a few spins before dinner!"},
             {ActiveLocalNotificationPush::CLOCK_20, c.after20 * kHour, "Night bonus",
-             "Collect before midnight"},
+             "Collect today's rewards before midnight!"},
         };
         for (auto& e : expects) {
             const engine::LocalNotification& n = s.at(e.id);
@@ -135,7 +137,7 @@ TEST_F(AppStateTest, NoTextTableSchedulesNothing) {
 }
 
 TEST_F(AppStateTest, ResumingClearsWhatIsShownAndKeepsTheSchedules) {
-    writeTexts(kAllTexts);
+    installShippedTexts();
     AppGlobal* app = AppGlobal::Instance();
     engine::NativeAnalytics::reset();
     Engine::setPause(true);
@@ -151,7 +153,7 @@ TEST_F(AppStateTest, ResumingClearsWhatIsShownAndKeepsTheSchedules) {
 }
 
 TEST_F(AppStateTest, FocusAndPauseBeforeTheSingletonExistAreKept) {
-    writeTexts(kAllTexts);
+    installShippedTexts();
     Engine::setFocus(false);
     Engine::setPause(true);
     ASSERT_EQ(Engine::FindObjectOfType<AppGlobal>(), nullptr);

@@ -35,8 +35,8 @@ struct Scripted : ScriptBehaviour {
 class ScriptBehaviourTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("sb-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("sb-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         engine::Application::setPaths(root.string());
         Engine::reset();
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(ScriptBehaviourTest, ScriptFunctionsReplaceHooksAndDotsBecomeFolders) {
     writeScript("route/a/b.lua", R"(
-        -- The module runs once in the shared globals: its functions are globals too.
+        -- The file runs once, in its script's environment: later objects find its functions there.
         function Awake() table.insert(calls, "Awake") end
         function Update() table.insert(calls, "Update") end
         function LateUpdate() table.insert(calls, "LateUpdate-not-looked-up") end
@@ -86,7 +86,8 @@ TEST_F(ScriptBehaviourTest, ScriptFunctionsReplaceHooksAndDotsBecomeFolders) {
     auto* go = GameObject::New("obj");
     auto* s = go->AddComponent<Scripted>("route.a.b");
     ASSERT_TRUE(s->luaExist);
-    EXPECT_EQ(ScriptHost::getFilePath("route.a.b"), PathUtil::GetHotUpdatePath() + "/LuaScript/route/a/b.lua");
+    EXPECT_EQ(ScriptHost::getFilePath("route.a.b"),
+              PathUtil::GetHotUpdatePath() + "/LuaScript/route/a/b.lua");
     Engine::step();
     Engine::DestroyImmediate(go);
     EXPECT_EQ(calls(), (std::vector<std::string>{"Awake", "Update", "OnDestory"}));
@@ -98,8 +99,9 @@ TEST_F(ScriptBehaviourTest, LateUpdateRunsWhatTheScriptAssignsToItsHost) {
     writeScript("late.lua", "function Start() end");
     auto* s = GameObject::New("obj")->AddComponent<Scripted>("late");
     // A chunk run in the object's environment reaches it as self.
-    ASSERT_TRUE(ScriptHost::env().run("self.luaUse.luaLateUpdate = function() table.insert(calls, 'late') end",
-                                      "assign", s->luaUse->scriptEnv));
+    ASSERT_TRUE(
+        ScriptHost::env().run("self.luaUse.luaLateUpdate = function() table.insert(calls, 'late') end",
+                              "assign", s->luaUse->scriptEnv));
     EXPECT_EQ(s->luaUse->scriptEnv.get<script::Ref>("self").has_value(), true);
     Engine::runFrames(2);
     EXPECT_EQ(calls(), (std::vector<std::string>{"late", "late"}));

@@ -121,4 +121,22 @@ TEST_F(NetMediator, AScriptCanReplaceTheReplyHandler) {
     EXPECT_EQ(seen->get<std::string>(2), "9000000:3:5");
 }
 
+TEST_F(NetMediator, AReplacementCanHandTheReplyOnToTheOriginal) {
+    MVC::AppReg::Instance()->RegisterMediator<SpinMediator>();
+    ASSERT_TRUE(script::State::shared().run(R"(
+        hotfix("NetAbsractMediator", "NetHandleNotification", function(self, mess, action)
+            -- Refusals of code 5 are dropped; everything else takes the usual road.
+            if self.gameId == 12 and mess.errorCode ~= 5 then self:base_NetHandleNotification(mess, action) end
+        end)
+    )",
+                                            "=test"));
+    arrive(3, 5);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(alerts.empty());
+    arrive(2);
+    arrive(3, 6);
+    EXPECT_EQ(journal, (std::vector<std::string>{"reply 9000000 phase 2", "reply 9000000 phase 2",
+                                                 "error 9000000 code 6", "error 9000000 code 6"}));
+}
+
 }  // namespace

@@ -48,12 +48,36 @@ TEST_F(FormulaUtilTest, LooksUpThePlayerAndTheTablesWhenRead) {
     EXPECT_EQ(FormulaUtil::levelTempData()->UserLevelId, 3);
 }
 
-TEST_F(FormulaUtilTest, ScriptsSeeItAndCanReplaceItsMethods) {
-    FormulaUtil::exposeToScripts();
+TEST_F(FormulaUtilTest, ScriptsSeeItsFunctionsAndCanReplaceThem) {
     script::State& lua = script::State::shared();
-    ASSERT_TRUE(lua.run("assert(FormulaUtil.GetFreeConinsE() == 0)", "=read"));
+    // Without a player: no record, and level and vip answer 0.
+    ASSERT_TRUE(lua.run(R"(
+        assert(FormulaUtil.GetFreeConinsE() == 0)
+        assert(FormulaUtil.userInfo() == nil and FormulaUtil.levelTempData() == nil)
+        assert(FormulaUtil.level() == 0 and FormulaUtil.vip() == 0)
+    )",
+                        "=empty"));
+
+    ASSERT_TRUE(LocalDB::LocalDBMgr::LoadXMLContent<LocalDB::UserTempProxy>(R"(<Root>
+        <User><UserLevelId>1</UserLevelId></User><User><UserLevelId>2</UserLevelId></User></Root>)"));
+    UserProxy* users = MVC::AppReg::Instance()->RegisterProxy<UserProxy>();
+    users->UserInfo = UserVO{};
+    users->UserInfo->level = 1;
+    users->UserInfo->vip = 3;
+    ASSERT_TRUE(lua.run(R"(
+        assert(FormulaUtil.level() == 1 and FormulaUtil.vip() == 3)
+        assert(FormulaUtil.userProxy() == UserProxy.getProxy())
+        assert(FormulaUtil.levelTempData().UserLevelId == 1)
+        assert(FormulaUtil.nextLevelTempData().UserLevelId == 2)
+        FormulaUtil.userInfo().points = 99                -- a copy: the record may go at logout
+        FormulaUtil.userProxy().UserInfo.points = 40      -- the proxy's own record
+    )",
+                        "=player"));
+    EXPECT_EQ(users->UserInfo->points, 40);
+
     ASSERT_TRUE(lua.run("hotfix('FormulaUtil', 'GetFreeConinsE', function() return 500 end)", "=fix"));
     EXPECT_EQ(FormulaUtil::GetFreeConinsE(), 500);
+    ASSERT_TRUE(lua.run("assert(FormulaUtil.GetFreeConinsE() == 500)", "=fixed"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <stdexcept>
 
 #include "ScriptTest.h"
+#include "script/Ref.h"
 
 using script::Ref;
 
@@ -268,9 +269,13 @@ struct Horse : Alive {
 struct Rider : Alive {
     Horse* horse = nullptr;
     std::string name = "ann";
-    static void scriptBind(script::Binder<Rider>& b) { b.field("horse", &Rider::horse).field("name", &Rider::name); }
+    static void scriptBind(script::Binder<Rider>& b) {
+        b.field("horse", &Rider::horse).field("name", &Rider::name);
+    }
 };
-void Horse::scriptBind(script::Binder<Horse>& b) { b.field("rider", &Horse::rider); }
+void Horse::scriptBind(script::Binder<Horse>& b) {
+    b.field("rider", &Horse::rider);
+}
 
 TEST_F(BindingTest, MutuallyReferringBindings) {
     Horse horse;
@@ -279,6 +284,125 @@ TEST_F(BindingTest, MutuallyReferringBindings) {
     rider.horse = &horse;
     globals.set("horse", &horse);
     ASSERT_TRUE(S().run("assert(horse.rider.horse.rider.name == 'ann')", "mutual"));
+}
+
+// A record (copyable, no token of its own) and an owner that holds some.
+struct Score {
+    int points = 0;
+    std::string tag;
+    static void scriptBind(script::Binder<Score>& b) {
+        b.field("points", &Score::points).field("tag", &Score::tag);
+    }
+};
+
+struct Board : Alive {
+    Score best;
+    std::vector<Score> history;
+    Score* top() { return &best; }
+    engine::Callback<void(Score&)> onScore;
+    std::function<int(int)> rule;
+    static inline int boards = 0;
+    static void scriptBind(script::Binder<Board>& b) {
+        b.name("Test.Board")
+            .field("best", &Board::best)
+            .field("history", &Board::history)
+            .method("top", &Board::top)
+            .method("setOnScore",
+                    [](Board& bd, engine::Callback<void(Score&)> cb) { bd.onScore = std::move(cb); })
+            .method("sameHandler",
+                    [](Board& bd, engine::Callback<void(Score&)> cb) { return cb == bd.onScore; })
+            .field("rule", &Board::rule)
+            .function("twice", [](int x) { return 2 * x; })
+            .staticProperty(
+                "boards", [] { return boards; }, [](int n) { boards = n; });
+    }
+};
+SCRIPT_GLOBAL_CLASS(Board);
+
+TEST_F(BindingTest, RecordsAreTheOwnersWhileItLivesAndCopiesByValue) {
+    auto board = std::make_unique<Board>();
+    board->history = {{1, "a"}, {2, "b"}};
+    S().globals().set("board", board.get());
+    run(R"(
+        board.best.points = 7                 -- the owner's own record
+        keptBest = board.best                 -- lives with its owner
+        topCopy = board:top()                 -- a record a method hands out is a copy
+        topCopy.points = 1
+        local h = board.history               -- a list of copies
+        assert(#h == 2 and h[2].tag == "b")
+        h[1].points = 100
+        copy = h[1]
+        board.history = { copy, h[2], h[2] }  -- copies back in
+    )");
+    EXPECT_EQ(board->best.points, 7);
+    run("assert(board:top().points == 7 and topCopy.points == 1)");
+    ASSERT_EQ(board->history.size(), 3u);
+    EXPECT_EQ(board->history[0].points, 100);
+    board.reset();
+    EXPECT_NE(fail("return keptBest.points").find("destroyed"), std::string::npos);
+    run("assert(copy.points == 100 and topCopy.points == 1, 'copies outlive the owner') "
+        "board = nil keptBest = nil copy = nil topCopy = nil");
+}
+
+TEST_F(BindingTest, LuaFunctionsBecomeCallbacksWithTheirIdentity) {
+    Board board;
+    S().globals().set("board", &board);
+    run(R"(
+        seen = nil
+        handler = function(score) seen = score.points score.points = score.points + 1 end
+        board:setOnScore(handler)
+        assert(board:sameHandler(handler) and not board:sameHandler(function() end))
+        board.rule = function(x) return x * 3 end
+    )");
+    Score s{4, "x"};
+    board.onScore(s);
+    EXPECT_EQ(S().globals().get<int>("seen"), 4);
+    EXPECT_EQ(s.points, 5) << "a class argument is the caller's object";
+    EXPECT_EQ(board.rule(5), 15);
+    run("board.rule = function() error('bad rule') end");
+    EXPECT_EQ(board.rule(5), 0) << "a failing function gives the empty result";
+    EXPECT_FALSE(logs.empty());
+    run("board.rule = nil board = nil handler = nil seen = nil");
+    EXPECT_FALSE(board.rule);
+}
+
+TEST_F(BindingTest, ClassTablesHoldTheStaticMembers) {
+    run(R"(
+        assert(Test.Board.twice(21) == 42)
+        Test.Board.boards = 3
+        assert(Test.Board.boards == 3)
+        assert(tostring(Test.Board) == "class Test.Board")
+    )");
+    EXPECT_EQ(Board::boards, 3);
+    EXPECT_NE(fail("return Test.Board.nothing").find("class Test.Board has no static member 'nothing'"),
+              std::string::npos);
+    EXPECT_NE(fail("Test.Board.twice = 1").find("read-only"), std::string::npos);
+    EXPECT_NE(fail("Test.Board.boards = 'many'").find("integer expected"), std::string::npos);
+}
+
+struct Shape : Alive {
+    virtual ~Shape() = default;
+    int sides = 0;
+    static void scriptBind(script::Binder<Shape>& b) { b.name("Test.Shape").field("sides", &Shape::sides); }
+};
+struct Square : Shape {
+    int edge = 2;
+    static void scriptBind(script::Binder<Square>& b) {
+        b.name("Test.Square").base<Shape>().field("edge", &Square::edge);
+    }
+};
+struct Tile : Square {};  // not bound itself
+SCRIPT_GLOBAL_CLASS(Square);
+
+TEST_F(BindingTest, AnUnboundClassShowsItsDeepestBoundBase) {
+    Tile tile;
+    S().globals().set("shape", static_cast<Shape*>(&tile));
+    run("assert(shape.edge == 2 and tostring(shape):find('Test.Square')) shape.edge = 5 shape = nil");
+    EXPECT_EQ(tile.edge, 5);
+    Shape plain;
+    S().globals().set("shape", &plain);
+    EXPECT_NE(fail("return shape.edge").find("Test.Shape has no member 'edge'"), std::string::npos);
+    run("shape = nil");
 }
 
 }  // namespace

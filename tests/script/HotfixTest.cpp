@@ -49,7 +49,10 @@ public:
     mutable int bodyRuns = 0;
 
     static void scriptBind(script::Binder<Gadget>& b) {
-        b.field("seed", &Gadget::seed).field("touched", &Gadget::touched);
+        b.field("seed", &Gadget::seed)
+            .field("touched", &Gadget::touched)
+            .hooked(SCRIPT_HOOKED(Gadget, add))
+            .hooked(SCRIPT_HOOKED(Gadget, label));
     }
 };
 
@@ -61,6 +64,9 @@ public:
     int add(int a, int b) override {
         HOTFIX_HOOK(add, a, b);
         return 1000 + a + b;
+    }
+    static void scriptBind(script::Binder<SubGadget>& b) {
+        b.base<Gadget>().hooked(SCRIPT_HOOKED(SubGadget, add));
     }
 };
 
@@ -80,6 +86,21 @@ struct Second {
     static constexpr const char* kName = "Second";
     static constexpr int kValue = 2;
 };
+
+// A static hooked function; its class table offers the original as base_total.
+class Tally {
+    HOTFIX_CLASS(Tally, "Test.Tally", total);
+
+public:
+    static int total(int a) {
+        HOTFIX_STATIC_HOOK(total, a);
+        return a + 1;
+    }
+    static void scriptBind(script::Binder<Tally>& b) {
+        b.name("Test.Tally").hookedFunction(SCRIPT_HOOKED_FUNCTION(Tally, total));
+    }
+};
+SCRIPT_GLOBAL_CLASS(Tally);
 
 // No liveness token: self is only valid during the replacement's call.
 class Bare {
@@ -153,6 +174,41 @@ TEST_F(HotfixTest, FilledSlotReplacesTheBodyWithTheSameArgumentsAndResult) {
     EXPECT_TRUE(logs.empty()) << logs.front();
 }
 
+TEST_F(HotfixTest, AReplacementWrapsTheOriginalBodyThroughBase) {
+    Gadget g(10);
+    SubGadget sub;
+    Gadget& subAsBase = sub;
+    fill("Test.Gadget", "add", "function(self, a, b) return self:base_add(a, b) * 10 end");
+    fill("Test.Gadget", "label", "function(self, p) return '[' .. self:base_label(p) .. ']' end");
+    EXPECT_EQ(g.add(3, 4), 70);
+    EXPECT_EQ(g.label("x"), "[x-body]");
+    EXPECT_EQ(g.bodyRuns, 2) << "each body ran once, inside its replacement";
+
+    // A derived class's own base_ runs its own body, which the base's replacement does not touch.
+    fill("Test.SubGadget", "add", "function(self, a, b) return self:base_add(a, b) + 1 end");
+    EXPECT_EQ(subAsBase.add(1, 2), 1004);
+    S().globals().set("sub", static_cast<Gadget*>(&sub));
+    run("assert(sub:add(1, 2) == 1004, 'a call from a script dispatches like C++')");
+
+    // Called while its slot is empty, base_ runs the body and leaves nothing armed behind.
+    empty("Test.Gadget", "add");
+    S().globals().set("g", &g);
+    run("assert(g:base_add(1, 2) == 3)");
+    fill("Test.Gadget", "add", "function() return -5 end");
+    EXPECT_EQ(g.add(1, 2), -5);
+    // A replacement that fails after calling the original still gives the empty result.
+    fill("Test.Gadget", "add", "function(self, a, b) self:base_add(a, b) error('after') end");
+    EXPECT_EQ(g.add(1, 2), 0);
+    EXPECT_EQ(faults.size(), 1u);
+    empty("Test.Gadget", "add");
+    EXPECT_EQ(g.add(1, 2), 3);
+    run("g = nil sub = nil");
+
+    fill("Test.Tally", "total", "function(a) return Test.Tally.base_total(a) * 10 end");
+    EXPECT_EQ(Tally::total(1), 20);
+    EXPECT_EQ(Tally::total(2), 30);
+}
+
 TEST_F(HotfixTest, ConstructorHookRunsAfterInitialisersAndSkipsTheBody) {
     fill("Test.Gadget", "ctor", "function(self, s) ctorSeed = self.seed; ctorArg = s; self.touched = 7 end");
     Gadget patched(5);
@@ -185,13 +241,14 @@ TEST_F(HotfixTest, FailingReplacementIsLoggedAndGivesAValueInitialisedResult) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
         fill("Test.Gadget", c.method, c.replacement);
-        logs.clear();
+        faults.clear();
         const int top = lua_gettop(L());
         c.check();
         EXPECT_EQ(lua_gettop(L()), top);
-        ASSERT_EQ(logs.size(), 1u);
-        EXPECT_NE(logs[0].find(std::string("hot-fix Test.Gadget.") + c.method + " failed"), std::string::npos)
-            << logs[0];
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_NE(faults[0].find(std::string("hot-fix Test.Gadget.") + c.method + " failed"),
+                  std::string::npos)
+            << faults[0];
     }
     EXPECT_EQ(g.bodyRuns, 0);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "script/Hotfix.h"
+#include "script/Log.h"
 #include "script/State.h"
 
 // Captures what the library logs and checks that every test leaves the shared Lua stack as it found it.
@@ -15,6 +16,7 @@ class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         script::setLogSink([this](std::string_view m) { logs.emplace_back(m); });
+        script::setFaultSink([this](std::string_view m) { faults.emplace_back(m); });
         top_ = lua_gettop(L());
     }
     void TearDown() override {
@@ -22,6 +24,7 @@ protected:
         script::clearHotfixes();
         S().setModuleLoader({});
         script::setLogSink({});
+        script::setFaultSink({});
     }
 
     static script::State& S() { return script::State::shared(); }
@@ -39,6 +42,7 @@ protected:
     }
 
     std::vector<std::string> logs;
+    std::vector<std::string> faults;  // what is written in every build
 
 private:
     int top_ = 0;

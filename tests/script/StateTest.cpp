@@ -47,6 +47,7 @@ TEST_F(StateTest, ChunkRunsInItsEnvironmentWithFallbackToGlobals) {
 }
 
 TEST_F(StateTest, RequireRunsEachModuleOncePerRunAndPassesTheNameUnchanged) {
+    run("package.loaded['req.once.Main'] = nil reqRuns = nil");  // a repeated run starts afresh
     std::vector<std::string> asked;
     S().setModuleLoader([&](std::string_view name) -> std::optional<std::string> {
         asked.emplace_back(name);

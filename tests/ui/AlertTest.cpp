@@ -337,17 +337,40 @@ TEST_F(LowerLayerBoxes, AnOkBoxThatCannotBeBuiltCountsAsAnswered) {
     EXPECT_TRUE(boxesOnRoot().empty());
 }
 
-TEST_F(AlertTest, ScriptsReachAndReplaceTheBoxCalls) {
-    Alert::install();
+TEST_F(AlertTest, ScriptsCallTheBoxesWithLuaCallbacksAndReplaceThem) {
     script::State& lua = script::State::shared();
-    ASSERT_TRUE(lua.run("box = Alert.show('from a script')", "=test"));
-    ASSERT_EQ(boxesOnRoot().size(), 1u);
-    EXPECT_EQ(textOf(boxesOnRoot().back(), "txt_mess"), "from a script");
+    ASSERT_TRUE(lua.run(R"(
+        answers = {}
+        local function answer(name) return function() answers[#answers + 1] = name end end
+        okBox = Alert.show('from a script', answer('ok'), answer('close'))
+        Alert.show2('yes or no', answer('yes'), answer('no'))
+        Alert.reward('rewarded', 1500, 2)
+        packages = Alert.kAlertPackage .. '+' .. Alert.kLoadingPackage)",
+                        "=test"));
+    std::vector<Alert*> boxes = boxesOnRoot();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(lua.globals().get<Alert*>("okBox"), boxes[0]);
+    EXPECT_EQ(textOf(boxes[0], "txt_mess"), "from a script");
+    EXPECT_EQ(textOf(boxes[1], "txt_mess"), "yes or no");
+    EXPECT_EQ(textOf(boxes[2], "tf_point"), "1,500");
+    EXPECT_EQ(lua.globals().get<std::string>("packages"), "Alert+loading");
+    settle();
+    boxes[2]->dispose();  // the newest is on top
+    ASSERT_TRUE(click(child(boxes[1], "btn_no")));
+    ASSERT_TRUE(click(child(boxes[0], "btn_ok")));
+    ASSERT_TRUE(lua.run("answered = table.concat(answers, ',')", "=test"));
+    EXPECT_EQ(lua.globals().get<std::string>("answered"), "no,ok");
+
+    // A callback that is no function is refused, naming the call.
+    auto refused = lua.run("Alert.show3('sorry', 'not a function')", "=test");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("bad argument #2 to 'show3'"), std::string::npos) << refused.error();
+    EXPECT_TRUE(boxesOnRoot().empty());
 
     // A replacement of the static call gets the same arguments, without self.
     ASSERT_TRUE(
         lua.run("hotfix('Alert', 'show', function(mess, onComplete, onClose) seen = mess end)", "=fix"));
     EXPECT_EQ(Alert::show("replaced"), nullptr);
-    EXPECT_EQ(boxesOnRoot().size(), 1u);
+    EXPECT_TRUE(boxesOnRoot().empty());
     EXPECT_EQ(lua.globals().get<std::string>("seen"), "replaced");
 }

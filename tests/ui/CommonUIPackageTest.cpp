@@ -6,6 +6,7 @@
 
 #include "UIFixture.h"
 #include "core/ScopedService.h"
+#include "script/State.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/ChrooseItemBase.h"
 #include "ui/CommonUIPackage.h"
@@ -212,6 +213,18 @@ TEST_F(CommonUIPackageTest, SetsTheSoundAndWaitingIndicatorsFromThePackage) {
     EXPECT_FALSE(waiting.empty());
     EXPECT_EQ(uikit::Config::globalModalWaiting, waiting);
     EXPECT_EQ(uikit::Config::windowModalWaiting, waiting);
+}
+
+TEST_F(CommonUIPackageTest, ScriptsInstallThePackageThroughItsClassTable) {
+    uikit::Config::buttonSound.clear();
+    ASSERT_TRUE(script::State::shared().run(R"(
+        CommonUIPackage.InstallPackage()
+        installed = CommonUIPackage.CommonPackage().name == CommonUIPackage.packageName)",
+                                            "=test"));
+    EXPECT_FALSE(uikit::Config::buttonSound.empty());
+    EXPECT_EQ(script::State::shared().globals().get<bool>("installed"), true);
+    auto wrote = script::State::shared().run("CommonUIPackage.packageName = 'Other'", "=test");
+    EXPECT_FALSE(wrote) << "the name is read-only";
 }
 
 TEST_F(CommonUIPackageTest, BindingsAndTheLoaderExtensionReachEveryPackage) {

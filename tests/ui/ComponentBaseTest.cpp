@@ -8,6 +8,7 @@
 #include "core/AbsractMediator.h"
 #include "core/AbsractProxy.h"
 #include "player/UserProxy.h"
+#include "script/State.h"
 #include "ui/AppUICompBase.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/AppWindowBase.h"
@@ -117,6 +118,25 @@ TEST_F(ComponentBaseTest, V2InitialisesWhenBuiltFromItsItem) {
     EXPECT_NE(dynamic_cast<V2Comp*>(holder->getChild("v2")), nullptr);
     EXPECT_EQ(journal.size(), 3u);
     holder->dispose();
+    c->dispose();
+}
+
+// A row of a list filled by a script: the component base itself, with its refresh replaced.
+TEST_F(ComponentBaseTest, ScriptsFillAV2ComponentFromItsData) {
+    ASSERT_TRUE(script::State::shared().run(R"(
+        hotfix('AppUICompBaseV2', 'UpdateData', function(self)
+            self:base_UpdateData()
+            local label = self:GetChildByPath('label')
+            label.text = self.initialized and ('row ' .. tostring(self.UserData)) or 'early'
+        end))",
+                                            "=test"));
+    bind<AppUICompBaseV2>("V2Item");
+    auto* c = build<AppUICompBaseV2>("V2Item");
+    ASSERT_NE(c, nullptr);
+    auto label = [c] { return c->getChild("label")->as<uikit::TextField>()->text(); };
+    EXPECT_EQ(label(), "row nil");
+    c->setUserData(std::int64_t(7));
+    EXPECT_EQ(label(), "row 7");
     c->dispose();
 }
 

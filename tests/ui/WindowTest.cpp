@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "UIFixture.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "player/UserProxy.h"
+#include "script/Log.h"
 #include "script/State.h"
 #include "tween/Tweens.h"
 #include "ui/AppWindowBase.h"
@@ -68,6 +71,22 @@ protected:
         mgr = SceneWindowMgr::instance();
         ASSERT_NE(mgr, nullptr);
     }
+    void TearDown() override {
+        script::setFaultSink({});
+        UIFixture::TearDown();
+    }
+
+    static script::State& lua() { return script::State::shared(); }
+    // Scripts share one state for the whole run: each chunk sets the globals it reads.
+    static void runLua(const std::string& code) { ASSERT_TRUE(lua().run(code, "=test")); }
+    static std::string textAt(AppWindowBase* win, const char* path) {
+        auto* field = dynamic_cast<uikit::TextField*>(win->contentPane()->getChildByPath(path));
+        return field ? field->text() : "<none>";
+    }
+    AppWindowBase* showPane(const std::string& data) {
+        return mgr->ShowContentPane("WinTest", "Pane", data, true, true);
+    }
+
     SceneWindowMgr* mgr = nullptr;
 };
 
@@ -364,14 +383,87 @@ TEST_F(WindowTest, ShowingAgainDuringTheClosingAnimationKeepsTheWindowClosing) {
 }
 
 TEST_F(WindowTest, ScriptsReplaceTheBaseSteps) {
-    script::State& lua = script::State::shared();
-    ASSERT_TRUE(
-        lua.run("hotfix('AppWindowBase', 'UpdateData', function(self) refreshed = (refreshed or 0) + 1 end)",
-                "=fix"));
-    AppWindowBase* win = mgr->ShowContentPane("WinTest", "Pane", std::string("x"), true, true);
+    runLua(
+        "refreshed = 0 hotfix('AppWindowBase', 'UpdateData', function(self) refreshed = refreshed + 1 end)");
+    AppWindowBase* win = showPane("x");
     ASSERT_NE(win, nullptr);
     win->setUserData(std::string("y"));
-    EXPECT_EQ(lua.globals().get<int>("refreshed"), 2);
+    EXPECT_EQ(lua().globals().get<int>("refreshed"), 2);
+}
+
+TEST_F(WindowTest, ScriptsFillTheWindowFromItsData) {
+    runLua(R"(
+        hotfix('AppWindowBase', 'UpdateData', function(self)
+            self:GetChildByPath('box.label').text = 'data ' .. self.UserData
+            self.contentPane:getChild('title').text = self.initialized and 'ready' or 'early'
+        end))");
+    AppWindowBase* win = showPane("x");
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(textAt(win, "box.label"), "data x");
+    EXPECT_EQ(textAt(win, "title"), "ready");
+    win->setUserData(std::string("y"));
+    EXPECT_EQ(textAt(win, "box.label"), "data y");
+
+    // Written by a script, the data refreshes the window as setUserData does.
+    lua().globals().set("shown", win);
+    runLua("shown.UserData = 'from a script'");
+    EXPECT_EQ(text(win->UserData()), "from a script");
+    EXPECT_EQ(textAt(win, "box.label"), "data from a script");
+}
+
+TEST_F(WindowTest, ScriptsWrapTheOriginalSteps) {
+    runLua(R"(
+        wrapped = 0
+        hotfix('AppWindowBase', 'UpdateData', function(self, ...)
+            self:base_UpdateData(...)
+            wrapped = wrapped + 1
+            self:GetChildByPath('title').text = 'after the base'
+        end)
+        hotfix('AppWindowBase', 'GetChildByPath', function(self, path)
+            return self:base_GetChildByPath(path == 'caption' and 'title' or path)
+        end))");
+    AppWindowBase* win = showPane("x");
+    ASSERT_NE(win, nullptr);
+    // The original body runs without coming back to the replacement.
+    EXPECT_EQ(lua().globals().get<int>("wrapped"), 1);
+    EXPECT_EQ(textAt(win, "title"), "after the base");
+
+    // The window's own callers go through the replacement too.
+    win->hideGObjects({"caption"});
+    EXPECT_FALSE(win->contentPane()->getChild("title")->visible());
+    EXPECT_EQ(win->GetChildByPath("box.label"), win->contentPane()->getChildByPath("box.label"));
+}
+
+TEST_F(WindowTest, AFailingReplacementIsLoggedInReleaseBuildsAndAnswersTheEmptyValue) {
+    engine::Application::setDebugBuild(false);
+    std::vector<std::string> faults;
+    script::setFaultSink([&](std::string_view message) { faults.emplace_back(message); });
+    runLua(R"(
+        hotfix('AppWindowBase', 'GetChildByPath', function(self, path) error('no child ' .. path) end)
+        hotfix('AppWindowBase', 'getSelectTabIdx', function(self) return 'first' end))");
+    AppWindowBase* win = showPane("x");
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->GetChildByPath("title"), nullptr);
+    EXPECT_EQ(win->getSelectTabIdx(), 0) << "the empty value, not the body's -1";
+    ASSERT_EQ(faults.size(), 2u);
+    for (const char* part : {"AppWindowBase", "GetChildByPath", "no child title", "stack traceback"})
+        EXPECT_NE(faults[0].find(part), std::string::npos) << part << " in: " << faults[0];
+    for (const char* part : {"AppWindowBase", "getSelectTabIdx", "integer expected"})
+        EXPECT_NE(faults[1].find(part), std::string::npos) << part << " in: " << faults[1];
+}
+
+TEST_F(WindowTest, ScriptsReadTheShortcutsAsValuesAndReplaceThem) {
+    UserProxy* user = MVC::AppReg::Instance()->RegisterProxy<UserProxy>();
+    auto* win = uikit::create<AppWindowBase>();
+    lua().globals().set("plain", win);
+    runLua(R"(
+        seenProxy = plain.userProxy
+        hotfix('AppWindowBase', 'userProxy', function(self) return nil end)
+        originalProxy = plain:base_userProxy())");
+    EXPECT_EQ(lua().globals().get<UserProxy*>("seenProxy"), user);
+    EXPECT_EQ(lua().globals().get<UserProxy*>("originalProxy"), user);
+    EXPECT_EQ(win->userProxy(), nullptr);
+    win->dispose();
 }
 
 TEST_F(WindowTest, PerFrameHandlerRevalidatesBatchingOnlyOnUpdatesWhenAsked) {
