@@ -343,6 +343,24 @@ const ClassInfoBase* ClassInfoBase::deepest(void*& p) const {
     return cls;
 }
 
+void markSource(lua_State* L, void* source) {
+    if (Box* b = toBox(L, -1)) {
+        b->source = source;
+        b->sourceEpoch = hotfixEpoch;
+    }
+}
+
+void* sourceSince(lua_State* L, int idx, const ClassInfoBase& target, std::uint64_t since) {
+    Box* b = toBox(L, idx);
+    if (!b || !b->source || b->sourceEpoch < since) return nullptr;
+    return b->cls->castTo(b->source, target);
+}
+
+bool isView(lua_State* L, int idx) {
+    Box* b = toBox(L, idx);
+    return b && b->resolve;
+}
+
 bool ownedCopy(lua_State* L, int idx) {
     Box* b = toBox(L, idx);
     return b && b->owned;

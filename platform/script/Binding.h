@@ -173,6 +173,9 @@ struct Box {
     // A view of a slot that may hold the object or not (a record in std::optional): `ptr` is the slot
     // and the object is looked up on every use, after the owner's life is checked.
     void* (*resolve)(void* slot) = nullptr;
+    // For a copy made from a record a C++ call handed out: that record, and when (see hotfixEpoch).
+    void* source = nullptr;
+    std::uint64_t sourceEpoch = 0;
     bool ownerAlive() const { return ptr != nullptr && (forever || owned || !token.expired()); }
     void* get() const { return resolve ? resolve(ptr) : ptr; }
     bool alive() const { return ownerAlive() && get() != nullptr; }
@@ -182,6 +185,16 @@ struct Box {
 Box* toBox(lua_State* L, int idx);
 void pushBox(lua_State* L, void* ptr, const void* identity, const ClassInfoBase& cls, Life life,
              void* (*resolve)(void*) = nullptr);
+// Counts hot-fix calls: a copy made since the start of a call came from a record that call's C++ handed
+// out, so the call may give that record back as its pointer result (a replacement wrapping a getter).
+inline std::uint64_t hotfixEpoch = 0;
+// Marks the copy on top of the stack as made from `source`.
+void markSource(lua_State* L, void* source);
+// The record a copy at idx was made from, as a pointer to `target`, when the copy was made at or after
+// `since`; null otherwise.
+void* sourceSince(lua_State* L, int idx, const ClassInfoBase& target, std::uint64_t since);
+// Whether the object at idx is a view of a slot (its parts go with the slot, not with its owner).
+bool isView(lua_State* L, int idx);
 // Whether the value at idx is a copy that only the script keeps alive (a record handed over by value):
 // C++ must not keep a pointer to it past the call that gets it.
 bool ownedCopy(lua_State* L, int idx);
@@ -593,6 +606,7 @@ void pushResult(lua_State* L, const V& v) {
         if constexpr (Record<U>) {
             if (v) {
                 Convert<U>::push(L, *v);
+                markSource(L, const_cast<U*>(v));
             } else {
                 lua_pushnil(L);
             }
@@ -719,7 +733,17 @@ public:
             using R = typename IsOptionalRecord<V>::Value;
             detail::Member m = makeMember(name, detail::Member::Kind::Field, Convert<R>::name() + " or nil");
             m.get = [member](lua_State* L, void* self) {
-                pushOptionalView(L, &(static_cast<T*>(self)->*member), detail::ownerLife(L, 1));
+                V& slot = static_cast<T*>(self)->*member;
+                if (detail::isView(L, 1)) {
+                    // Inside a view: a copy, as the outer slot may empty before the owner goes.
+                    if (slot) {
+                        Convert<R>::push(L, *slot);
+                    } else {
+                        lua_pushnil(L);
+                    }
+                } else {
+                    pushOptionalView(L, &slot, detail::ownerLife(L, 1));
+                }
                 return 1;
             };
             if constexpr (!std::is_const_v<M>) {
@@ -749,8 +773,13 @@ private:
         detail::Member m = makeMember(name, detail::Member::Kind::Field, Convert<V>::name());
         m.get = [member](lua_State* L, void* self) {
             if constexpr (Record<V>) {
-                // The object's own record, not a copy: reads and writes reach it.
-                pushObject(L, &(static_cast<T*>(self)->*member), detail::ownerLife(L, 1));
+                // The object's own record, not a copy: reads and writes reach it (a copy inside a view,
+                // which may go before its owner does).
+                if (detail::isView(L, 1)) {
+                    Convert<V>::push(L, static_cast<T*>(self)->*member);
+                } else {
+                    pushObject(L, &(static_cast<T*>(self)->*member), detail::ownerLife(L, 1));
+                }
             } else {
                 detail::pushResult<1>(L, static_cast<T*>(self)->*member);
             }

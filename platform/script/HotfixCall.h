@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -26,6 +27,7 @@ template <class R, class... A>
     static_assert(std::is_void_v<R> || Readable<R>, "the method's result does not convert from a Lua value");
     lua_State* L = State::shared().lua();
     const int top = lua_gettop(L);
+    const std::uint64_t epoch = ++hotfixEpoch;
     lua_checkstack(L, static_cast<int>(sizeof...(A)) + 4);
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot.function());
     CallScope scope;
@@ -41,9 +43,15 @@ template <class R, class... A>
         R out{};
         if constexpr (std::is_pointer_v<R>) {
             if (ownedCopy(L, -1)) {
-                hotfixFailed(slot, "result: a copy the script holds cannot be returned as a pointer");
+                // A copy of what this call's C++ handed out (self:base_userInfo()) gives that record back.
+                using U = std::remove_const_t<std::remove_pointer_t<R>>;
+                void* source = madeClassInfo<U> ? sourceSince(L, -1, *madeClassInfo<U>, epoch) : nullptr;
                 lua_settop(L, top);
-                return R{};
+                if (!source) {
+                    hotfixFailed(slot, "result: a copy the script holds cannot be returned as a pointer");
+                    return R{};
+                }
+                return static_cast<R>(source);
             }
         }
         if (!Convert<R>::read(L, -1, out)) {

@@ -9,6 +9,8 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
+#include "script/Binding.h"
+#include "script/EngineClasses.h"
 
 namespace video {
 
@@ -195,6 +197,39 @@ void MediaPlayer::advance(float dt) {
     timeMs_ = len;
     state_ = State::Finished;
     tell(MediaPlayerEventType::FinishedPlaying);
+}
+
+SCRIPT_GLOBAL_CLASS(MediaPlayer);
+
+void MediaPlayer::scriptBind(script::Binder<MediaPlayer>& b) {
+    b.base<engine::Behaviour>()
+        .field("videoPath", &MediaPlayer::videoPath)
+        .field("autoOpen", &MediaPlayer::autoOpen)
+        .field("autoStart", &MediaPlayer::autoStart)
+        .field("isMetaDataReady", &MediaPlayer::isMetaDataReady)
+        .field("isReadyToPlay", &MediaPlayer::isReadyToPlay)
+        .field("isStarted", &MediaPlayer::isStarted)
+        .field("isFirstFrameReady", &MediaPlayer::isFirstFrameReady)
+        .method("OpenVideoFromFile",
+                [](MediaPlayer& p, std::string path, bool autoPlay) {
+                    return p.OpenVideoFromFile(FileLocation::AbsolutePathOrURL, path, autoPlay);
+                })
+        .method("CloseVideo", &MediaPlayer::CloseVideo)
+        .method("VideoOpened", &MediaPlayer::VideoOpened)
+        .method("Play", &MediaPlayer::Play)
+        .method("Pause", &MediaPlayer::Pause)
+        .method("Stop", &MediaPlayer::Stop)
+        .method("Rewind", &MediaPlayer::Rewind)
+        .method("Seek", &MediaPlayer::Seek)
+        .property("looping", &MediaPlayer::IsLooping, &MediaPlayer::SetLooping)
+        .method("IsPlaying", &MediaPlayer::IsPlaying)
+        .method("IsPaused", &MediaPlayer::IsPaused)
+        .method("IsFinished", &MediaPlayer::IsFinished)
+        .method("CanPlay", &MediaPlayer::CanPlay)
+        .method("GetCurrentTimeMs", &MediaPlayer::GetCurrentTimeMs)
+        .method("GetDurationMs", &MediaPlayer::GetDurationMs)
+        .method("GetVideoWidth", &MediaPlayer::GetVideoWidth)
+        .method("GetVideoHeight", &MediaPlayer::GetVideoHeight);
 }
 
 }  // namespace video

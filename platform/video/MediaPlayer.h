@@ -7,6 +7,11 @@
 #include "video/MediaTypes.h"
 #include "video/Mp4Info.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
+
 namespace video {
 
 // A media player component. It opens a movie file (an MP4: its headers give the
@@ -33,6 +38,7 @@ public:
 
     MediaPlayer();
     ~MediaPlayer() override;
+    static void scriptBind(script::Binder<MediaPlayer>& b);
 
     // Stored location, for OpenVideoFromFile() (and opened when the player wakes
     // with autoOpen set and a path).

@@ -127,7 +127,14 @@ std::any readScriptBody(lua_State* L, int idx) {
             return std::string(s, n);
         }
         default:
-            if (const std::any* body = rememberedBody(L, idx)) return *body;
+            if (const std::any* body = rememberedBody(L, idx)) {
+                // A list the script may have edited is read again; other bodies come back as they were.
+                if (body->type() == typeid(std::vector<std::string>) && lua_type(L, idx) == LUA_TTABLE) {
+                    std::vector<std::string> list;
+                    if (script::Convert<std::vector<std::string>>::read(L, idx, list)) return list;
+                }
+                return *body;
+            }
             return script::Ref::fromStack(L, idx);
     }
 }

@@ -110,14 +110,15 @@ void ScriptHost::installLoader() {
         [](std::string_view name) { return moduleEnvironment(std::string(name), false); });
     // A reset engine starts from no script: behaviour scripts load again and no slot stays filled.
     engine::Engine::addFrameHook(engine::FramePhase::OnReset, [] {
+        // Raw access to the state's own table of loaded modules: nothing a script did can make it fail.
         lua_State* L = luaState();
-        lua_getglobal(L, "package");
-        lua_getfield(L, -1, "loaded");
+        luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
         for (const auto& [name, env] : moduleEnvironments()) {
+            lua_pushlstring(L, name.data(), name.size());
             lua_pushnil(L);
-            lua_setfield(L, -2, name.c_str());
+            lua_rawset(L, -3);
         }
-        lua_pop(L, 2);
+        lua_pop(L, 1);
         moduleEnvironments().clear();
         script::clearHotfixes();
     });

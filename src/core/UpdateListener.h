@@ -36,6 +36,10 @@ using AppRegListenerHandler = engine::Callback<void(engine::Object* sender, cons
 // runs the next time, one removed meanwhile is skipped.
 class UpdateListener {
 public:
+    UpdateListener() = default;
+    // One list per owner: scripts reach the registry's own lists, never copies.
+    UpdateListener(const UpdateListener&) = delete;
+    UpdateListener& operator=(const UpdateListener&) = delete;
     virtual ~UpdateListener() = default;
 
     void Add(const AppRegListenerHandler& handler);

@@ -255,7 +255,7 @@ void AppWindowBase::scriptBind(script::Binder<AppWindowBase>& b) {
                   [](AppWindowBase& w) {
                       std::vector<uikit::Button*> buttons;
                       for (const auto& ref : w.tabButtons)
-                          buttons.push_back(ref.get());
+                          if (ref) buttons.push_back(ref.get());  // a sequence without holes
                       return buttons;
                   })
         .property("currTabButton", [](AppWindowBase& w) { return w.currTabButton.get(); })

@@ -207,6 +207,35 @@ TEST_F(ScriptReachTest, EachObjectOfABehaviourScriptIsSelfInItsOwnEntries) {
     EXPECT_EQ(b->luaUse->scriptEnv.get<std::string>("seen"), "b");
 }
 
+TEST_F(ScriptReachTest, AScriptListensToTheRegistrysFrames) {
+    run(R"(
+        ticks = 0
+        tick = function(sender, e) ticks = ticks + 1 end
+        local reg = MVC.AppReg.Instance
+        reg.onUpdate:Add(tick)
+        reg.onUpdate:Add(tick)   -- once
+    )");
+    EXPECT_EQ(reg->onUpdate->Count(), 1u) << "the registry's own list, not a copy";
+    Engine::runFrames(3);
+    EXPECT_EQ(lua().globals().get<int>("ticks"), 3);
+    run("MVC.AppReg.Instance.onUpdate:Remove(tick)");
+    Engine::runFrames(1);
+    EXPECT_EQ(lua().globals().get<int>("ticks"), 3);
+    run("ticks = nil tick = nil");
+}
+
+TEST_F(ScriptReachTest, AResetCopesWithWhatScriptsDidToTheModuleTables) {
+    writeScript("gone.lua", "function Start() end");
+    GameObject::New("a")->AddComponent<Mover>("gone");
+    run("saved = package package = nil");
+    Engine::reset();  // forgets the behaviour scripts without the global package table
+    run("package = saved saved = nil");
+    EXPECT_EQ(
+        lua().globals().get<script::Ref>("package").value().get<script::Ref>("loaded").value().get<bool>(
+            "gone"),
+        std::nullopt);
+}
+
 TEST_F(ScriptReachTest, TwoScriptsKeepTheirOwnEntryFunctions) {
     run("moved = {}");
     writeScript("A.lua", "function Start() table.insert(moved, 'A ' .. self.gameObject.name) end");

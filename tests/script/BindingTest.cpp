@@ -405,4 +405,44 @@ TEST_F(BindingTest, AnUnboundClassShowsItsDeepestBoundBase) {
     run("shape = nil");
 }
 
+struct Leaf {
+    std::string label = "leaf";
+    static void scriptBind(script::Binder<Leaf>& b) { b.field("label", &Leaf::label); }
+};
+struct Inner {
+    Leaf plain;
+    std::optional<Leaf> maybe = Leaf{};
+    static void scriptBind(script::Binder<Inner>& b) {
+        b.field("plain", &Inner::plain).field("maybe", &Inner::maybe);
+    }
+};
+struct Outer : Alive {
+    std::optional<Inner> inner;
+    static void scriptBind(script::Binder<Outer>& b) { b.field("inner", &Outer::inner); }
+};
+
+TEST_F(BindingTest, AnOptionalRecordIsAViewOfItsSlot) {
+    Outer outer;
+    S().globals().set("outer", &outer);
+    run("assert(outer.inner == nil)");
+    outer.inner = Inner{};
+    run(R"(
+        view = outer.inner
+        view.plain.label = "changed"   -- a part of a view is a copy: the slot may empty first
+        plain = view.plain
+        assert(outer.inner.plain.label == "leaf")
+        view.maybe = nil               -- the view's own fields are the record's
+    )");
+    EXPECT_FALSE(outer.inner->maybe.has_value());
+    outer.inner->plain.label = "live";
+    run("assert(view.plain.label == 'live')");
+    outer.inner.reset();
+    EXPECT_NE(fail("return view.plain").find("destroyed"), std::string::npos);
+    run("assert(plain.label == 'leaf', 'a copy outlives the slot')");
+    outer.inner = Inner{};
+    run("outer.inner = nil");
+    EXPECT_FALSE(outer.inner.has_value());
+    run("outer = nil view = nil plain = nil");
+}
+
 }  // namespace

@@ -102,6 +102,23 @@ public:
 };
 SCRIPT_GLOBAL_CLASS(Tally);
 
+// A hooked getter handing out a record it holds.
+struct Medal {
+    int rank = 0;
+    static void scriptBind(script::Binder<Medal>& b) { b.field("rank", &Medal::rank); }
+};
+class Keeper : public Alive {
+    HOTFIX_CLASS(Keeper, "Test.Keeper", best);
+
+public:
+    Medal medal{3};
+    Medal* best() {
+        HOTFIX_HOOK(best);
+        return &medal;
+    }
+    static void scriptBind(script::Binder<Keeper>& b) { b.hooked(SCRIPT_HOOKED(Keeper, best)); }
+};
+
 // No liveness token: self is only valid during the replacement's call.
 class Bare {
     HOTFIX_CLASS(Bare, "Test.Bare", poke);
@@ -207,6 +224,20 @@ TEST_F(HotfixTest, AReplacementWrapsTheOriginalBodyThroughBase) {
     fill("Test.Tally", "total", "function(a) return Test.Tally.base_total(a) * 10 end");
     EXPECT_EQ(Tally::total(1), 20);
     EXPECT_EQ(Tally::total(2), 30);
+}
+
+TEST_F(HotfixTest, AWrappedGetterGivesBackTheRecordItsOriginalHandedOut) {
+    Keeper keeper;
+    S().globals().set("keeper", &keeper);
+    run("kept = keeper:best()");  // a copy made outside the replacement
+    fill("Test.Keeper", "best", "function(self) local m = self:base_best() m.rank = 9 return m end");
+    EXPECT_EQ(keeper.best(), &keeper.medal) << "the record itself, not the script's copy";
+    EXPECT_EQ(keeper.medal.rank, 3) << "the script changed its copy only";
+    fill("Test.Keeper", "best", "function(self) return kept end");
+    EXPECT_EQ(keeper.best(), nullptr) << "an older copy is not taken for the record";
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("cannot be returned as a pointer"), std::string::npos);
+    run("keeper = nil kept = nil");
 }
 
 TEST_F(HotfixTest, ConstructorHookRunsAfterInitialisersAndSkipsTheBody) {

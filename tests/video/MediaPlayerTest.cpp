@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "script/State.h"
 #include "video/MediaPlayer.h"
 #include "video/Mp4Info.h"
 
@@ -168,6 +169,28 @@ TEST_F(MediaPlayerTest, DisabledPlayersStandStillAndListenersMayCloseThePlayer) 
     EXPECT_FALSE(p->VideoOpened());
     EXPECT_TRUE(p->Events.remove(closer));
     EXPECT_FALSE(p->Events.remove(closer));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MediaPlayerTest, ScriptsDriveAPlayer) {
+    auto* p = player();
+    script::State& lua = script::State::shared();
+    lua.globals().set("mp", p);
+    ASSERT_TRUE(
+        lua.run("assert(mp.enabled and not mp:VideoOpened()) mp.looping = true "
+                "assert(mp:OpenVideoFromFile('" +
+                    movie("s.mp4", 300) + "', true))",
+                "=video"));
+    step(2);
+    EXPECT_TRUE(p->IsLooping());
+    ASSERT_TRUE(lua.run("assert(mp:IsPlaying() and mp:GetVideoWidth() == 608) mp:Pause()", "=video"));
+    EXPECT_TRUE(p->IsPaused());
+    engine::Engine::reset();
+    EXPECT_FALSE(lua.run("return mp:IsPlaying()", "=video")) << "a destroyed player reads as destroyed";
+    ASSERT_TRUE(lua.run("mp = nil", "=video"));
 }
 
 }  // namespace
