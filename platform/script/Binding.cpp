@@ -2,9 +2,9 @@
 
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include <unordered_map>
 #include "script/Log.h"
 
 namespace script::detail {

@@ -594,6 +594,18 @@ bool readArgs([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe
 template <class V>
 void pushValue(lua_State* L, const V& v);
 
+// Runs `f` (the hooked method's own body) with the slot's bypass raised for the hook it enters first;
+// the bypass is dropped afterwards whatever happens.
+template <class F, class... A>
+decltype(auto) callOriginal(HotfixSlot& slot, F& f, A&&... a) {
+    struct Bypass {
+        HotfixSlot& slot;
+        ~Bypass() { slot.bypassNext(false); }
+    } bypass{slot};
+    slot.bypassNext(true);
+    return f(std::forward<A>(a)...);
+}
+
 // A value handed out by an object (at stack index Owner) or, with Owner 0, by a free function. A
 // pointer to a record gives a copy: the record may sit in a container or slot that changes long before
 // its owner goes. Pointers to other classes without a token of their own (an object's parts, such as a
@@ -916,12 +928,7 @@ public:
         m.call = [fn, &slot, where = m.name](lua_State* L) {
             return detail::invoke<typename Tr::Ret, typename Tr::Args>(
                 L, 1, where, [fn, &slot](auto&&... a) -> decltype(auto) {
-                    struct Bypass {
-                        HotfixSlot& slot;
-                        ~Bypass() { slot.bypassNext(false); }
-                    } bypass{slot};
-                    slot.bypassNext(true);
-                    return fn(std::forward<decltype(a)>(a)...);
+                    return detail::callOriginal(slot, fn, std::forward<decltype(a)>(a)...);
                 });
         };
         info_.addStatic(std::move(m));
@@ -963,12 +970,7 @@ private:
             T* obj = static_cast<T*>(self);
             return detail::invoke<typename Tr::Ret, typename Tr::Args, 1>(
                 L, first, where, [obj, &slot, &body](auto&&... a) -> decltype(auto) {
-                    struct Bypass {
-                        HotfixSlot& slot;
-                        ~Bypass() { slot.bypassNext(false); }
-                    } bypass{slot};
-                    slot.bypassNext(true);
-                    return body(*obj, std::forward<decltype(a)>(a)...);
+                    return detail::callOriginal(slot, body, *obj, std::forward<decltype(a)>(a)...);
                 });
         };
         info_.addMember(std::move(m));

@@ -22,43 +22,41 @@ bool readNumber(lua_State* L, int table, const char* key, float& out, bool optio
     return ok;
 }
 
+// x and y of a vector table: what both vector kinds need.
+bool readXY(lua_State* L, int& idx, float& x, float& y) {
+    idx = lua_absindex(L, idx);
+    return lua_type(L, idx) == LUA_TTABLE && readNumber(L, idx, "x", x, false) &&
+           readNumber(L, idx, "y", y, false);
+}
+
 }  // namespace
 
+void pushNumbers(lua_State* L, std::initializer_list<std::pair<const char*, double>> fields) {
+    lua_createtable(L, 0, static_cast<int>(fields.size()));
+    for (const auto& [key, value] : fields) {
+        lua_pushnumber(L, value);
+        lua_setfield(L, -2, key);
+    }
+}
+
 void Convert<engine::Vector3>::push(lua_State* L, const engine::Vector3& v) {
-    lua_createtable(L, 0, 3);
-    lua_pushnumber(L, v.x);
-    lua_setfield(L, -2, "x");
-    lua_pushnumber(L, v.y);
-    lua_setfield(L, -2, "y");
-    lua_pushnumber(L, v.z);
-    lua_setfield(L, -2, "z");
+    pushNumbers(L, {{"x", v.x}, {"y", v.y}, {"z", v.z}});
 }
 
 bool Convert<engine::Vector3>::read(lua_State* L, int idx, engine::Vector3& out) {
-    idx = lua_absindex(L, idx);
-    if (lua_type(L, idx) != LUA_TTABLE) return false;
     engine::Vector3 v;
-    if (!readNumber(L, idx, "x", v.x, false) || !readNumber(L, idx, "y", v.y, false) ||
-        !readNumber(L, idx, "z", v.z, true)) {
-        return false;
-    }
+    if (!readXY(L, idx, v.x, v.y) || !readNumber(L, idx, "z", v.z, true)) return false;
     out = v;
     return true;
 }
 
 void Convert<engine::Vector2>::push(lua_State* L, const engine::Vector2& v) {
-    lua_createtable(L, 0, 2);
-    lua_pushnumber(L, v.x);
-    lua_setfield(L, -2, "x");
-    lua_pushnumber(L, v.y);
-    lua_setfield(L, -2, "y");
+    pushNumbers(L, {{"x", v.x}, {"y", v.y}});
 }
 
 bool Convert<engine::Vector2>::read(lua_State* L, int idx, engine::Vector2& out) {
-    idx = lua_absindex(L, idx);
-    if (lua_type(L, idx) != LUA_TTABLE) return false;
     engine::Vector2 v;
-    if (!readNumber(L, idx, "x", v.x, false) || !readNumber(L, idx, "y", v.y, false)) return false;
+    if (!readXY(L, idx, v.x, v.y)) return false;
     out = v;
     return true;
 }

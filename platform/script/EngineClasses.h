@@ -4,12 +4,17 @@
 
 #include <lua.hpp>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/MathTypes.h"
 #include "script/Binding.h"
 
 namespace script {
+
+// Pushes a table of named numbers ({x = 1, y = 2}): the table form of vectors and rectangles.
+void pushNumbers(lua_State* L, std::initializer_list<std::pair<const char*, double>> fields);
 
 template <>
 struct Convert<engine::Vector3> {

@@ -1,7 +1,6 @@
 #include "script/Ref.h"
 
 #include <cstdio>
-
 #include <utility>
 
 namespace script {

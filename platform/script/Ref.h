@@ -3,7 +3,6 @@
 #include <lua.hpp>
 
 #include <functional>
-
 #include <optional>
 #include <string>
 #include <string_view>

@@ -79,8 +79,8 @@ void State::confineLoading() {
     lua_setfield(L, -2, "debug");
     lua_pop(L, 1);
 
-    // No native code: no loadlib, no C path, no C searchers. The searchers are: preload, the loader,
-    // and the script folder's text files.
+    // No file or native searchers: the searchers are the preload one and the loader, so modules come
+    // only from where the loader reads them, and no search path or native library counts.
     lua_pushnil(L);
     lua_setfield(L, -2, "loadlib");
     lua_pushliteral(L, "");
@@ -89,55 +89,14 @@ void State::confineLoading() {
     lua_setfield(L, -2, "path");
     lua_getfield(L, -1, "searchers");
     lua_rawgeti(L, -1, 1);  // preload
-    lua_createtable(L, 3, 0);
+    lua_createtable(L, 2, 0);
     lua_insert(L, -2);
     lua_rawseti(L, -2, 1);
     lua_pushlightuserdata(L, this);
     lua_pushcclosure(L, &State::searcher, 1);
     lua_rawseti(L, -2, 2);
-    lua_pushlightuserdata(L, this);
-    lua_pushcclosure(L, &State::fileSearcher, 1);
-    lua_rawseti(L, -2, 3);
     lua_setfield(L, -3, "searchers");
     lua_pop(L, 2);
-}
-
-void State::setScriptFolder(const std::string& folder) {
-    std::string base = folder;
-    if (!base.empty() && base.back() != '/') base += '/';
-    scriptFolder_ = std::move(base);
-}
-
-int State::fileSearcher(lua_State* L) {
-    int n = [](lua_State* L) -> int {
-        auto* self = static_cast<State*>(lua_touserdata(L, lua_upvalueindex(1)));
-        if (lua_type(L, 1) != LUA_TSTRING) return detail::pushError(L, "module name must be a string");
-        const std::string name = lua_tostring(L, 1);
-        if (self->scriptFolder_.empty()) {
-            lua_pushliteral(L, "no script folder");
-            return 1;
-        }
-        std::string path = self->scriptFolder_;
-        for (char c : name)
-            path += c == '.' ? '/' : c;
-        path += ".lua";
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            std::fclose(f);
-        } else {
-            const std::string missing = "no file '" + path + "'";
-            lua_pushlstring(L, missing.data(), missing.size());
-            return 1;
-        }
-        if (luaL_loadfilex(L, path.c_str(), "t") != LUA_OK) {
-            std::string msg =
-                "error loading module '" + name + "' from file '" + path + "':\n\t" + lua_tostring(L, -1);
-            lua_pop(L, 1);
-            return detail::pushError(L, msg);
-        }
-        lua_pushlstring(L, path.data(), path.size());
-        return 2;
-    }(L);
-    return n < 0 ? detail::raise(L) : n;
 }
 
 int State::searcher(lua_State* L) {

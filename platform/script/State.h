@@ -33,16 +33,12 @@ public:
     // resolve in that table (its _ENV). A compile or run error is logged and returned.
     Result<void> run(std::string_view code, std::string_view chunkName, const Ref& env = Ref()) const;
 
-    // The source `require` asks first (after preloaded modules), with the module name exactly as
-    // required; when it answers none the other searchers are tried. Text chunks only.
+    // The source `require` asks after preloaded modules, with the module name exactly as required;
+    // the only one besides them, so a module it does not answer is not found. Text chunks only.
     void setModuleLoader(ModuleLoader loader) { loader_ = std::move(loader); }
     // The environment (_ENV) a module of the loader runs in; none (or no function) means the globals.
     using ModuleEnvironment = std::function<Ref(std::string_view name)>;
     void setModuleEnvironment(ModuleEnvironment environment) { environment_ = std::move(environment); }
-
-    // The one folder the state's own file searcher looks in after the loader (`?.lua` there), text
-    // chunks only. Until it is set no file is searched; native modules are never loaded.
-    void setScriptFolder(const std::string& folder);
 
     // One incremental step of the garbage collector.
     void gcStep() const;
@@ -50,13 +46,11 @@ public:
 private:
     State();
     static int searcher(lua_State* L);
-    static int fileSearcher(lua_State* L);
     void confineLoading();
 
     lua_State* L_ = nullptr;
     ModuleLoader loader_;
     ModuleEnvironment environment_;
-    std::string scriptFolder_;
 };
 
 }  // namespace script

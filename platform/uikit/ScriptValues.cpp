@@ -14,11 +14,6 @@ int channel(float v) {
     return std::clamp(static_cast<int>(std::lround(v * 255)), 0, 255);
 }
 
-void setNumber(lua_State* L, const char* key, float v) {
-    lua_pushnumber(L, v);
-    lua_setfield(L, -2, key);
-}
-
 }  // namespace
 
 void Convert<uikit::detail::ScriptColor>::push(lua_State* L, const uikit::detail::ScriptColor& c) {
@@ -43,11 +38,7 @@ bool Convert<uikit::detail::ScriptColor>::read(lua_State* L, int idx, uikit::det
 }
 
 void Convert<uikit::Rect>::push(lua_State* L, const uikit::Rect& r) {
-    lua_createtable(L, 0, 4);
-    setNumber(L, "x", r.x);
-    setNumber(L, "y", r.y);
-    setNumber(L, "width", r.width);
-    setNumber(L, "height", r.height);
+    pushNumbers(L, {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
 }
 
 }  // namespace script

@@ -1,12 +1,12 @@
 #include "core/MvcScriptValues.h"
 
-#include "core/ScriptCommand.h"
-#include "engine/Object.h"
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "core/ScriptCommand.h"
+#include "engine/Object.h"
 
 namespace mvc {
 
@@ -26,14 +26,6 @@ bool pushIf(lua_State* L, const std::any& body) {
     return false;
 }
 
-}  // namespace
-
-void addScriptBodyPusher(std::type_index type, ScriptBodyPusher pusher) {
-    pushers()[type] = pusher;
-}
-
-namespace {
-
 // A body with no script value of its own: scripts hold it as an object and hand it back unchanged.
 struct OpaqueBody {
     std::any value;
@@ -44,9 +36,9 @@ struct OpaqueBody {
     }
 };
 
-// What a body became in Lua (a table or an object) -> the body itself, so a script that hands the value
-// back (a replacement calling the original) gives C++ the body it had, with its type. Weak keys: an
-// entry goes with the Lua value.
+// What a body became in Lua (a table, or an object of a registered conversion) -> the body itself, so a
+// script that hands the value back (a replacement calling the original) gives C++ the body it had, with
+// its type; an opaque body carries its own. Weak keys: an entry goes with the Lua value.
 const char kBodies = 0;
 
 void rememberBody(lua_State* L, int idx, const std::any& body) {
@@ -71,6 +63,8 @@ void rememberBody(lua_State* L, int idx, const std::any& body) {
 
 const std::any* rememberedBody(lua_State* L, int idx) {
     idx = lua_absindex(L, idx);
+    OpaqueBody* opaque = nullptr;
+    if (script::Convert<OpaqueBody*>::read(L, idx, opaque) && opaque) return &opaque->value;
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kBodies) != LUA_TTABLE) {
         lua_pop(L, 1);
         return nullptr;
@@ -84,6 +78,10 @@ const std::any* rememberedBody(lua_State* L, int idx) {
 }
 
 }  // namespace
+
+void addScriptBodyPusher(std::type_index type, ScriptBodyPusher pusher) {
+    pushers()[type] = pusher;
+}
 
 bool pushScriptBody(lua_State* L, const std::any& body) {
     if (!body.has_value()) {
@@ -99,16 +97,16 @@ bool pushScriptBody(lua_State* L, const std::any& body) {
         script::Convert<const char*>::push(L, *s);
         return true;
     }
-    bool known = true;
-    if (pushIf<std::vector<std::string>>(L, body)) {
-    } else if (auto it = pushers().find(body.type()); it != pushers().end()) {
+    if (!pushIf<std::vector<std::string>>(L, body)) {
+        auto it = pushers().find(body.type());
+        if (it == pushers().end()) {
+            script::Convert<OpaqueBody>::push(L, OpaqueBody{body});
+            return false;
+        }
         it->second(L, body);
-    } else {
-        script::Convert<OpaqueBody>::push(L, OpaqueBody{body});
-        known = false;
     }
     rememberBody(L, -1, body);
-    return known;
+    return true;
 }
 
 std::any readScriptBody(lua_State* L, int idx) {

@@ -35,6 +35,13 @@ void addScriptBody() {
 // strings std::string, a table or object made by pushScriptBody its body, anything else a script::Ref.
 std::any readScriptBody(lua_State* L, int idx);
 
+// Calls table.name(table, args...) when the table has that function (the parts of a mediator, proxy
+// or command written in Lua); a failure is logged by the call.
+template <class... A>
+void callTableFunction(const script::Ref& table, std::string_view name, const A&... args) {
+    if (script::Ref fn = table.getFunction(name)) (void)fn.call(table, args...);
+}
+
 }  // namespace mvc
 
 namespace script {

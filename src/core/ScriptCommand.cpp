@@ -7,7 +7,7 @@
 namespace MVC {
 
 void ScriptCommand::Execute(const mvc::Notification& notification) {
-    if (script::Ref fn = table_.getFunction("Execute")) (void)fn.call(table_, notification);
+    mvc::callTableFunction(table_, "Execute", notification);
 }
 
 mvc::CommandFactory ScriptCommand::typeOf(script::Ref table) {

@@ -92,8 +92,6 @@ ScriptHost::ScriptHost(std::string luaRequireFile) : requireFile(std::move(luaRe
         setReadluaFlag = true;
         installLoader();
     }
-    // The content's script folder is the only other place a require looks in.
-    env().setScriptFolder(PathUtil::GetHotUpdatePath() + "/LuaScript");
 }
 
 ScriptHost::~ScriptHost() {

@@ -18,15 +18,15 @@ std::vector<std::string> ScriptMediator::ListNotificationInterests() {
 }
 
 void ScriptMediator::HandleNotification(const mvc::Notification& notification) {
-    if (script::Ref fn = table_.getFunction("HandleNotification")) (void)fn.call(table_, notification);
+    mvc::callTableFunction(table_, "HandleNotification", notification);
 }
 
 void ScriptMediator::OnRegister() {
-    if (script::Ref fn = table_.getFunction("OnRegister")) (void)fn.call(table_);
+    mvc::callTableFunction(table_, "OnRegister");
 }
 
 void ScriptMediator::OnRemove() {
-    if (script::Ref fn = table_.getFunction("OnRemove")) (void)fn.call(table_);
+    mvc::callTableFunction(table_, "OnRemove");
 }
 
 void ScriptMediator::scriptBind(script::Binder<ScriptMediator>& b) {

@@ -12,11 +12,11 @@ ScriptProxy::ScriptProxy(const std::string& proxyName, script::Ref table, std::a
 }
 
 void ScriptProxy::OnRegister() {
-    if (script::Ref fn = table_.getFunction("OnRegister")) (void)fn.call(table_);
+    mvc::callTableFunction(table_, "OnRegister");
 }
 
 void ScriptProxy::OnRemove() {
-    if (script::Ref fn = table_.getFunction("OnRemove")) (void)fn.call(table_);
+    mvc::callTableFunction(table_, "OnRemove");
 }
 
 void ScriptProxy::scriptBind(script::Binder<ScriptProxy>& b) {

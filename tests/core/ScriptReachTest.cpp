@@ -254,7 +254,7 @@ TEST_F(ScriptReachTest, ScriptsLoadOnlyFromTheContentFolderAndAsText) {
     const fs::path stray = cwd / ("stray_module_" + std::to_string(::getpid()) + ".lua");
     std::ofstream(stray) << "return 1";
     writeScript("util/Helper.lua", "return { twice = function(x) return 2 * x end }");
-    GameObject::New("host")->AddComponent<Mover>("none");  // a host points the state at the folder
+    GameObject::New("host")->AddComponent<Mover>("none");  // the first host installs the content loader
     const std::string name = stray.stem().string();
     EXPECT_NE(fail("require '" + name + "'").find("module '" + name + "' not found"), std::string::npos);
     fs::remove(stray);
