@@ -10,4 +10,11 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, float lengthSecon
     return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), lengthSeconds, frequency));
 }
 
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, float lengthSeconds, int frequency,
+                                             std::string bytes) {
+    auto clip = Create(std::move(name), lengthSeconds, frequency);
+    clip->bytes = std::move(bytes);
+    return clip;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppMediator.h"
+#include "assets/BundlePrefabSource.h"
 #include "core/AppReg.h"
 #include "core/Services.h"
 #include "engine/Debug.h"
@@ -53,6 +54,8 @@ void installServices() {
     provide(EffectUtil::coinByLineEffect());
     static RootLogout logout;
     provide(static_cast<LoginOutTeardown&>(logout));
+    static BundlePrefabSource prefabs;
+    provide(static_cast<PrefabSource&>(prefabs));
 }
 
 void registerItemClasses() {

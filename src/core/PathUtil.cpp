@@ -8,7 +8,9 @@
 
 namespace fs = std::filesystem;
 
-std::string PathUtil::persistentDataPath() { return engine::Application::persistentDataPath(); }
+std::string PathUtil::persistentDataPath() {
+    return engine::Application::persistentDataPath();
+}
 
 std::string PathUtil::Combine(const std::string& args1, const std::string& args2) {
     std::string joined;
@@ -24,7 +26,24 @@ std::string PathUtil::Combine(const std::string& args1, const std::string& args2
     return joined;
 }
 
-std::string PathUtil::GetHotUpdatePath() { return Combine(persistentDataPath(), HOT_UPDATE_DIRECTORY); }
+std::optional<std::string> PathUtil::CombineInside(const std::string& base, const std::string& part) {
+    if (part.empty()) return Combine(base, part);
+    if (part.front() == '/' || part.front() == '\\') return std::nullopt;
+    if (part.size() > 1 && part[1] == ':') return std::nullopt;  // a drive
+    size_t start = 0;
+    while (start <= part.size()) {
+        size_t end = part.find_first_of("/\\", start);
+        if (end == std::string::npos) end = part.size();
+        if (part.compare(start, end - start, "..") == 0 && end - start == 2) return std::nullopt;
+        start = end + 1;
+    }
+    if (part.find('\0') != std::string::npos) return std::nullopt;
+    return Combine(base, part);
+}
+
+std::string PathUtil::GetHotUpdatePath() {
+    return Combine(persistentDataPath(), HOT_UPDATE_DIRECTORY);
+}
 
 std::string PathUtil::GetAssetBundleOutPath(const std::string& platformName) {
     std::string path = Combine(engine::Application::streamingAssetsPath(), platformName);
@@ -33,7 +52,9 @@ std::string PathUtil::GetAssetBundleOutPath(const std::string& platformName) {
     return path;
 }
 
-bool PathUtil::isEditor() { return engine::Application::isEditor(); }
+bool PathUtil::isEditor() {
+    return engine::Application::isEditor();
+}
 
 std::string PathUtil::GetLocalPath() {
     using engine::RuntimePlatform;
@@ -55,10 +76,12 @@ std::string PathUtil::GetWWWPath() {
     return name == WINDOWS || name == MACOS ? GetLocalPath() : AppConst::AssetAddress();
 }
 
-std::string PathUtil::RES_DIRECTOR() { return Combine(engine::Application::dataPath(), "Res"); }
+std::string PathUtil::RES_DIRECTOR() {
+    return Combine(engine::Application::dataPath(), "Res");
+}
 
-bool PathUtil::CopyDirectory(const std::string& SourcePath, const std::string& DestinationPath, bool overwriteexisting,
-                             std::ostream* fileListStream) {
+bool PathUtil::CopyDirectory(const std::string& SourcePath, const std::string& DestinationPath,
+                             bool overwriteexisting, std::ostream* fileListStream) {
     std::error_code ec;
     if (!fs::is_directory(SourcePath, ec)) return true;
     fs::create_directories(DestinationPath, ec);
@@ -67,7 +90,8 @@ bool PathUtil::CopyDirectory(const std::string& SourcePath, const std::string& D
         std::string name = entry.path().filename().string();
         if (entry.is_directory()) {
             if (name.find(".svn") != std::string::npos) continue;
-            if (!CopyDirectory(entry.path().string(), Combine(DestinationPath, name), overwriteexisting, fileListStream))
+            if (!CopyDirectory(entry.path().string(), Combine(DestinationPath, name), overwriteexisting,
+                               fileListStream))
                 return false;
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -21,6 +22,10 @@ public:
 
     static std::string persistentDataPath();
     static std::string Combine(const std::string& args1, const std::string& args2);
+    // Combine for a part that comes from outside (a version-file path, an asset or zip
+    // entry name): none when the part is rooted (a leading separator or a drive) or has a
+    // ".." segment, so the result always stays below `base`. An empty part gives `base`.
+    static std::optional<std::string> CombineInside(const std::string& base, const std::string& part);
     static std::string GetHotUpdatePath();
     static std::string GetPlatformName() { return ANDROID; }
     static std::string GetPlatKey() { return GetPlatformName() == WINDOWS ? "\\" : "/"; }
@@ -31,6 +36,6 @@ public:
     static bool isEditor();
     static std::string GetWWWPath();
     static std::string RES_DIRECTOR();
-    static bool CopyDirectory(const std::string& SourcePath, const std::string& DestinationPath, bool overwriteexisting,
-                              std::ostream* fileListStream = nullptr);
+    static bool CopyDirectory(const std::string& SourcePath, const std::string& DestinationPath,
+                              bool overwriteexisting, std::ostream* fileListStream = nullptr);
 };

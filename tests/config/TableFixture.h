@@ -18,7 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/Settings.h"
 
-// A hot-update folder holding a fresh copy of content/LocalDB and a text table, a fresh registry,
+// A hot-update folder holding a fresh copy of content/common/localdb and a text table, a fresh registry,
 // and the log and message boxes captured.
 class TableFixture : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
         root = fs::temp_directory_path() / ("slot-config-test-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(hotUpdate() / "LuaScript");
-        fs::copy(fs::path(SLOT_SOURCE_DIR) / "content" / "LocalDB", hotUpdate() / "LocalDB",
+        fs::copy(fs::path(SLOT_SOURCE_DIR) / "content" / "common" / "localdb", hotUpdate() / "LocalDB",
                  fs::copy_options::recursive);
         // Set as a global: the module runs once per process, and every later text table finds it.
         write("LuaScript/Language.lua",

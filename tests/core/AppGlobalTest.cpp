@@ -64,7 +64,8 @@ protected:
     // The text table the client ships.
     void installShippedTexts() {
         fs::create_directories(textsPath().parent_path());
-        fs::copy_file(fs::path(SLOT_SOURCE_DIR) / "content" / "LuaScript" / "Language.lua", textsPath());
+        fs::copy_file(fs::path(SLOT_SOURCE_DIR) / "content" / "common" / "luascript" / "Language.lua",
+                      textsPath());
     }
     static void setNow(int64_t ms) {
         DateUtil::setDeviceClock([ms] { return ms; });

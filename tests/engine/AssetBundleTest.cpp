@@ -31,6 +31,8 @@ TEST_F(AssetBundleTest, AssetsAreFoundWithoutRegardToCaseAndByType) {
     EXPECT_EQ(b->LoadPrefab("mp3_click"), nullptr);  // not a template
     EXPECT_EQ(b->LoadAsset("missing"), nullptr);
     EXPECT_EQ(b->GetAllAssetNames(), (std::vector<std::string>{"pf_flods", "mp3_click"}));
+    EXPECT_EQ(b->KindOf("pf_flods"), AssetKind::Template);
+    EXPECT_EQ(b->KindOf("MP3_CLICK"), AssetKind::Audio);
 }
 
 TEST_F(AssetBundleTest, ABundleIsOpenOnceAndUnloadingLeavesLoadedAssetsUsable) {
@@ -43,7 +45,7 @@ TEST_F(AssetBundleTest, ABundleIsOpenOnceAndUnloadingLeavesLoadedAssetsUsable) {
     auto held = b->LoadAsset<TextAsset>("hall");
 
     Ref<AssetBundle> handle(b);
-    b->Unload(true);
+    b->Unload(false);
     EXPECT_FALSE(handle);
     EXPECT_EQ(AssetBundle::GetLoaded("hall/ui"), nullptr);
     EXPECT_EQ(held->bytes, "<package/>");

@@ -17,36 +17,11 @@
 #include "engine/Engine.h"
 #include "engine/Settings.h"
 #include "net/NetConst.h"
+#include "testserver/Loopback.h"
 
-// A loopback address of this test alone (any 127.x.y.z reaches this machine on Linux), so that tests
-// running in parallel can each bind the services' fixed ports.
-inline std::string uniqueLoopback() {
-    static std::atomic<int> counter{0};
-    const int pid = static_cast<int>(::getpid());
-    const int n = counter++;
-    return "127." + std::to_string(1 + pid % 250) + "." + std::to_string((pid / 250) % 250 + 1) + "." +
-           std::to_string(n % 250 + 2);
-}
-
-// Runs frames without moving the engine clock until `done` holds or the frame limit is reached,
-// so waiting for the network never looks like time passing.
-template <class F>
-bool pumpUntil(F&& done, int maxFrames = 3'000'000) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (done()) return true;
-        engine::Engine::step(0);
-        std::this_thread::yield();
-    }
-    return done();
-}
-
-// Runs a fixed number of frames without moving the clock (to see that nothing arrives).
-inline void pumpFrames(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        engine::Engine::step(0);
-        std::this_thread::yield();
-    }
-}
+using testserver::pumpFrames;
+using testserver::pumpUntil;
+using testserver::uniqueLoopback;
 
 // A fresh engine run with logging on and captured, alerts captured, and the services' base address
 // on a loopback address of this test.

@@ -16,7 +16,7 @@
 #include "uikit/Object.h"
 #include "uikit/Package.h"
 
-// A fresh engine, registry and toolkit with the client's common package (content/UI/Common.xml)
+// A fresh engine, registry and toolkit with the client's common package (content/common/ui/Common.xml)
 // loaded, and the log captured: what the features' tests of their own items and shortcuts need.
 class CommonPackageFixture : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
         });
         ASSERT_NE(MVC::AppReg::Instance(), nullptr);
         MVC::AppReg::Instance()->init();
-        ASSERT_NE(uikit::Package::addPackage(std::string(SLOT_SOURCE_DIR) + "/content/UI/Common.xml"),
+        ASSERT_NE(uikit::Package::addPackage(std::string(SLOT_SOURCE_DIR) + "/content/common/ui/Common.xml"),
                   nullptr);
     }
     void TearDown() override {

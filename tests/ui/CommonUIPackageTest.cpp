@@ -259,7 +259,7 @@ TEST_F(CommonUIPackageTest, TakesThePackageFromItsSourceAndStopsAtAMissingItem) 
     // The package as the asset layer would hand it over, without "BoxStar" (the 16th row) and its
     // click sound.
     BundleSource source;
-    source.xml = readFile(std::string(SLOT_SOURCE_DIR) + "/content/UI/Common.xml");
+    source.xml = readFile(std::string(SLOT_SOURCE_DIR) + "/content/common/ui/Common.xml");
     const size_t start = source.xml.find("<component id=\"c15\" name=\"BoxStar\"");
     ASSERT_NE(start, std::string::npos);
     const size_t end = source.xml.find("</component>", start) + std::string("</component>").size();

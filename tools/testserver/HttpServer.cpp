@@ -2,7 +2,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -12,6 +16,43 @@
 #include "wire/ProtoBytes.h"
 
 namespace testserver {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+HttpAnswer notFound() {
+    return HttpAnswer::raw("not found", 404, "text/plain");
+}
+
+// The file `relative` names inside `folder`, or 404: rooted names, ".." and links that lead out
+// of the folder are refused.
+HttpAnswer serveFile(const std::string& folder, const std::string& relative) {
+    if (relative.empty() || relative.front() == '/' || relative.front() == '\\' ||
+        relative.find('\0') != std::string::npos)
+        return notFound();
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find_first_of("/\\", start);
+        if (end == std::string::npos) end = relative.size();
+        if (relative.compare(start, end - start, "..") == 0 && end - start == 2) return notFound();
+        start = end + 1;
+    }
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(folder, ec);
+    if (ec) return notFound();
+    const fs::path file = fs::weakly_canonical(root / relative, ec);
+    if (ec) return notFound();
+    if (std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first != root.end())
+        return notFound();
+    if (!fs::is_regular_file(file, ec)) return notFound();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return notFound();
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return HttpAnswer::raw(std::move(bytes), 200, "application/octet-stream");
+}
+
+}  // namespace
 
 HttpAnswer HttpAnswer::envelope(const MessageVO& reply) {
     return raw(ProtoBytes::ProtoToBytes(reply, true), 200, "application/octet-stream");
@@ -38,12 +79,16 @@ struct HttpServer::Impl {
     std::map<int, EnvelopeHandler> envelopeHandlers;
     EnvelopeHandler anyEnvelope;
     std::map<std::string, PathHandler> pathHandlers;
+    std::map<std::string, std::string> folders;  // url prefix (ending in '/') -> folder
     std::vector<MessageVO> envelopes;
     std::vector<HttpRequest> requests;
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         HttpRequest r{req.method, req.path, req.get_header_value("Content-Type"), req.body};
         PathHandler byPath;
+        bool served = false;
+        std::string folder;
+        std::string relative;
         {
             std::lock_guard lock(mutex);
             requests.push_back(r);
@@ -53,11 +98,24 @@ struct HttpServer::Impl {
                 return;
             }
             auto it = pathHandlers.find(req.path);
-            if (it != pathHandlers.end()) byPath = it->second;
+            if (it != pathHandlers.end()) {
+                byPath = it->second;
+            } else if (req.method == "GET" || req.method == "HEAD") {
+                size_t longest = 0;
+                for (const auto& [prefix, dir] : folders) {
+                    if (req.path.compare(0, prefix.size(), prefix) != 0 || prefix.size() <= longest) continue;
+                    longest = prefix.size();
+                    folder = dir;
+                    served = true;
+                }
+                if (served) relative = req.path.substr(longest);
+            }
         }
         HttpAnswer answer;
         if (byPath) {
             answer = byPath(r);
+        } else if (served) {
+            answer = serveFile(folder, relative);
         } else if (req.method != "POST") {
             answer = HttpAnswer::raw("not found", 404, "text/plain");
         } else {
@@ -138,6 +196,14 @@ void HttpServer::onPath(const std::string& path, PathHandler handler) {
     } else {
         impl_->pathHandlers.erase(path);
     }
+}
+
+void HttpServer::serveDirectory(const std::string& urlPrefix, const std::string& folder) {
+    std::string prefix = urlPrefix;
+    if (prefix.empty() || prefix.front() != '/') prefix.insert(prefix.begin(), '/');
+    if (prefix.back() != '/') prefix.push_back('/');
+    std::lock_guard lock(impl_->mutex);
+    impl_->folders[prefix] = folder;
 }
 
 void HttpServer::release(const std::string& gate) {

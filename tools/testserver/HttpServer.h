@@ -35,9 +35,10 @@ struct HttpRequest {
     std::string body;
 };
 
-// The login and request service, the match service or the receipt endpoint on loopback. A POST
-// whose body is a framed envelope goes to the handler of its action; a path handler takes every
-// request to its path instead (the JSON endpoint). Handlers run on the server's threads.
+// The login and request service, the match service, the receipt endpoint or the content host on
+// loopback. A POST whose body is a framed envelope goes to the handler of its action; a path handler
+// takes every request to its path instead (the JSON endpoint); a served folder answers the GETs below
+// its prefix with its files. Handlers run on the server's threads.
 class HttpServer {
 public:
     using EnvelopeHandler = std::function<HttpAnswer(const MessageVO& request)>;
@@ -58,6 +59,10 @@ public:
     // For envelopes of actions without their own handler (else they get 404).
     void onAnyEnvelope(EnvelopeHandler handler);
     void onPath(const std::string& path, PathHandler handler);
+    // GET of urlPrefix + a relative path answers that file of `folder` (200 with its bytes) or 404;
+    // a path with ".." or one that leaves the folder gets 404. A path handler of the same path wins,
+    // and of several prefixes the longest. Fetches are recorded in requests() like any other.
+    void serveDirectory(const std::string& urlPrefix, const std::string& folder);
 
     // Lets the answers held on `gate` go, now and from now on.
     void release(const std::string& gate);

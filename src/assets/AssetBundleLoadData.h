@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/WebRequest.h"
+
+namespace script {
+template <class T>
+class Binder;
+}
+
+// The progress record of one bundle-group load, shared by the requested bundle
+// and all its dependencies.
+class AssetBundleLoadData {
+public:
+    explicit AssetBundleLoadData(std::string bundle = {}) : bundleName(std::move(bundle)) {}
+
+    double prevLoadBytes = 0;
+    double loadBytes = 0;
+    double totalBytes = 0;
+    std::string nowLoadFile;
+    std::shared_ptr<engine::WebRequest> www;
+    std::string bundleName;
+    double nowFileSize = 0;
+    bool IsDownLoaderMode = false;
+    bool IsFault = false;
+    bool Suspend = false;
+    bool UnZipViedo = false;
+    bool IsUpdateWriteLocalDB = false;
+    bool IsUpdateWriteLuaScript = false;
+
+    static void scriptBind(script::Binder<AssetBundleLoadData>& b);
+};

@@ -1,0 +1,233 @@
+#include "assets/AssetBundleLoader.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "assets/HotUpdateManager.h"
+#include "core/AppAlert.h"
+#include "core/PathUtil.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+
+namespace fs = std::filesystem;
+using engine::Debug;
+
+namespace {
+
+// The part of a local path from its first "StreamingAssets/" on: the md5 preference key.
+std::string md5KeyOf(const std::string& localPath) {
+    auto at = localPath.find(PathUtil::STREAMINGASSETS);
+    return at == std::string::npos ? localPath : localPath.substr(at);
+}
+
+// Writes the whole file through a temporary name, so a failed write never leaves a
+// partial copy that a later run would take for the bundle.
+bool writeWhole(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::string temp = path + ".download";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "IOException:cannot create " + temp;
+            return false;
+        }
+        constexpr size_t kChunk = 1024;
+        for (size_t at = 0; at < bytes.size() && out; at += kChunk)
+            out.write(bytes.data() + at, static_cast<std::streamsize>(std::min(kChunk, bytes.size() - at)));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(temp, ec);
+            error = "IOException:cannot write " + temp;
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        error = "IOException:" + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+AssetBundleLoader::AssetBundleLoader(std::string name, LoadComplete lc, LoadProgress lp, LoadError le,
+                                     std::shared_ptr<AssetBundleLoadData> loadInfo)
+    : bundleName(std::move(name)),
+      bundlePath(PathUtil::GetWWWPath() + "/" + bundleName),
+      progressFunc(std::move(lp)),
+      loadCompleteFunc(std::move(lc)),
+      loadErrorFunc(std::move(le)),
+      loadData(std::move(loadInfo)) {
+    if (!loadData) loadData = std::make_shared<AssetBundleLoadData>(bundleName);
+}
+
+AssetBundleLoader::~AssetBundleLoader() {
+    *alive_ = false;
+    if (www) www->Dispose();
+}
+
+engine::Routine AssetBundleLoader::Load() {
+    auto alive = alive_;
+    auto data = loadData;
+    data->nowLoadFile = bundleName;
+    data->prevLoadBytes = 0;
+
+    HotUpdateManager* hot = HotUpdateManager::Instance();
+    const VersionFileInfo* found = hot ? hot->getFileInfo(PathUtil::GetPlatformName(), bundleName) : nullptr;
+    if (!found) {
+        AppAlert::show("当前文件没有对应的版本信息！");
+        co_return;
+    }
+    const VersionFileInfo info = *found;  // the version file may be replaced while we wait
+    data->nowFileSize = static_cast<double>(info.fileSize);
+
+    auto local = PathUtil::CombineInside(PathUtil::GetHotUpdatePath(), info.path);
+    const std::string embedRoot =
+        PathUtil::Combine(engine::Application::streamingAssetsPath(), PathUtil::ANDROID + "_embed");
+    const std::string platformPrefix = PathUtil::STREAMINGASSETS + PathUtil::ANDROID + "/";
+    std::string inPlatform = info.path;
+    if (auto at = inPlatform.find(platformPrefix); at != std::string::npos)
+        inPlatform = inPlatform.substr(at + platformPrefix.size());
+    auto embedded = PathUtil::CombineInside(embedRoot, inPlatform);
+    if (!local || !embedded) {
+        // A version-file path that would leave the hot-update folder is refused, never written.
+        const std::string message = "version file path refused: " + info.path;
+        data->IsFault = true;
+        Debug::LogError("加载资源错误" + bundleName + ":" + message);
+        if (loadErrorFunc) loadErrorFunc(bundleName, message);
+        co_return;
+    }
+    const std::string localPath = *local;
+    std::error_code ec;
+    fs::create_directories(fs::path(localPath).parent_path(), ec);
+
+    const std::string md5Key = md5KeyOf(localPath);
+    const std::string localMd5 =
+        engine::PlayerPrefs::HasKey(md5Key) ? engine::PlayerPrefs::GetString(md5Key) : "";
+    const std::string versionMd5 = info.md5;
+    const bool fileExist = fs::is_regular_file(localPath, ec);
+
+    std::string url;
+    bool writeBack = true;
+    if (!localMd5.empty() && localMd5 == versionMd5 && fileExist) {
+        url = PathUtil::PersistenDataPathHead() + localPath;
+        Debug::Log("读取本地磁盘文件:" + url);
+        writeBack = false;
+    } else if (!localMd5.empty() && localMd5 == versionMd5 && WRITE_INIT_FILE_TO_HOTUPDATE) {
+        Debug::LogFormat("localStreamingPath:{0}\nlocalMD5:{1}\nfileMD5:{2},md5Key:{3}", *embedded, localMd5,
+                         versionMd5, md5Key);
+        Debug::Log("读取本地磁盘AssertStreaming文件:" + *embedded);
+        url = *embedded;
+    } else {
+        Debug::LogFormat("读取网络资源==localMD5:{0},versionMD5:{1},fileExist:{2},localPath:{3}", localMd5,
+                         versionMd5, fileExist ? "True" : "False", localPath);
+        url = bundlePath;
+    }
+
+    auto request = engine::WebRequest::Get(url);
+    request->SendWebRequest();
+    www = request;
+    data->www = request;
+    progress = request->downloadProgress();
+    if (progressFunc && !request->isDone()) progressFunc(data);
+    // A named wait: g++ 12 destroys a temporary of a co_await operand twice.
+    engine::WaitUntil fetched{[request] { return request->isDone(); }};
+    co_await fetched;
+    if (!*alive) co_return;
+
+    if (!request->error().empty()) {
+        data->IsFault = true;
+        if (loadErrorFunc) loadErrorFunc(bundleName, request->error());
+        Debug::LogError("加载资源错误" + request->url() + ":" + request->error());
+        request->Dispose();
+        if (*alive) www.reset();
+        if (data->www == request) data->www.reset();
+        co_return;
+    }
+
+    data->www = request;
+    if (writeBack) {
+        if (info.assetBundle == "viedo.ab") data->UnZipViedo = true;
+        if (info.assetBundle == "localdb.ab") data->IsUpdateWriteLocalDB = true;
+        if (info.assetBundle == "luascript.ab") data->IsUpdateWriteLuaScript = true;
+        engine::PlayerPrefs::DeleteKey(md5Key);
+        std::string error;
+        if (writeWhole(localPath, request->bytes(), error)) {
+            Debug::Log("成功写入文件:" + localPath);
+            engine::PlayerPrefs::SetString(md5Key, versionMd5);
+        } else {
+            auto colon = error.find(':');
+            Debug::LogFormat("{0}:{1}", error.substr(0, colon), error.substr(colon + 1));
+        }
+    }
+
+    assetLoader = std::make_unique<AssetLoader>();
+    if (!data->IsDownLoaderMode) {
+        std::string error;
+        engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(request->bytes(), &error);
+        if (!bundle) Debug::LogError(bundleName + ": " + error);
+        assetLoader->setAssetBundle(bundle);
+    }
+
+    if (progressFunc) progressFunc(data);
+    if (!*alive) co_return;
+    if (loadCompleteFunc) loadCompleteFunc(bundlePath);
+    if (!*alive) co_return;
+
+    request->Dispose();
+    www.reset();
+    if (data->www == request) data->www.reset();
+}
+
+engine::AssetBundle* AssetBundleLoader::AB() const {
+    return assetLoader ? assetLoader->AB() : nullptr;
+}
+
+std::shared_ptr<engine::Object> AssetBundleLoader::LoadAsset(const std::string& assetName) {
+    if (!assetLoader) {
+        Debug::LogError("当前assetLoader为空，无法获取该 " + assetName + " 资源");
+        return nullptr;
+    }
+    return assetLoader->LoadAsset(assetName);
+}
+
+std::vector<std::shared_ptr<engine::Object>> AssetBundleLoader::LoadAllAssets(bool* ok) {
+    if (!assetLoader) {
+        if (ok) *ok = false;
+        Debug::LogError("当前assetLoader为空，无法获取资源");
+        return {};
+    }
+    return assetLoader->LoadAllAssets(ok);
+}
+
+std::vector<std::shared_ptr<engine::Object>> AssetBundleLoader::LoadAssetWithSubAssets(
+    const std::string& assetName, bool* ok) {
+    if (!assetLoader) {
+        if (ok) *ok = false;
+        Debug::LogError("当前assetLoader为空，无法获取该 " + assetName + " 资源");
+        return {};
+    }
+    return assetLoader->LoadAssetWithSubAssets(assetName, ok);
+}
+
+void AssetBundleLoader::UnLoadAsset(const std::shared_ptr<engine::Object>& asset) {
+    if (!assetLoader) {
+        Debug::LogError("当前assetLoader包为空");
+        return;
+    }
+    assetLoader->UnLoadAsset(asset);
+}
+
+void AssetBundleLoader::Dispose() {
+    if (assetLoader) assetLoader->Dispose();
+    assetLoader.reset();
+}
+
+void AssetBundleLoader::GetAllAssetNames() {
+    if (assetLoader) assetLoader->GetAllAssetNames();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/LoadCallbacks.h"
+#include "assets/VersionData.h"
+#include "engine/Routine.h"
+#include "engine/WebRequest.h"
+
+// Reads the version file and answers lookups into it.
+class VersionFileDownLoader {
+public:
+    engine::Routine Load(LoadComplete completeFunc, LoadError errorFunc,
+                         std::shared_ptr<engine::WebRequest> request);
+    // The group's records in file order (empty, also while no version file is loaded).
+    std::vector<VersionSceneInfo> GetSceneFiles(const std::string& sceneName) const;
+    // The first entry of that platform and bundle name ("\" read as "/"); none, with the
+    // message box "没有获取到 {0} 文件版本信息", when missing or nothing is loaded.
+    const VersionFileInfo* GetFileInfo(const std::string& platform, const std::string& bundleName) const;
+    // The first entry without a platform whose file name is assetName; none silently.
+    const VersionFileInfo* GetStreamingFileInfo(const std::string& assetName) const;
+    bool Finish() const { return finish; }
+
+    bool finish = false;
+    VersionData versionData;
+};

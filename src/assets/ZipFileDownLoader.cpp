@@ -1,0 +1,189 @@
+#include "assets/ZipFileDownLoader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "assets/HotUpdateManager.h"
+#include "core/PathUtil.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+
+namespace fs = std::filesystem;
+using engine::Debug;
+
+namespace {
+
+// The last segment of a URL, without its query or fragment.
+std::string fileNameOf(const std::string& url) {
+    std::string name = url.substr(0, url.find_first_of("?#"));
+    const auto slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string md5KeyOf(const std::string& localPath) {
+    const auto at = localPath.find(PathUtil::STREAMINGASSETS);
+    return at == std::string::npos ? localPath : localPath.substr(at);
+}
+
+// Replaces the file through "<path>.part", so a failed write never leaves a partial archive under
+// the name. Answers false with the error's kind and message.
+bool writeArchive(const std::string& path, const std::string& bytes, std::string& kind,
+                  std::string& message) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    const std::string part = path + ".part";
+    bool ok = true;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            kind = "IOError";
+            message = "cannot create " + part + ": " + std::strerror(errno);
+            ok = false;
+        }
+        const size_t chunk = ZipUtility::DEFAULT_BYTE_LEN;
+        for (size_t at = 0; ok && at < bytes.size(); at += chunk)
+            out.write(bytes.data() + at, static_cast<std::streamsize>(std::min(chunk, bytes.size() - at)));
+        if (ok) out.close();
+        if (ok && !out) {
+            kind = "IOError";
+            message = "cannot write " + part;
+            ok = false;
+        }
+    }
+    if (ok) {
+        fs::rename(part, path, ec);
+        if (ec) {
+            kind = "filesystem_error";
+            message = ec.message();
+            ok = false;
+        }
+    }
+    if (!ok) fs::remove(part, ec);
+    return ok;
+}
+
+engine::WaitUntil doneOf(const std::shared_ptr<engine::WebRequest>& request) {
+    return engine::WaitUntil{[request] { return request->isDone(); }};
+}
+
+}  // namespace
+
+ZipFileDownLoader::ZipFileDownLoader() : UnZipHotPath(PathUtil::GetHotUpdatePath()) {}
+
+ZipFileDownLoader::~ZipFileDownLoader() {
+    *alive_ = false;
+}
+
+const VersionFileInfo* ZipFileDownLoader::GetViedoFileVersion(const std::string& fileName) const {
+    HotUpdateManager* manager = HotUpdateManager::Instance();
+    return manager ? manager->StreamingFileInfo(fileName) : nullptr;
+}
+
+engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError errorHandler,
+                                        std::shared_ptr<AssetBundleLoadData> loadInfo,
+                                        std::shared_ptr<ZipUnCompressCB> uncb) {
+    if (!loadInfo || !loadInfo->www) {
+        errorHandler("", "不能加载控对象");
+        co_return;
+    }
+    const auto alive = alive_;
+    const std::string unzipRoot = UnZipHotPath;
+    auto request = loadInfo->www;
+    const std::string url = request->url();
+    const std::string name = fileNameOf(url);
+    Debug::Log("loader zipFile :" + url);
+    const VersionFileInfo* found = GetViedoFileVersion(name);
+    if (!found) {
+        errorHandler(name, "没有找到版本信息");
+        co_return;
+    }
+    const VersionFileInfo info = *found;  // the version file may be replaced while this waits
+
+    const auto local = PathUtil::CombineInside(PathUtil::GetHotUpdatePath(), info.path);
+    // The folder an archive unpacks to is named by its file name up to the first "."; an empty
+    // one would make the unzip root itself count as unpacked.
+    const std::string folderName = name.substr(0, name.find('.'));
+    const auto folder = folderName.empty() ? std::nullopt : PathUtil::CombineInside(unzipRoot, folderName);
+    if (!local) {
+        errorHandler(url, "version file path refused: " + info.path);
+        co_return;
+    }
+    if (!folder) {
+        errorHandler(url, "zip file name has no folder name: " + name);
+        co_return;
+    }
+    const std::string localPath = *local;
+    const std::string md5Key = md5KeyOf(localPath);
+    const std::string storedMd5 = engine::PlayerPrefs::GetString(md5Key, "");
+    std::error_code ec;
+    fs::create_directories(fs::path(localPath).parent_path(), ec);
+
+    const bool mustWrite = storedMd5.empty() || storedMd5 != info.md5 || !fs::is_regular_file(localPath, ec);
+    const bool folderMissing = !fs::is_directory(*folder, ec);
+
+    if (mustWrite) {
+        request->SendWebRequest();
+    } else if (folderMissing) {
+        request->Dispose();
+        request = engine::WebRequest::Get(PathUtil::PersistenDataPathHead() + localPath);
+        request->SendWebRequest();
+        loadInfo->www = request;
+        loadInfo->nowLoadFile = url;
+        loadInfo->nowFileSize = static_cast<double>(info.fileSize);
+        Debug::Log("change loader zipFile :" + url);
+    } else {
+        Debug::LogFormat("已经下载过了:{0}", name);
+        completeHandler(url);
+        co_return;
+    }
+    co_await doneOf(request);
+
+    if (!request->error().empty()) {
+        errorHandler(url, request->error());
+        co_return;
+    }
+    if (!request->isDone() || request->downloadProgress() != 1.0f) co_return;
+
+    // The unpacker reads the request's own bytes, kept alive with it.
+    const std::shared_ptr<const std::string> bytes(request, &request->bytes());
+    std::shared_ptr<ZipUnCompressThread> unpacker;
+    const auto startUnpack = [&] {
+        unpacker = std::make_shared<ZipUnCompressThread>(bytes, unzipRoot, ZipUtility::ZIP_PASS(), uncb);
+        if (*alive) zipUnThread = unpacker;
+    };
+    const bool canUnZip = !uncb || uncb->CanUnZip();
+    bool writeFailed = false;
+    if (mustWrite) {
+        std::string kind, message;
+        if (writeArchive(localPath, *bytes, kind, message)) {
+            Debug::Log("成功写入文件:" + localPath);
+        } else {
+            writeFailed = true;
+            Debug::LogFormat("{0}:{1}", kind, message);
+        }
+        if (canUnZip) {
+            startUnpack();
+            Debug::Log("开始解压zip 文件==========");
+            co_await unpacker->WaitForComplete();
+        } else if (fs::exists(*folder, ec)) {
+            fs::remove_all(*folder, ec);
+        }
+    } else if (canUnZip && folderMissing) {
+        Debug::Log("============开始协程线程解压===============》》");
+        startUnpack();
+        co_await unpacker->WaitForComplete();
+    } else {
+        Debug::LogFormat("已经下载过了:{0}", name);
+    }
+
+    const bool unpackFailed = unpacker && !unpacker->res();
+    engine::PlayerPrefs::DeleteKey(md5Key);
+    if (unpackFailed) {
+        errorHandler(url, "解压失败: " + name);
+        co_return;
+    }
+    if (!writeFailed) engine::PlayerPrefs::SetString(md5Key, info.md5);
+    completeHandler(url);
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "BundleHostFixture.h"
+#include "assets/AssetBundleLoader.h"
+#include "engine/AssetBundle.h"
+
+namespace {
+
+using namespace bundlehost;
+
+// The fetch of one bundle: where it reads from, what it writes back and remembers.
+class AssetBundleLoaderTest : public BundleHostTest {
+protected:
+    void SetUp() override {
+        BundleHostTest::SetUp();
+        AssetBundleLoader::WRITE_INIT_FILE_TO_HOTUPDATE = false;
+        addBundle({"common/localdb.ab", {}, [](auto& w) { w.addText("User", "<rows/>"); }});
+        addBundle({"hall/hall.ab", {}, [](auto& w) { w.addText("greeting", "hi"); }});
+    }
+    void TearDown() override {
+        AssetBundleLoader::WRITE_INIT_FILE_TO_HOTUPDATE = false;
+        BundleHostTest::TearDown();
+    }
+
+    struct Outcome {
+        bool completed = false;
+        std::string error;
+        std::shared_ptr<AssetBundleLoadData> data;
+        std::unique_ptr<AssetBundleLoader> loader;
+    };
+    // One fetch run to its end (or until nothing more can happen).
+    Outcome fetch(const std::string& bundle, bool downloadOnly = false) {
+        Outcome o;
+        o.data = std::make_shared<AssetBundleLoadData>(bundle);
+        o.data->IsDownLoaderMode = downloadOnly;
+        o.loader = std::make_unique<AssetBundleLoader>(
+            bundle, [&o](const std::string&) { o.completed = true; }, nullptr,
+            [&o](const std::string&, const std::string& e) { o.error = e; }, o.data);
+        hotUpdate()->StartCoroutine(o.loader->Load());
+        pumpUntil([&] { return o.completed || !o.error.empty() || !alerts.empty(); });
+        return o;
+    }
+    size_t fetchesOf(const std::string& bundle) {
+        size_t n = 0;
+        for (auto& r : server->requests())
+            if (r.path.find(bundle) != std::string::npos) ++n;
+        return n;
+    }
+    fs::path localCopy(const std::string& bundle) {
+        return fs::path(PathUtil::GetHotUpdatePath()) / "StreamingAssets/Android" / bundle;
+    }
+    std::string md5Pref(const std::string& bundle) {
+        return engine::PlayerPrefs::GetString("StreamingAssets/Android/" + bundle, "(none)");
+    }
+};
+
+TEST_F(AssetBundleLoaderTest, FirstUseFetchesAndRemembersThenTheLocalCopyServes) {
+    publish();
+    loadHotUpdate();
+    {
+        auto o = fetch("common/localdb.ab");
+        ASSERT_TRUE(o.completed) << o.error;
+        ASSERT_NE(o.loader->AB(), nullptr);
+        EXPECT_EQ(o.loader->AB()->LoadAsset<engine::TextAsset>("User")->bytes, "<rows/>");
+        EXPECT_TRUE(o.data->IsUpdateWriteLocalDB);
+        EXPECT_EQ(md5Pref("common/localdb.ab"), versionMd5Text(hostBytes["common/localdb.ab"]));
+        EXPECT_TRUE(fs::exists(localCopy("common/localdb.ab")));
+        EXPECT_EQ(fetchesOf("localdb.ab"), 1u);
+        o.loader->Dispose();
+    }
+    {
+        auto o = fetch("common/localdb.ab");
+        ASSERT_TRUE(o.completed) << o.error;
+        EXPECT_FALSE(o.data->IsUpdateWriteLocalDB);  // read locally, not written
+        EXPECT_EQ(fetchesOf("localdb.ab"), 1u);
+        EXPECT_TRUE(logged("读取本地磁盘文件:file:///"));
+        o.loader->Dispose();
+    }
+    // A local copy without a remembered md5 (first use) is not trusted: the network serves.
+    engine::PlayerPrefs::DeleteKey("StreamingAssets/Android/common/localdb.ab");
+    auto o = fetch("common/localdb.ab");
+    ASSERT_TRUE(o.completed) << o.error;
+    EXPECT_EQ(fetchesOf("localdb.ab"), 2u);
+}
+
+TEST_F(AssetBundleLoaderTest, DownloadOnlyWritesAndRemembersButOpensNothing) {
+    publish();
+    loadHotUpdate();
+    auto o = fetch("hall/hall.ab", true);
+    ASSERT_TRUE(o.completed) << o.error;
+    EXPECT_EQ(o.loader->AB(), nullptr);
+    EXPECT_TRUE(fs::exists(localCopy("hall/hall.ab")));
+    EXPECT_NE(md5Pref("hall/hall.ab"), "(none)");
+}
+
+TEST_F(AssetBundleLoaderTest, AFailedFetchMarksTheLoadAndRemembersNothing) {
+    publish();
+    loadHotUpdate();
+    dropFromHost("hall/hall.ab");
+    auto o = fetch("hall/hall.ab");
+    EXPECT_FALSE(o.completed);
+    EXPECT_NE(o.error.find("404"), std::string::npos) << o.error;
+    EXPECT_TRUE(o.data->IsFault);
+    EXPECT_EQ(md5Pref("hall/hall.ab"), "(none)");
+    EXPECT_FALSE(fs::exists(localCopy("hall/hall.ab")));
+    EXPECT_TRUE(logged("加载资源错误", engine::LogType::Error));
+}
+
+TEST_F(AssetBundleLoaderTest, AVersionPathThatLeavesTheHotUpdateFolderIsRefused) {
+    for (auto& f : version.files)
+        if (f.bundleName == "hall/hall.ab") f.path = "StreamingAssets/../../outside/hall.ab";
+    publish();
+    loadHotUpdate();
+    auto o = fetch("hall/hall.ab");
+    EXPECT_FALSE(o.completed);
+    EXPECT_NE(o.error.find("refused"), std::string::npos) << o.error;
+    EXPECT_TRUE(o.data->IsFault);
+    EXPECT_FALSE(fs::exists(dir / "outside"));
+    EXPECT_FALSE(fs::exists(dir / "persistent" / "outside"));
+    EXPECT_EQ(fetchesOf("hall.ab"), 0u);
+}
+
+TEST_F(AssetBundleLoaderTest, ABundleWithoutAVersionEntryEndsWithTheMessageBoxes) {
+    publish();
+    loadHotUpdate();
+    auto o = fetch("hall/nothere.ab");
+    EXPECT_FALSE(o.completed);
+    EXPECT_TRUE(o.error.empty());
+    EXPECT_EQ(alerts, (std::vector<std::string>{"没有获取到 hall/nothere.ab 文件版本信息",
+                                                "当前文件没有对应的版本信息！"}));
+}
+
+TEST_F(AssetBundleLoaderTest, EmbeddedCopyModeReadsTheEmbeddedFolderWhenTheLocalCopyIsGone) {
+    publish();
+    loadHotUpdate();
+    ASSERT_TRUE(fetch("hall/hall.ab").completed);
+    fs::remove(localCopy("hall/hall.ab"));
+    writeFile(dir / "embedded" / "Android_embed" / "hall" / "hall.ab", hostBytes["hall/hall.ab"]);
+    AssetBundleLoader::WRITE_INIT_FILE_TO_HOTUPDATE = true;
+    engine::AssetBundle::UnloadAllAssetBundles(false);
+    auto o = fetch("hall/hall.ab");
+    ASSERT_TRUE(o.completed) << o.error;
+    EXPECT_EQ(fetchesOf("hall.ab"), 1u);  // not the network
+    EXPECT_TRUE(logged("读取本地磁盘AssertStreaming文件:"));
+    EXPECT_TRUE(fs::exists(localCopy("hall/hall.ab")));  // written back
+}
+
+}  // namespace
