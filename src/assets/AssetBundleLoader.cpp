@@ -74,6 +74,12 @@ AssetBundleLoader::~AssetBundleLoader() {
 engine::Routine AssetBundleLoader::Load() {
     auto alive = alive_;
     auto data = loadData;
+    // The callbacks get copies: one that releases the bundle frees this loader and its members.
+    const std::string name = bundleName;
+    const std::string path = bundlePath;
+    const LoadProgress onProgress = progressFunc;
+    const LoadComplete onComplete = loadCompleteFunc;
+    const LoadError onError = loadErrorFunc;
     data->nowLoadFile = bundleName;
     data->prevLoadBytes = 0;
 
@@ -98,8 +104,8 @@ engine::Routine AssetBundleLoader::Load() {
         // A version-file path that would leave the hot-update folder is refused, never written.
         const std::string message = "version file path refused: " + info.path;
         data->IsFault = true;
-        Debug::LogError("加载资源错误" + bundleName + ":" + message);
-        if (loadErrorFunc) loadErrorFunc(bundleName, message);
+        Debug::LogError("加载资源错误" + name + ":" + message);
+        if (onError) onError(name, message);
         co_return;
     }
     const std::string localPath = *local;
@@ -134,19 +140,25 @@ engine::Routine AssetBundleLoader::Load() {
     www = request;
     data->www = request;
     progress = request->downloadProgress();
-    if (progressFunc && !request->isDone()) progressFunc(data);
+    if (onProgress && !request->isDone()) onProgress(data);
     // A named wait: g++ 12 destroys a temporary of a co_await operand twice.
     engine::WaitUntil fetched{[request] { return request->isDone(); }};
     co_await fetched;
     if (!*alive) co_return;
 
-    if (!request->error().empty()) {
+    // Bytes that are not the version file's (a portal's page answered with 200, a cut transfer)
+    // count as a failed fetch: written and remembered, they would be taken for the bundle on
+    // every later start.
+    std::string failure = request->error();
+    if (failure.empty() && writeBack && versionMd5Text(request->bytes()) != versionMd5)
+        failure = "md5 mismatch: the fetched file is not the one the version file lists";
+    if (!failure.empty()) {
         data->IsFault = true;
-        if (loadErrorFunc) loadErrorFunc(bundleName, request->error());
-        Debug::LogError("加载资源错误" + request->url() + ":" + request->error());
+        Debug::LogError("加载资源错误" + request->url() + ":" + failure);
         request->Dispose();
-        if (*alive) www.reset();
+        www.reset();
         if (data->www == request) data->www.reset();
+        if (onError) onError(name, failure);
         co_return;
     }
 
@@ -174,9 +186,9 @@ engine::Routine AssetBundleLoader::Load() {
         assetLoader->setAssetBundle(bundle);
     }
 
-    if (progressFunc) progressFunc(data);
+    if (onProgress) onProgress(data);
     if (!*alive) co_return;
-    if (loadCompleteFunc) loadCompleteFunc(bundlePath);
+    if (onComplete) onComplete(path);
     if (!*alive) co_return;
 
     request->Dispose();

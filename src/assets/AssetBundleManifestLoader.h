@@ -13,6 +13,11 @@
 // Loads the platform's manifest bundle and answers bundle dependencies.
 class AssetBundleManifestLoader {
 public:
+    AssetBundleManifestLoader() = default;
+    ~AssetBundleManifestLoader() { *alive_ = false; }
+    AssetBundleManifestLoader(const AssetBundleManifestLoader&) = delete;
+    AssetBundleManifestLoader& operator=(const AssetBundleManifestLoader&) = delete;
+
     engine::Routine Load(LoadComplete completeFunc, LoadError errorFunc,
                          std::shared_ptr<engine::WebRequest> request);
     // All direct and indirect dependencies in load order; empty without a manifest.
@@ -24,4 +29,8 @@ public:
     std::shared_ptr<engine::AssetBundleManifest> manifest;
     bool finish = false;
     engine::Ref<engine::AssetBundle> assetBundle;
+
+private:
+    // Cleared when the loader is replaced while its routine waits, so the routine stops touching it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -32,7 +32,8 @@ public:
     void LoadAssetBundle(const std::string& bundleName, LoadProgress lp, LoadError le,
                          LoadAssetBundleCallback labcb);
     // The load of a registered bundle: its dependencies in the manifest's order, then its fetch.
-    // A dependency that fails ends it: the bundle is not fetched and its le is told once.
+    // A dependency that fails ends it: le hears the dependency's own error, then once that the
+    // bundle failed with it; the bundle is not fetched.
     engine::Routine Load(std::string bundleName);
     engine::Routine LoadDependence(std::string bundleName, std::string referenceBundleName, LoadProgress lp,
                                    LoadError le, std::shared_ptr<AssetBundleLoadData> loadData);

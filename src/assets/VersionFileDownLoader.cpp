@@ -13,7 +13,12 @@ engine::Routine VersionFileDownLoader::Load(LoadComplete completeFunc, LoadError
     }
     // A named wait: g++ 12 destroys a temporary of a co_await operand twice.
     engine::WaitUntil fetched{[request] { return request->isDone(); }};
+    auto alive = alive_;
     co_await fetched;
+    if (!*alive) {
+        request->Dispose();
+        co_return;
+    }
     if (!request->error().empty()) {
         if (errorFunc) errorFunc(request->url(), request->error());
     } else if (request->isDone() && request->downloadProgress() >= 1.0f) {

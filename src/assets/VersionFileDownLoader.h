@@ -12,6 +12,11 @@
 // Reads the version file and answers lookups into it.
 class VersionFileDownLoader {
 public:
+    VersionFileDownLoader() = default;
+    ~VersionFileDownLoader() { *alive_ = false; }
+    VersionFileDownLoader(const VersionFileDownLoader&) = delete;
+    VersionFileDownLoader& operator=(const VersionFileDownLoader&) = delete;
+
     engine::Routine Load(LoadComplete completeFunc, LoadError errorFunc,
                          std::shared_ptr<engine::WebRequest> request);
     // The group's records in file order (empty, also while no version file is loaded).
@@ -25,4 +30,8 @@ public:
 
     bool finish = false;
     VersionData versionData;
+
+private:
+    // Cleared when the loader is replaced while its routine waits, so the routine stops touching it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

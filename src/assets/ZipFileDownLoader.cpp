@@ -172,6 +172,8 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
         }
     } else if (canUnZip && folderMissing) {
         Debug::Log("============开始协程线程解压===============》》");
+        // Forgotten while the folder is being written, so an unpack cut short is done again next time.
+        engine::PlayerPrefs::DeleteKey(md5Key);
         startUnpack();
         co_await unpacker->WaitForComplete();
     } else {

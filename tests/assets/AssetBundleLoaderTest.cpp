@@ -30,17 +30,25 @@ protected:
         std::string error;
         std::shared_ptr<AssetBundleLoadData> data;
         std::unique_ptr<AssetBundleLoader> loader;
+        std::function<void()> onError;  // run inside the error callback
     };
-    // One fetch run to its end (or until nothing more can happen).
-    Outcome fetch(const std::string& bundle, bool downloadOnly = false) {
-        Outcome o;
-        o.data = std::make_shared<AssetBundleLoadData>(bundle);
-        o.data->IsDownLoaderMode = downloadOnly;
-        o.loader = std::make_unique<AssetBundleLoader>(
-            bundle, [&o](const std::string&) { o.completed = true; }, nullptr,
-            [&o](const std::string&, const std::string& e) { o.error = e; }, o.data);
-        hotUpdate()->StartCoroutine(o.loader->Load());
-        pumpUntil([&] { return o.completed || !o.error.empty() || !alerts.empty(); });
+    // One fetch run to its end (or until nothing more can happen). The outcome lives on the heap:
+    // the callbacks hold it.
+    std::unique_ptr<Outcome> fetch(const std::string& bundle, bool downloadOnly = false,
+                                   std::function<void(Outcome&)> insideError = nullptr) {
+        auto o = std::make_unique<Outcome>();
+        Outcome* out = o.get();
+        out->data = std::make_shared<AssetBundleLoadData>(bundle);
+        out->data->IsDownLoaderMode = downloadOnly;
+        out->loader = std::make_unique<AssetBundleLoader>(
+            bundle, [out](const std::string&) { out->completed = true; }, nullptr,
+            [out, insideError](const std::string& name, const std::string& e) {
+                if (insideError) insideError(*out);
+                out->error = name + "|" + e;  // read after the callback may have dropped the loader
+            },
+            out->data);
+        hotUpdate()->StartCoroutine(out->loader->Load());
+        pumpUntil([&] { return out->completed || !out->error.empty() || !alerts.empty(); });
         return o;
     }
     size_t fetchesOf(const std::string& bundle) {
@@ -62,27 +70,27 @@ TEST_F(AssetBundleLoaderTest, FirstUseFetchesAndRemembersThenTheLocalCopyServes)
     loadHotUpdate();
     {
         auto o = fetch("common/localdb.ab");
-        ASSERT_TRUE(o.completed) << o.error;
-        ASSERT_NE(o.loader->AB(), nullptr);
-        EXPECT_EQ(o.loader->AB()->LoadAsset<engine::TextAsset>("User")->bytes, "<rows/>");
-        EXPECT_TRUE(o.data->IsUpdateWriteLocalDB);
+        ASSERT_TRUE(o->completed) << o->error;
+        ASSERT_NE(o->loader->AB(), nullptr);
+        EXPECT_EQ(o->loader->AB()->LoadAsset<engine::TextAsset>("User")->bytes, "<rows/>");
+        EXPECT_TRUE(o->data->IsUpdateWriteLocalDB);
         EXPECT_EQ(md5Pref("common/localdb.ab"), versionMd5Text(hostBytes["common/localdb.ab"]));
         EXPECT_TRUE(fs::exists(localCopy("common/localdb.ab")));
         EXPECT_EQ(fetchesOf("localdb.ab"), 1u);
-        o.loader->Dispose();
+        o->loader->Dispose();
     }
     {
         auto o = fetch("common/localdb.ab");
-        ASSERT_TRUE(o.completed) << o.error;
-        EXPECT_FALSE(o.data->IsUpdateWriteLocalDB);  // read locally, not written
+        ASSERT_TRUE(o->completed) << o->error;
+        EXPECT_FALSE(o->data->IsUpdateWriteLocalDB);  // read locally, not written
         EXPECT_EQ(fetchesOf("localdb.ab"), 1u);
         EXPECT_TRUE(logged("读取本地磁盘文件:file:///"));
-        o.loader->Dispose();
+        o->loader->Dispose();
     }
     // A local copy without a remembered md5 (first use) is not trusted: the network serves.
     engine::PlayerPrefs::DeleteKey("StreamingAssets/Android/common/localdb.ab");
     auto o = fetch("common/localdb.ab");
-    ASSERT_TRUE(o.completed) << o.error;
+    ASSERT_TRUE(o->completed) << o->error;
     EXPECT_EQ(fetchesOf("localdb.ab"), 2u);
 }
 
@@ -90,8 +98,8 @@ TEST_F(AssetBundleLoaderTest, DownloadOnlyWritesAndRemembersButOpensNothing) {
     publish();
     loadHotUpdate();
     auto o = fetch("hall/hall.ab", true);
-    ASSERT_TRUE(o.completed) << o.error;
-    EXPECT_EQ(o.loader->AB(), nullptr);
+    ASSERT_TRUE(o->completed) << o->error;
+    EXPECT_EQ(o->loader->AB(), nullptr);
     EXPECT_TRUE(fs::exists(localCopy("hall/hall.ab")));
     EXPECT_NE(md5Pref("hall/hall.ab"), "(none)");
 }
@@ -101,12 +109,51 @@ TEST_F(AssetBundleLoaderTest, AFailedFetchMarksTheLoadAndRemembersNothing) {
     loadHotUpdate();
     dropFromHost("hall/hall.ab");
     auto o = fetch("hall/hall.ab");
-    EXPECT_FALSE(o.completed);
-    EXPECT_NE(o.error.find("404"), std::string::npos) << o.error;
-    EXPECT_TRUE(o.data->IsFault);
+    EXPECT_FALSE(o->completed);
+    EXPECT_NE(o->error.find("404"), std::string::npos) << o->error;
+    EXPECT_TRUE(o->data->IsFault);
     EXPECT_EQ(md5Pref("hall/hall.ab"), "(none)");
     EXPECT_FALSE(fs::exists(localCopy("hall/hall.ab")));
     EXPECT_TRUE(logged("加载资源错误", engine::LogType::Error));
+}
+
+TEST_F(AssetBundleLoaderTest, AnErrorCallbackMayDropTheLoaderThatCallsIt) {
+    publish();
+    loadHotUpdate();
+    dropFromHost("hall/hall.ab");
+    auto o = fetch("hall/hall.ab", false, [](Outcome& out) { out.loader.reset(); });
+    EXPECT_EQ(o->loader, nullptr);
+    EXPECT_EQ(o->error.substr(0, o->error.find('|')), "hall/hall.ab");
+}
+
+TEST_F(AssetBundleLoaderTest, BytesThatAreNotTheListedFileAreNeitherKeptNorRemembered) {
+    publish();
+    loadHotUpdate();
+    writeFile(assetRoot() / "hall/hall.ab", "<html>sign in to the network</html>");
+    auto o = fetch("hall/hall.ab");
+    EXPECT_FALSE(o->completed);
+    EXPECT_NE(o->error.find("md5 mismatch"), std::string::npos) << o->error;
+    EXPECT_TRUE(o->data->IsFault);
+    EXPECT_EQ(md5Pref("hall/hall.ab"), "(none)");
+    EXPECT_FALSE(fs::exists(localCopy("hall/hall.ab")));
+}
+
+TEST_F(AssetBundleLoaderTest, ReplacingTheLoadersWhileTheyWaitEndsTheirRoutinesQuietly) {
+    publish();
+    const std::string www = PathUtil::GetWWWPath();
+    server->onPath("/Android/" + AppConst::assetVer + "/StreamingAssets/a_version.json",
+                   [](const auto&) { return testserver::HttpAnswer::raw("{}").heldUntil("version"); });
+    bool called = false;
+    auto request = engine::WebRequest::Get(www.substr(0, www.rfind('/')) + "/" + PathUtil::VERSION);
+    request->SendWebRequest();
+    hotUpdate()->loadVersionFile([&](const std::string&) { called = true; },
+                                 [&](const std::string&, const std::string&) { called = true; }, request);
+    hotUpdate()->init();  // a script starts over while the version file is on its way
+    server->release("version");
+    ASSERT_TRUE(pumpUntil([&] { return request->isDone(); }));
+    bundlehost::pumpFrames(3);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(hotUpdate()->VersionFinish());
 }
 
 TEST_F(AssetBundleLoaderTest, AVersionPathThatLeavesTheHotUpdateFolderIsRefused) {
@@ -115,9 +162,9 @@ TEST_F(AssetBundleLoaderTest, AVersionPathThatLeavesTheHotUpdateFolderIsRefused)
     publish();
     loadHotUpdate();
     auto o = fetch("hall/hall.ab");
-    EXPECT_FALSE(o.completed);
-    EXPECT_NE(o.error.find("refused"), std::string::npos) << o.error;
-    EXPECT_TRUE(o.data->IsFault);
+    EXPECT_FALSE(o->completed);
+    EXPECT_NE(o->error.find("refused"), std::string::npos) << o->error;
+    EXPECT_TRUE(o->data->IsFault);
     EXPECT_FALSE(fs::exists(dir / "outside"));
     EXPECT_FALSE(fs::exists(dir / "persistent" / "outside"));
     EXPECT_EQ(fetchesOf("hall.ab"), 0u);
@@ -127,8 +174,8 @@ TEST_F(AssetBundleLoaderTest, ABundleWithoutAVersionEntryEndsWithTheMessageBoxes
     publish();
     loadHotUpdate();
     auto o = fetch("hall/nothere.ab");
-    EXPECT_FALSE(o.completed);
-    EXPECT_TRUE(o.error.empty());
+    EXPECT_FALSE(o->completed);
+    EXPECT_TRUE(o->error.empty());
     EXPECT_EQ(alerts, (std::vector<std::string>{"没有获取到 hall/nothere.ab 文件版本信息",
                                                 "当前文件没有对应的版本信息！"}));
 }
@@ -136,13 +183,13 @@ TEST_F(AssetBundleLoaderTest, ABundleWithoutAVersionEntryEndsWithTheMessageBoxes
 TEST_F(AssetBundleLoaderTest, EmbeddedCopyModeReadsTheEmbeddedFolderWhenTheLocalCopyIsGone) {
     publish();
     loadHotUpdate();
-    ASSERT_TRUE(fetch("hall/hall.ab").completed);
+    ASSERT_TRUE(fetch("hall/hall.ab")->completed);
     fs::remove(localCopy("hall/hall.ab"));
     writeFile(dir / "embedded" / "Android_embed" / "hall" / "hall.ab", hostBytes["hall/hall.ab"]);
     AssetBundleLoader::WRITE_INIT_FILE_TO_HOTUPDATE = true;
     engine::AssetBundle::UnloadAllAssetBundles(false);
     auto o = fetch("hall/hall.ab");
-    ASSERT_TRUE(o.completed) << o.error;
+    ASSERT_TRUE(o->completed) << o->error;
     EXPECT_EQ(fetchesOf("hall.ab"), 1u);  // not the network
     EXPECT_TRUE(logged("读取本地磁盘AssertStreaming文件:"));
     EXPECT_TRUE(fs::exists(localCopy("hall/hall.ab")));  // written back
