@@ -108,12 +108,12 @@ std::string AssetBundleWriter::finish(std::string* error) const {
     }
 
     // What goes into the archive: the index, then each asset's entries (slices of its data).
-    struct Piece {
+    struct StoredEntry {
         std::string entry;
         const char* data;
         size_t size;
     };
-    std::vector<Piece> pieces;
+    std::vector<StoredEntry> entries;
     json list = json::array();
     for (size_t i = 0; i < assets_.size(); ++i) {
         const Asset& a = assets_[i];
@@ -128,7 +128,7 @@ std::string AssetBundleWriter::finish(std::string* error) const {
                 const json& p = item["atlases"][k];
                 size_t size = p.at("size").get<size_t>();
                 std::string picEntry = entry + "." + std::to_string(k);
-                pieces.push_back({picEntry, a.data.data() + offset, size});
+                entries.push_back({picEntry, a.data.data() + offset, size});
                 offset += size;
                 pictures.push_back({{"name", p["name"]},
                                     {"width", p["width"]},
@@ -138,14 +138,14 @@ std::string AssetBundleWriter::finish(std::string* error) const {
             item.erase("textSize");
             item["atlases"] = std::move(pictures);
         }
-        pieces.push_back({entry, a.data.data(), mainSize});
+        entries.push_back({entry, a.data.data(), mainSize});
         item["name"] = a.name;
         item["kind"] = assetKindName(a.kind);
         item["entry"] = entry;
         list.push_back(std::move(item));
     }
     const std::string indexText = json{{"bundle", bundleName_}, {"assets", std::move(list)}}.dump();
-    pieces.insert(pieces.begin(), Piece{"index.json", indexText.data(), indexText.size()});
+    entries.insert(entries.begin(), StoredEntry{"index.json", indexText.data(), indexText.size()});
 
     zip_error_t ze;
     zip_error_init(&ze);
@@ -159,7 +159,7 @@ std::string AssetBundleWriter::finish(std::string* error) const {
     }
     zip_error_fini(&ze);
     zip_source_keep(out);  // outlives zip_close, which writes the archive into it
-    for (const Piece& p : pieces) {
+    for (const StoredEntry& p : entries) {
         zip_source_t* src = zip_source_buffer(za, p.data, p.size, 0);
         zip_int64_t at = src ? zip_file_add(za, p.entry.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (at < 0) {

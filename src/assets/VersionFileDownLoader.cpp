@@ -2,38 +2,25 @@
 
 #include <algorithm>
 
+#include "assets/FetchedFile.h"
 #include "core/AppAlert.h"
 #include "engine/Debug.h"
 
 engine::Routine VersionFileDownLoader::Load(LoadComplete completeFunc, LoadError errorFunc,
                                             std::shared_ptr<engine::WebRequest> request) {
-    if (!request) {
-        if (errorFunc) errorFunc("", "no request");
-        co_return;
-    }
-    // A named wait: g++ 12 destroys a temporary of a co_await operand twice.
-    engine::WaitUntil fetched{[request] { return request->isDone(); }};
-    auto alive = alive_;
-    co_await fetched;
-    if (!*alive) {
-        request->Dispose();
-        co_return;
-    }
-    if (!request->error().empty()) {
-        if (errorFunc) errorFunc(request->url(), request->error());
-    } else if (request->isDone() && request->downloadProgress() >= 1.0f) {
-        std::string error;
-        if (auto parsed = VersionData::FromJson(request->text(), &error)) {
-            versionData = std::move(*parsed);
-            finish = true;
-            if (completeFunc) completeFunc(request->url());
-        } else {
-            // A version file that does not parse leaves the earlier one (if any) in force.
-            engine::Debug::LogError("version file " + request->url() + ": " + error);
-            if (errorFunc) errorFunc(request->url(), "version file unreadable: " + error);
-        }
-    }
-    request->Dispose();
+    return fetchedFile(std::move(request), alive_, errorFunc,
+                       [this, completeFunc, errorFunc](const engine::WebRequest& r) {
+                           std::string error;
+                           if (auto parsed = VersionData::FromJson(r.text(), &error)) {
+                               versionData = std::move(*parsed);
+                               finish = true;
+                               if (completeFunc) completeFunc(r.url());
+                           } else {
+                               // A version file that does not parse leaves the earlier one (if any) in force.
+                               engine::Debug::LogError("version file " + r.url() + ": " + error);
+                               if (errorFunc) errorFunc(r.url(), "version file unreadable: " + error);
+                           }
+                       });
 }
 
 std::vector<VersionSceneInfo> VersionFileDownLoader::GetSceneFiles(const std::string& sceneName) const {

@@ -43,7 +43,7 @@ inline std::string ownLoopback() {
 
 // One bundle of the host: its bundle name ("hall/hall.ab"), the bundles it depends on directly (as
 // the manifest lists them) and what it holds.
-struct BundleSpec {
+struct HostBundle {
     std::string name;
     std::vector<std::string> dependencies;
     std::function<void(engine::AssetBundleWriter&)> assets;
@@ -119,24 +119,24 @@ protected:
     }
 
     // Writes the bundle's file at once and lists it in the version file and the manifest.
-    void addBundle(const BundleSpec& spec) {
-        engine::AssetBundleWriter writer(spec.name);
-        if (spec.assets) spec.assets(writer);
+    void addBundle(const HostBundle& bundle) {
+        engine::AssetBundleWriter writer(bundle.name);
+        if (bundle.assets) bundle.assets(writer);
         std::string error;
         std::string bytes = writer.finish(&error);
-        ASSERT_FALSE(bytes.empty()) << spec.name << ": " << error;
-        putOnHost(spec.name, bytes);
-        hostBytes[spec.name] = bytes;
+        ASSERT_FALSE(bytes.empty()) << bundle.name << ": " << error;
+        putOnHost(bundle.name, bytes);
+        hostBytes[bundle.name] = bytes;
         VersionFileInfo info;
-        info.assetBundle = fs::path(spec.name).filename().string();
-        info.path = PathUtil::STREAMINGASSETS + PathUtil::ANDROID + "/" + spec.name;
+        info.assetBundle = fs::path(bundle.name).filename().string();
+        info.path = PathUtil::STREAMINGASSETS + PathUtil::ANDROID + "/" + bundle.name;
         info.fileSize = static_cast<int64_t>(bytes.size());
         info.md5 = versionMd5Text(bytes);
         info.fileVersion = 1;
         info.platform = PathUtil::ANDROID;
-        info.bundleName = spec.name;
+        info.bundleName = bundle.name;
         version.files.push_back(info);
-        manifest.push_back({spec.name, spec.dependencies});
+        manifest.push_back({bundle.name, bundle.dependencies});
     }
     // A folder record of a scene group.
     void addScene(const std::string& sceneName, const std::string& folder, const std::string& bundleName) {
