@@ -38,6 +38,15 @@ Files& files() {
     return f;
 }
 
+// One read of the whole file into a string of its size: the plain way to take a file's bytes.
+std::string readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -69,10 +78,12 @@ void makeFiles() {
     writeFile(f.bundle, bundle);
 }
 
-void BM_BundleLoadAll(benchmark::State& state) {
+// Opens the bundle with `open`, loads every asset and unloads it, once per iteration.
+template <class Open>
+void openLoadAllUnload(benchmark::State& state, Open open) {
     const std::string path = files().bundle.string();
     for (auto _ : state) {
-        engine::AssetBundle* b = engine::AssetBundle::LoadFromFile(path);
+        engine::AssetBundle* b = open(path);
         if (!b) {
             state.SkipWithError("bundle not opened");
             break;
@@ -83,26 +94,16 @@ void BM_BundleLoadAll(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * kAssets * static_cast<int64_t>(kAssetSize));
 }
+
+void BM_BundleLoadAll(benchmark::State& state) {
+    openLoadAllUnload(state, [](const std::string& path) { return engine::AssetBundle::LoadFromFile(path); });
+}
 BENCHMARK(BM_BundleLoadAll)->Unit(benchmark::kMillisecond);
 
 // For comparison: the file read whole first, as a fetch hands it over, and opened from its bytes.
 void BM_BundleFromBytesLoadAll(benchmark::State& state) {
-    const std::string path = files().bundle.string();
-    for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        std::string bytes(static_cast<size_t>(in.tellg()), '\0');
-        in.seekg(0);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        engine::AssetBundle* b = engine::AssetBundle::LoadFromMemory(std::move(bytes));
-        if (!b) {
-            state.SkipWithError("bundle not opened");
-            break;
-        }
-        auto assets = b->LoadAllAssets();
-        benchmark::DoNotOptimize(assets.data());
-        b->Unload(true);
-    }
-    state.SetBytesProcessed(state.iterations() * kAssets * static_cast<int64_t>(kAssetSize));
+    openLoadAllUnload(
+        state, [](const std::string& path) { return engine::AssetBundle::LoadFromMemory(readWhole(path)); });
 }
 BENCHMARK(BM_BundleFromBytesLoadAll)->Unit(benchmark::kMillisecond);
 
@@ -111,11 +112,7 @@ void BM_PlainFileReads(benchmark::State& state) {
         std::vector<std::string> assets;
         assets.reserve(kAssets);
         for (auto& p : files().plain) {
-            std::ifstream in(p, std::ios::binary | std::ios::ate);
-            std::string bytes(static_cast<size_t>(in.tellg()), '\0');
-            in.seekg(0);
-            in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            assets.push_back(std::move(bytes));
+            assets.push_back(readWhole(p));
         }
         benchmark::DoNotOptimize(assets.data());
     }

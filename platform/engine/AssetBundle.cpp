@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "engine/ObjectTemplate.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
+#include "engine/TextCase.h"
 #include "engine/Texture2D.h"
 #include "engine/VideoClip.h"
 
@@ -41,13 +41,6 @@ constexpr zip_uint64_t kAsyncBytesPerFrame = 8u << 20;
 constexpr AssetKind kAllKinds[] = {AssetKind::Text,      AssetKind::Bytes,    AssetKind::Texture,
                                    AssetKind::Atlas,     AssetKind::Template, AssetKind::Audio,
                                    AssetKind::UIPackage, AssetKind::Video,    AssetKind::Manifest};
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::optional<AssetKind> kindNamed(std::string_view name) {
     for (AssetKind k : kAllKinds)
@@ -242,7 +235,7 @@ struct AssetBundle::Impl {
 
     Entry* find(std::string_view assetName) {
         for (auto& e : entries)
-            if (sameName(e.name, assetName)) return &e;
+            if (sameNameIgnoringCase(e.name, assetName)) return &e;
         return nullptr;
     }
 
@@ -695,7 +688,7 @@ AssetBundle* AssetBundle::Create(const std::string& name) {
 
 AssetBundle* AssetBundle::GetLoaded(std::string_view name) {
     for (auto& b : Impl::opened())
-        if (sameName(b->name_, name)) return b.get();
+        if (sameNameIgnoringCase(b->name_, name)) return b.get();
     return nullptr;
 }
 

@@ -3,9 +3,10 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/TextCase.h"
 
 namespace engine {
 
@@ -16,13 +17,6 @@ namespace {
 // Every entry carries this time (1980-01-02), so one content always makes the same bytes
 // and the file's md5 changes only with its content.
 constexpr time_t kEntryTime = 315619200;
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 json rectJson(const PixelRect& r) {
     return json::array({r.x, r.y, r.width, r.height});
@@ -102,7 +96,8 @@ std::string AssetBundleWriter::finish(std::string* error) const {
         if (n.empty() || n.find_first_of("/\\") != std::string::npos)
             return failed("asset name \"" + n + "\" is empty or holds a path separator");
         for (size_t j = 0; j < i; ++j)
-            if (sameName(assets_[j].name, n)) return failed("asset name \"" + n + "\" is used twice");
+            if (sameNameIgnoringCase(assets_[j].name, n))
+                return failed("asset name \"" + n + "\" is used twice");
         if (assets_[i].kind == AssetKind::Template && !json::accept(assets_[i].data))
             return failed("template \"" + n + "\" is not a JSON text");
     }

@@ -1,9 +1,9 @@
 #include "assets/AssetBundleLoader.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "assets/HotUpdateManager.h"
+#include "assets/ReplaceFile.h"
 #include "core/AppAlert.h"
 #include "core/PathUtil.h"
 #include "engine/Application.h"
@@ -13,47 +13,7 @@
 namespace fs = std::filesystem;
 using engine::Debug;
 
-namespace {
-
-// The part of a local path from its first "StreamingAssets/" on: the md5 preference key.
-std::string md5KeyOf(const std::string& localPath) {
-    auto at = localPath.find(PathUtil::STREAMINGASSETS);
-    return at == std::string::npos ? localPath : localPath.substr(at);
-}
-
-// Writes the whole file through a temporary name, so a failed write never leaves a
-// partial copy that a later run would take for the bundle.
-bool writeWhole(const std::string& path, const std::string& bytes, std::string& error) {
-    const std::string temp = path + ".download";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "IOException:cannot create " + temp;
-            return false;
-        }
-        constexpr size_t kChunk = 1024;
-        for (size_t at = 0; at < bytes.size() && out; at += kChunk)
-            out.write(bytes.data() + at, static_cast<std::streamsize>(std::min(kChunk, bytes.size() - at)));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            error = "IOException:cannot write " + temp;
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        error = "IOException:" + ec.message();
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 AssetBundleLoader::AssetBundleLoader(std::string name, LoadComplete lc, LoadProgress lp, LoadError le,
                                      std::shared_ptr<AssetBundleLoadData> loadInfo)
@@ -112,7 +72,7 @@ engine::Routine AssetBundleLoader::Load() {
     std::error_code ec;
     fs::create_directories(fs::path(localPath).parent_path(), ec);
 
-    const std::string md5Key = md5KeyOf(localPath);
+    const std::string md5Key = PathUtil::Md5Key(localPath);
     const std::string localMd5 =
         engine::PlayerPrefs::HasKey(md5Key) ? engine::PlayerPrefs::GetString(md5Key) : "";
     const std::string versionMd5 = info.md5;
@@ -168,13 +128,11 @@ engine::Routine AssetBundleLoader::Load() {
         if (info.assetBundle == "localdb.ab") data->IsUpdateWriteLocalDB = true;
         if (info.assetBundle == "luascript.ab") data->IsUpdateWriteLuaScript = true;
         engine::PlayerPrefs::DeleteKey(md5Key);
-        std::string error;
-        if (writeWhole(localPath, request->bytes(), error)) {
+        if (auto failure = replaceFile(localPath, request->bytes(), 1024)) {
+            Debug::LogFormat("{0}:{1}", failure->kind, failure->message);
+        } else {
             Debug::Log("成功写入文件:" + localPath);
             engine::PlayerPrefs::SetString(md5Key, versionMd5);
-        } else {
-            auto colon = error.find(':');
-            Debug::LogFormat("{0}:{1}", error.substr(0, colon), error.substr(colon + 1));
         }
     }
 

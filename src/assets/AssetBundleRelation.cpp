@@ -115,11 +115,9 @@ void AssetBundleRelation::onProgress(const std::shared_ptr<AssetBundleLoadData>&
 }
 
 void AssetBundleRelation::onError(const std::string& name, const std::string& message) {
-    // Over before the caller hears of it, so the caller may ask for the bundle again at once; the
-    // texts are copied, since releasing the bundle frees the loader they may live in.
+    // Over before the caller hears of it, so the caller may ask for the bundle again at once.
     failed = true;
     loading = false;
     LoadError le = errorFunc;
-    const std::string bundle = name, text = message;
-    le(bundle, text);
+    le(name, message);
 }

@@ -1,13 +1,13 @@
 #include "assets/AssetUtil.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <fmt/format.h>
 
 #include "assets/AssetBundleManager.h"
 #include "engine/AssetBundle.h"
 #include "engine/Debug.h"
+#include "engine/TextCase.h"
 #include "script/Binding.h"
 #include "script/SharedValues.h"
 #include "uikit/Package.h"
@@ -16,22 +16,14 @@ using engine::Debug;
 
 namespace {
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool sameName(const std::string& a, const std::string& b) {
-    return lower(a) == lower(b);
-}
+using engine::lowerAscii;
 
 // The bundle's UI package entry: the one named like the folder, else the first.
 std::string packageEntry(const engine::AssetBundle& bundle, const std::string& folder) {
     std::string first;
     for (const std::string& name : bundle.GetAllAssetNames()) {
         if (bundle.KindOf(name) != engine::AssetKind::UIPackage) continue;
-        if (sameName(name, folder)) return name;
+        if (engine::sameNameIgnoringCase(name, folder)) return name;
         if (first.empty()) first = name;
     }
     return first;
@@ -43,7 +35,7 @@ std::shared_ptr<engine::Object> AssetUtil::GetAsset(const std::string&, const st
                                                     const std::string& package,
                                                     const std::string& assetName) {
     AssetBundleManager* mgr = AssetBundleManager::Instance();
-    return mgr ? mgr->LoadAsset(lower(sceneName), lower(package), lower(assetName)) : nullptr;
+    return mgr ? mgr->LoadAsset(lowerAscii(sceneName), lowerAscii(package), lowerAscii(assetName)) : nullptr;
 }
 
 std::shared_ptr<engine::Object> AssetUtil::GetAssetPrefab(const std::string& sceneName,
@@ -86,14 +78,14 @@ std::shared_ptr<engine::Sprite> AssetUtil::FindSpriteFormAtlas(const std::string
 void AssetUtil::UnloadAsset(const std::shared_ptr<engine::Object>&, const std::string& sceneName,
                             const std::string& package, const std::string& assetName, const std::string&) {
     if (AssetBundleManager* mgr = AssetBundleManager::Instance())
-        mgr->UnLoadAsset(lower(sceneName), lower(package), lower(assetName));
+        mgr->UnLoadAsset(lowerAscii(sceneName), lowerAscii(package), lowerAscii(assetName));
 }
 
 uikit::Package* AssetUtil::GetUIPackage(const std::string&, const std::string& sceneName,
                                         const std::string& package) {
     AssetBundleManager* mgr = AssetBundleManager::Instance();
-    const std::string scene = lower(sceneName);
-    const std::string folder = lower(package);
+    const std::string scene = lowerAscii(sceneName);
+    const std::string folder = lowerAscii(package);
     engine::AssetBundle* bundle = mgr ? mgr->GetAB(scene, folder) : nullptr;
     if (!bundle) {
         Debug::Log(fmt::format("sceneName {0} package {1} AB is null", sceneName, package));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "assets/ReplaceFile.h"
 #include "core/FileLog.h"
 #include "core/PathUtil.h"
 #include "engine/Application.h"
@@ -42,26 +43,9 @@ std::optional<std::string> readWhole(const std::string& path, std::string* why) 
 
 // The old file stays in place until the new one is complete.
 bool writeReplacing(const std::string& path, const std::string& text, std::string* why) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            *why = "cannot write " + temp + ": " + std::strerror(errno);
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        *why = "cannot rename " + temp + " to " + path + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    auto failure = replaceFile(path, text, text.size());
+    if (failure) *why = failure->message;
+    return !failure;
 }
 
 bool isFile(const std::string& path) {

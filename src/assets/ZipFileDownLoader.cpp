@@ -1,11 +1,9 @@
 #include "assets/ZipFileDownLoader.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "assets/HotUpdateManager.h"
+#include "assets/ReplaceFile.h"
 #include "core/PathUtil.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -20,48 +18,6 @@ std::string fileNameOf(const std::string& url) {
     std::string name = url.substr(0, url.find_first_of("?#"));
     const auto slash = name.find_last_of("/\\");
     return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::string md5KeyOf(const std::string& localPath) {
-    const auto at = localPath.find(PathUtil::STREAMINGASSETS);
-    return at == std::string::npos ? localPath : localPath.substr(at);
-}
-
-// Replaces the file through "<path>.part", so a failed write never leaves a partial archive under
-// the name. Answers false with the error's kind and message.
-bool writeArchive(const std::string& path, const std::string& bytes, std::string& kind,
-                  std::string& message) {
-    std::error_code ec;
-    fs::remove(path, ec);
-    const std::string part = path + ".part";
-    bool ok = true;
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            kind = "IOError";
-            message = "cannot create " + part + ": " + std::strerror(errno);
-            ok = false;
-        }
-        const size_t chunk = ZipUtility::DEFAULT_BYTE_LEN;
-        for (size_t at = 0; ok && at < bytes.size(); at += chunk)
-            out.write(bytes.data() + at, static_cast<std::streamsize>(std::min(chunk, bytes.size() - at)));
-        if (ok) out.close();
-        if (ok && !out) {
-            kind = "IOError";
-            message = "cannot write " + part;
-            ok = false;
-        }
-    }
-    if (ok) {
-        fs::rename(part, path, ec);
-        if (ec) {
-            kind = "filesystem_error";
-            message = ec.message();
-            ok = false;
-        }
-    }
-    if (!ok) fs::remove(part, ec);
-    return ok;
 }
 
 engine::WaitUntil doneOf(const std::shared_ptr<engine::WebRequest>& request) {
@@ -115,7 +71,7 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
         co_return;
     }
     const std::string localPath = *local;
-    const std::string md5Key = md5KeyOf(localPath);
+    const std::string md5Key = PathUtil::Md5Key(localPath);
     const std::string storedMd5 = engine::PlayerPrefs::GetString(md5Key, "");
     std::error_code ec;
     fs::create_directories(fs::path(localPath).parent_path(), ec);
@@ -156,12 +112,12 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
     const bool canUnZip = !uncb || uncb->CanUnZip();
     bool writeFailed = false;
     if (mustWrite) {
-        std::string kind, message;
-        if (writeArchive(localPath, *bytes, kind, message)) {
-            Debug::Log("成功写入文件:" + localPath);
-        } else {
+        fs::remove(localPath, ec);
+        if (auto failure = replaceFile(localPath, *bytes, ZipUtility::DEFAULT_BYTE_LEN)) {
             writeFailed = true;
-            Debug::LogFormat("{0}:{1}", kind, message);
+            Debug::LogFormat("{0}:{1}", failure->kind, failure->message);
+        } else {
+            Debug::Log("成功写入文件:" + localPath);
         }
         if (canUnZip) {
             startUnpack();

@@ -206,6 +206,14 @@ bool setEntryDetails(zip_t* archive, zip_int64_t index, const std::string& passw
     return true;
 }
 
+// Unpacks from a source just made; one that could not be made (`made` says why) is a failed unpack.
+bool unzipMadeSource(zip_source_t* src, zip_error_t& made, const std::string& outputPath,
+                     const std::string& password, ZipUtility::UnzipCallback* cb) {
+    if (!src) Debug::LogError("[ZipUtility.UnzipFile]: " + zipError(&made));
+    zip_error_fini(&made);
+    return src ? unzipSource(src, outputPath, password, cb) : finish(cb, false);
+}
+
 }  // namespace
 
 std::string ZipUtility::ZIP_PASS() {
@@ -427,14 +435,8 @@ bool ZipUtility::UnzipFile(std::istream* _inputStream, const std::string& _outpu
     if (!_inputStream || _outputPath.empty()) return finish(_unzipCallback, false);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* src = streamSource(*_inputStream, &error);
-    if (!src) {
-        Debug::LogError("[ZipUtility.UnzipFile]: " + zipError(&error));
-        zip_error_fini(&error);
-        return finish(_unzipCallback, false);
-    }
-    zip_error_fini(&error);
-    return unzipSource(src, _outputPath, _password, _unzipCallback);
+    return unzipMadeSource(streamSource(*_inputStream, &error), error, _outputPath, _password,
+                           _unzipCallback);
 }
 
 bool ZipUtility::UnzipFile(const std::string* _fileBytes, const std::string& _outputPath,
@@ -443,14 +445,8 @@ bool ZipUtility::UnzipFile(const std::string* _fileBytes, const std::string& _ou
     Debug::Log("UnzipFile" + _outputPath);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(_fileBytes->data(), _fileBytes->size(), 0, &error);
-    if (!src) {
-        Debug::LogError("[ZipUtility.UnzipFile]: " + zipError(&error));
-        zip_error_fini(&error);
-        return finish(_unzipCallback, false);
-    }
-    zip_error_fini(&error);
-    return unzipSource(src, _outputPath, _password, _unzipCallback);
+    return unzipMadeSource(zip_source_buffer_create(_fileBytes->data(), _fileBytes->size(), 0, &error), error,
+                           _outputPath, _password, _unzipCallback);
 }
 
 bool ZipUtility::UnzipFile(const std::string& _filePathName, const std::string& _outputPath,

@@ -41,6 +41,11 @@ std::optional<std::string> PathUtil::CombineInside(const std::string& base, cons
     return Combine(base, part);
 }
 
+std::string PathUtil::Md5Key(const std::string& localPath) {
+    const auto at = localPath.find(STREAMINGASSETS);
+    return at == std::string::npos ? localPath : localPath.substr(at);
+}
+
 std::string PathUtil::GetHotUpdatePath() {
     return Combine(persistentDataPath(), HOT_UPDATE_DIRECTORY);
 }

@@ -27,6 +27,9 @@ public:
     // ".." segment, so the result always stays below `base`. An empty part gives `base`.
     static std::optional<std::string> CombineInside(const std::string& base, const std::string& part);
     static std::string GetHotUpdatePath();
+    // The md5 preference key of a local copy: its path from the first "StreamingAssets/" on (the
+    // version file's `path` of the file).
+    static std::string Md5Key(const std::string& localPath);
     static std::string GetPlatformName() { return ANDROID; }
     static std::string GetPlatKey() { return GetPlatformName() == WINDOWS ? "\\" : "/"; }
     static std::string GetAssetBundleOutPath(const std::string& platformName);

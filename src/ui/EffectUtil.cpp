@@ -1,7 +1,6 @@
 #include "ui/EffectUtil.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "core/DigitalFormatTool.h"
 #include "engine/Engine.h"
 #include "engine/Prefab.h"
+#include "engine/TextCase.h"
 #include "tween/Tweens.h"
 #include "ui/CoinEffect.h"
 #include "ui/CommonUIPackage.h"
@@ -54,18 +54,14 @@ constexpr float kLineCount = 1.5f;
 constexpr int kLineCoins = 30;
 constexpr int kFireworkParticles = 60;
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+using engine::lowerAscii;
 
 std::shared_ptr<engine::PrefabAsset> fromOpenBundles(const std::string& scene, const std::string& folder,
                                                      const std::string& name, bool gameCommon) {
-    if (auto* b = engine::AssetBundle::GetLoaded(lower(scene) + "/" + lower(folder)))
+    if (auto* b = engine::AssetBundle::GetLoaded(lowerAscii(scene) + "/" + lowerAscii(folder)))
         if (auto p = b->LoadPrefab(name)) return p;
     if (gameCommon)
-        if (auto* b = engine::AssetBundle::GetLoaded("game_common/" + lower(folder)))
+        if (auto* b = engine::AssetBundle::GetLoaded("game_common/" + lowerAscii(folder)))
             return b->LoadPrefab(name);
     return nullptr;
 }

@@ -127,7 +127,7 @@ TEST_F(GenerateVersionFileTest, FirstGenerationListsTheContentInNameOrderAndCach
         "\n";
     EXPECT_EQ(read(output()), expected);
     EXPECT_FALSE(fs::exists(streaming() / "a_version.json.meta"));
-    EXPECT_FALSE(fs::exists(streaming() / "a_version.json.tmp"));
+    EXPECT_FALSE(fs::exists(streaming() / "a_version.json.part"));
     EXPECT_EQ(parsed(cache()), parsed(output()));
     EXPECT_EQ(read(root / "data" / "buildOutput.txt").rfind("写入版本缓存Cache/a_version.json文件成功", 0),
               0u);

@@ -25,6 +25,7 @@
 #include "engine/Application.h"
 #include "engine/AssetBundleManifest.h"
 #include "engine/AssetBundleWriter.h"
+#include "engine/TextCase.h"
 
 namespace fs = std::filesystem;
 
@@ -64,16 +65,12 @@ bool endsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+using engine::lowerAscii;
 
 // From the last "." on, lower-cased.
 std::string extensionOf(const std::string& name) {
     const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : lowered(name.substr(dot));
+    return dot == std::string::npos ? std::string() : lowerAscii(name.substr(dot));
 }
 
 std::string stemOf(const std::string& name) {
@@ -296,12 +293,12 @@ void checkDependencies(const std::vector<BundlePlan>& plans) {
 }
 
 bool isTemplateFile(const BundlePlan& plan, const std::string& name) {
-    if (endsWith(lowered(name), ".template.json")) return true;
+    if (endsWith(lowerAscii(name), ".template.json")) return true;
     return extensionOf(name) == ".json" && (plan.folder == "prefab" || endsWith(plan.folder, "_prefab"));
 }
 
 std::string templateName(const std::string& name) {
-    return endsWith(lowered(name), ".template.json") ? name.substr(0, name.size() - 14) : stemOf(name);
+    return endsWith(lowerAscii(name), ".template.json") ? name.substr(0, name.size() - 14) : stemOf(name);
 }
 
 std::string makeBundle(const BundlePlan& plan) {
@@ -329,13 +326,13 @@ std::string makeBundle(const BundlePlan& plan) {
         return found.front();
     };
     for (const std::string& name : names) {
-        const std::string low = lowered(name);
+        const std::string low = lowerAscii(name);
         if (endsWith(low, ".atlas.json")) {
             atlasOf[sidecarBase(name, ".atlas.json",
                                 [](const std::string& n) { return isPicture(extensionOf(n)); })] = name;
         } else if (endsWith(low, ".audio.json")) {
             audioOf[sidecarBase(name, ".audio.json", [](const std::string& n) {
-                const std::string l = lowered(n);
+                const std::string l = lowerAscii(n);
                 return !endsWith(l, ".atlas.json") && !endsWith(l, ".audio.json");
             })] = name;
         }

@@ -1,0 +1,36 @@
+#include "assets/ReplaceFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes, size_t chunk) {
+    const std::string part = path + ".part";
+    std::optional<WriteFailure> failure;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            failure = WriteFailure{"IOError", "cannot create " + part + ": " + std::strerror(errno)};
+        } else {
+            chunk = std::max<size_t>(chunk, 1);
+            for (size_t at = 0; at < bytes.size() && out; at += chunk)
+                out.write(bytes.data() + at,
+                          static_cast<std::streamsize>(std::min(chunk, bytes.size() - at)));
+            out.close();
+            if (!out) failure = WriteFailure{"IOError", "cannot write " + part + ": " + std::strerror(errno)};
+        }
+    }
+    std::error_code ec;
+    if (!failure) {
+        fs::rename(part, path, ec);
+        if (ec)
+            failure = WriteFailure{"filesystem_error",
+                                   "cannot rename " + part + " to " + path + ": " + ec.message()};
+    }
+    if (failure) fs::remove(part, ec);
+    return failure;
+}
