@@ -1,6 +1,7 @@
 #include "engine/WebRequest.h"
 
 #include <curl/curl.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +31,7 @@ struct WebRequest::Shared {
     bool cancelled = false;
     std::int64_t received = 0;
     std::int64_t expected = -1;  // Content-Length; -1 while unknown
+    bool computeMd5 = false;     // fixed at send
 };
 
 namespace {
@@ -44,7 +46,16 @@ struct Result {
     long status = 0;
     std::string reason;
     std::string body;
+    std::string md5;  // raw digest of the body, when asked for
 };
+
+// The raw MD5 of bytes.
+std::string md5Of(const char* data, size_t size) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(data, size, digest, &len, EVP_md5(), nullptr);
+    return std::string(reinterpret_cast<const char*>(digest), len);
+}
 
 bool startsWithNoCase(const std::string& s, const char* prefix) {
     size_t i = 0;
@@ -191,9 +202,11 @@ private:
         long status = 0;
         std::string reason;
         char error[CURL_ERROR_SIZE] = {};
+        EVP_MD_CTX* md5 = nullptr;
 
         ~Transfer() {
             if (easy) curl_easy_cleanup(easy);
+            if (md5) EVP_MD_CTX_free(md5);
         }
     };
 
@@ -218,6 +231,7 @@ private:
         } catch (const std::exception&) {
             return 0;  // fails the transfer with a write error; nothing may throw into the library
         }
+        if (t->md5) EVP_DigestUpdate(t->md5, data, n);
         std::lock_guard lock(t->shared->mutex);
         t->shared->received = static_cast<std::int64_t>(t->body.size());
         return n;
@@ -250,6 +264,13 @@ private:
         }
         auto t = std::make_unique<Transfer>();
         t->shared = std::move(shared);
+        if (t->shared->computeMd5) {
+            t->md5 = EVP_MD_CTX_new();
+            if (t->md5 && EVP_DigestInit_ex(t->md5, EVP_md5(), nullptr) != 1) {
+                EVP_MD_CTX_free(t->md5);
+                t->md5 = nullptr;
+            }
+        }
         t->easy = curl_easy_init();
         CURL* e = t->easy;
         curl_easy_setopt(e, CURLOPT_URL, t->shared->url.c_str());
@@ -281,6 +302,12 @@ private:
             curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
             r.reason = std::move(t.reason);
             r.body = std::move(t.body);
+            if (t.md5) {
+                unsigned char digest[EVP_MAX_MD_SIZE];
+                unsigned int len = 0;
+                if (EVP_DigestFinal_ex(t.md5, digest, &len) == 1)
+                    r.md5.assign(reinterpret_cast<const char*>(digest), len);
+            }
         }
         std::lock_guard lock(mutex_);
         results_.push_back(std::move(r));
@@ -360,6 +387,7 @@ public:
         auto shared = std::make_shared<WebRequest::Shared>();
         shared->id = r.id_ = nextId_++;
         shared->url = r.url_;
+        shared->computeMd5 = r.computeMd5_;
         r.transfer_ = shared;
         inFlight_[r.id_] = &r;
         thread_->submit(std::move(shared));
@@ -399,6 +427,7 @@ private:
             r.transfer_.reset();
             r.responseCode_ = result.status;
             r.bytes_ = std::move(result.body);
+            r.md5_ = std::move(result.md5);
             if (!result.error.empty()) {
                 r.error_ = std::move(result.error);
             } else if (result.status < 200 || result.status > 299) {
@@ -418,6 +447,13 @@ private:
             }
             auto* shared = static_cast<WebRequest::Shared*>(r->transfer_.get());
             std::lock_guard lock(shared->mutex);
+            if (shared->received != r->lastReceived_) {
+                r->lastReceived_ = shared->received;
+                r->lastReceivedAt_ = now;
+            } else if (r->idleTimeout_ > 0 && now - r->lastReceivedAt_ > r->idleTimeout_) {
+                late.push_back(r);
+                continue;
+            }
             if (shared->expected > 0) {
                 // 1 is kept for done.
                 const float p = static_cast<float>(static_cast<double>(shared->received) / shared->expected);
@@ -459,6 +495,8 @@ void WebRequest::SendWebRequest() {
     if (sent_) return;
     sent_ = true;
     sentAt_ = Time::unscaledTime();
+    lastReceived_ = 0;
+    lastReceivedAt_ = sentAt_;
     if (startsWithNoCase(url_, "http://") || startsWithNoCase(url_, "https://")) {
         WebRequestHub::get().send(*this);
     } else if (url_.find("://") != std::string::npos && !startsWithNoCase(url_, "file://") &&
@@ -487,7 +525,9 @@ void WebRequest::readLocal(const std::string& path) {
     if (static_cast<std::uintmax_t>(in.gcount()) != size) {
         bytes_.clear();
         error_ = "Cannot read file: " + path;
+        return;
     }
+    if (computeMd5_) md5_ = md5Of(bytes_.data(), bytes_.size());
 }
 
 void WebRequest::Dispose() {

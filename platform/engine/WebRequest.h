@@ -26,6 +26,12 @@ public:
     void SendWebRequest();
     // Seconds without completion after which the request fails with "Request timeout"; 0: none.
     void setTimeout(int seconds) { timeout_ = seconds; }
+    // Seconds without a received byte after which the request fails with "Request timeout"; 0:
+    // none. A slow transfer that keeps receiving goes on.
+    void setIdleTimeout(int seconds) { idleTimeout_ = seconds; }
+    // Before sending: the body's MD5 is computed as it arrives (on the transfer thread), so a
+    // caller that checks it does not hash the whole body again in its frame.
+    void setComputeMd5(bool on) { computeMd5_ = on; }
 
     const std::string& url() const { return url_; }
     bool isDone() const { return done_; }
@@ -40,6 +46,8 @@ public:
     // The body (also the body of an error answer).
     const std::string& bytes() const { return bytes_; }
     const std::string& text() const { return bytes_; }
+    // The 16 raw bytes of the body's MD5 once done, when asked for with setComputeMd5; else empty.
+    const std::string& bodyMd5() const { return md5_; }
     // Frees the transfer; the request then reads as done with the error "Request aborted"
     // unless it was done already.
     void Dispose();
@@ -53,6 +61,11 @@ private:
     friend class WebRequestHub;
     std::string url_;
     int timeout_ = 0;
+    int idleTimeout_ = 0;
+    bool computeMd5_ = false;
+    std::string md5_;
+    std::int64_t lastReceived_ = 0;  // bytes seen at lastReceivedAt_
+    double lastReceivedAt_ = 0;
     std::uint64_t id_ = 0;  // of the transfer in flight
     double sentAt_ = 0;     // engine unscaled time
     bool sent_ = false;

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "uikit/Types.h"
+
+namespace engine {
+class Texture2D;
+}
 
 namespace uikit {
 
@@ -13,6 +20,11 @@ struct Texture {
     float height = 0;
     int refCount = 0;
     bool disposed = false;
+    // The engine picture shown (downloaded or from a bundle), none for package images; the part
+    // of it shown, in pixels and in texture coordinates (0..1).
+    std::shared_ptr<engine::Texture2D> picture;
+    Rect region;
+    Rect uvRect{0, 0, 1, 1};
 
     void addRef() { ++refCount; }
     void releaseRef() {

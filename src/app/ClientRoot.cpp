@@ -1,12 +1,15 @@
 #include "app/ClientRoot.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppMediator.h"
 #include "assets/BundlePrefabSource.h"
+#include "assets/ImageUrlLoader.h"
 #include "core/AppReg.h"
 #include "core/Services.h"
+#include "core/UrlOpener.h"
 #include "engine/Debug.h"
 #include "hall/AdvertisementNetProxy.h"
 #include "hall/HallItems.h"
@@ -31,6 +34,7 @@
 #include "ui/Alert.h"
 #include "ui/CoinEffect.h"
 #include "ui/EffectUtil.h"
+#include "ui/LoaderExtension.h"
 
 namespace ClientRoot {
 
@@ -41,6 +45,16 @@ struct RootLogout : LoginOutTeardown {
     void LoginOutSucceed() override {
         if (AppMediator* root = AppMediator::GetMediator()) root->LoginOutSucceed();
     }
+};
+
+// Every loader of the UI packages shows web pictures and bundle textures.
+struct ImageLoaders : LoaderExtension {
+    std::unique_ptr<uikit::Loader> createLoader() override { return std::make_unique<ImageUrlLoader>(); }
+};
+
+// The desktop build opens no browser: the page asked for is written to the log.
+struct LoggedUrlOpener : UrlOpener {
+    void OpenURL(const std::string& url) override { engine::Debug::Log("open URL: " + url); }
 };
 
 }  // namespace
@@ -56,6 +70,10 @@ void installServices() {
     provide(static_cast<LoginOutTeardown&>(logout));
     static BundlePrefabSource prefabs;
     provide(static_cast<PrefabSource&>(prefabs));
+    static ImageLoaders imageLoaders;
+    provide(static_cast<LoaderExtension&>(imageLoaders));
+    static LoggedUrlOpener urlOpener;
+    provide(static_cast<UrlOpener&>(urlOpener));
 }
 
 void registerItemClasses() {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "assets/ContentRequest.h"
 #include "assets/HotUpdateManager.h"
 #include "assets/ReplaceFile.h"
 #include "core/AppAlert.h"
@@ -13,7 +14,11 @@
 namespace fs = std::filesystem;
 using engine::Debug;
 
-namespace {}  // namespace
+namespace {
+// Pieces of 64 KB: written in 1 KB pieces, each a system call of its own, a bundle took several
+// times as long to store as to download.
+constexpr size_t kWriteChunk = 64 * 1024;
+}  // namespace
 
 AssetBundleLoader::AssetBundleLoader(std::string name, LoadComplete lc, LoadProgress lp, LoadError le,
                                      std::shared_ptr<AssetBundleLoadData> loadInfo)
@@ -44,9 +49,14 @@ engine::Routine AssetBundleLoader::Load() {
     data->prevLoadBytes = 0;
 
     HotUpdateManager* hot = HotUpdateManager::Instance();
-    const VersionFileInfo* found = hot ? hot->getFileInfo(PathUtil::GetPlatformName(), bundleName) : nullptr;
+    const VersionFileInfo* found = hot ? hot->findFileInfo(PathUtil::GetPlatformName(), bundleName) : nullptr;
     if (!found) {
-        AppAlert::show("当前文件没有对应的版本信息！");
+        // Reported once, through the caller's error path: a fetch that never called back would
+        // leave its group load waiting for good.
+        const std::string message = "没有获取到 " + name + " 文件版本信息";
+        data->IsFault = true;
+        Debug::LogError("当前文件没有对应的版本信息！" + name);
+        if (onError) onError(name, message);
         co_return;
     }
     const VersionFileInfo info = *found;  // the version file may be replaced while we wait
@@ -71,6 +81,8 @@ engine::Routine AssetBundleLoader::Load() {
     const std::string localPath = *local;
     std::error_code ec;
     fs::create_directories(fs::path(localPath).parent_path(), ec);
+    // Also when the local copy serves: that write may never be made again.
+    discardPartialFile(localPath);
 
     const std::string md5Key = PathUtil::Md5Key(localPath);
     const std::string localMd5 =
@@ -78,40 +90,57 @@ engine::Routine AssetBundleLoader::Load() {
     const std::string versionMd5 = info.md5;
     const bool fileExist = fs::is_regular_file(localPath, ec);
 
-    std::string url;
-    bool writeBack = true;
-    if (!localMd5.empty() && localMd5 == versionMd5 && fileExist) {
-        url = PathUtil::PersistenDataPathHead() + localPath;
-        Debug::Log("读取本地磁盘文件:" + url);
-        writeBack = false;
-    } else if (!localMd5.empty() && localMd5 == versionMd5 && WRITE_INIT_FILE_TO_HOTUPDATE) {
-        Debug::LogFormat("localStreamingPath:{0}\nlocalMD5:{1}\nfileMD5:{2},md5Key:{3}", *embedded, localMd5,
-                         versionMd5, md5Key);
-        Debug::Log("读取本地磁盘AssertStreaming文件:" + *embedded);
-        url = *embedded;
-    } else {
-        Debug::LogFormat("读取网络资源==localMD5:{0},versionMD5:{1},fileExist:{2},localPath:{3}", localMd5,
-                         versionMd5, fileExist ? "True" : "False", localPath);
-        url = bundlePath;
+    enum class Source { Network, LocalCopy, Embedded };
+    Source source = Source::Network;
+    if (!localMd5.empty() && localMd5 == versionMd5 && fileExist)
+        source = Source::LocalCopy;
+    else if (!localMd5.empty() && localMd5 == versionMd5 && WRITE_INIT_FILE_TO_HOTUPDATE)
+        source = Source::Embedded;
+
+    std::shared_ptr<engine::WebRequest> request;
+    std::string failure;
+    for (;;) {
+        std::string url;
+        if (source == Source::LocalCopy) {
+            url = PathUtil::PersistenDataPathHead() + localPath;
+            Debug::Log("读取本地磁盘文件:" + url);
+        } else if (source == Source::Embedded) {
+            Debug::LogFormat("localStreamingPath:{0}\nlocalMD5:{1}\nfileMD5:{2},md5Key:{3}", *embedded,
+                             localMd5, versionMd5, md5Key);
+            Debug::Log("读取本地磁盘AssertStreaming文件:" + *embedded);
+            url = *embedded;
+        } else {
+            Debug::LogFormat("读取网络资源==localMD5:{0},versionMD5:{1},fileExist:{2},localPath:{3}",
+                             localMd5, versionMd5, fileExist ? "True" : "False", localPath);
+            url = bundlePath;
+        }
+
+        request = contentRequest(url);
+        request->setComputeMd5(true);
+        request->SendWebRequest();
+        www = request;
+        data->www = request;
+        progress = request->downloadProgress();
+        if (onProgress && !request->isDone()) onProgress(data);
+        // A named wait: g++ 12 destroys a temporary of a co_await operand twice.
+        engine::WaitUntil fetched{[request] { return request->isDone(); }};
+        co_await fetched;
+        if (!*alive) co_return;
+
+        // Bytes that are not the version file's (a portal's page answered with 200, a cut
+        // transfer, a copy changed on disk) are never stored, remembered or opened.
+        failure = request->error();
+        if (failure.empty() && versionMd5TextOfDigest(request->bodyMd5()) != versionMd5)
+            failure = "md5 mismatch: the file is not the one the version file lists";
+        if (failure.empty() || source == Source::Network) break;
+        // A copy on this device that cannot be read or no longer matches: fetch it again.
+        Debug::LogWarning(url + ": " + failure + ", fetching it again");
+        if (source == Source::LocalCopy) engine::PlayerPrefs::DeleteKey(md5Key);
+        request->Dispose();
+        source = Source::Network;
     }
+    const bool writeBack = source != Source::LocalCopy;
 
-    auto request = engine::WebRequest::Get(url);
-    request->SendWebRequest();
-    www = request;
-    data->www = request;
-    progress = request->downloadProgress();
-    if (onProgress && !request->isDone()) onProgress(data);
-    // A named wait: g++ 12 destroys a temporary of a co_await operand twice.
-    engine::WaitUntil fetched{[request] { return request->isDone(); }};
-    co_await fetched;
-    if (!*alive) co_return;
-
-    // Bytes that are not the version file's (a portal's page answered with 200, a cut transfer)
-    // count as a failed fetch: written and remembered, they would be taken for the bundle on
-    // every later start.
-    std::string failure = request->error();
-    if (failure.empty() && writeBack && versionMd5Text(request->bytes()) != versionMd5)
-        failure = "md5 mismatch: the fetched file is not the one the version file lists";
     if (!failure.empty()) {
         data->IsFault = true;
         Debug::LogError("加载资源错误" + request->url() + ":" + failure);
@@ -128,7 +157,7 @@ engine::Routine AssetBundleLoader::Load() {
         if (info.assetBundle == "localdb.ab") data->IsUpdateWriteLocalDB = true;
         if (info.assetBundle == "luascript.ab") data->IsUpdateWriteLuaScript = true;
         engine::PlayerPrefs::DeleteKey(md5Key);
-        if (auto failure = replaceFile(localPath, request->bytes(), 1024)) {
+        if (auto failure = replaceFile(localPath, request->bytes(), kWriteChunk)) {
             Debug::LogFormat("{0}:{1}", failure->kind, failure->message);
         } else {
             Debug::Log("成功写入文件:" + localPath);

@@ -1,6 +1,7 @@
 #include "assets/AssetBundleManifestLoader.h"
 
 #include "assets/FetchedFile.h"
+#include "assets/VersionData.h"
 #include "engine/Debug.h"
 
 engine::Routine AssetBundleManifestLoader::Load(LoadComplete completeFunc, LoadError errorFunc,
@@ -16,6 +17,7 @@ engine::Routine AssetBundleManifestLoader::Load(LoadComplete completeFunc, LoadE
             if (loaded) {
                 assetBundle = bundle;
                 manifest = std::move(loaded);
+                md5 = versionMd5Text(r.bytes());
                 finish = true;
                 if (completeFunc) completeFunc(r.url());
             } else {

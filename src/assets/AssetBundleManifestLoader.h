@@ -29,6 +29,8 @@ public:
     std::shared_ptr<engine::AssetBundleManifest> manifest;
     bool finish = false;
     engine::Ref<engine::AssetBundle> assetBundle;
+    // The md5 text of the loaded manifest bundle, checked against its version-file entry.
+    std::string md5;
 
 private:
     // Cleared when the loader is replaced while its routine waits, so the routine stops touching it.

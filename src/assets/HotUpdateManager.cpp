@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "assets/AssetBundleManager.h"
+#include "assets/ClientVersionLoader.h"
+#include "assets/ContentRequest.h"
 #include "assets/ZipFileDownLoader.h"
 #include "assets/ZipUnCompressCB.h"
 #include "core/PathUtil.h"
+#include "engine/Debug.h"
 #include "script/Binding.h"
 
 SCRIPT_GLOBAL_CLASS(HotUpdateManager);
@@ -18,6 +21,32 @@ void HotUpdateManager::init() {
     vsfile = std::make_unique<VersionFileDownLoader>();
     ViedoZipLoader = std::make_unique<ZipFileDownLoader>();
     DataLoaderZip = std::make_unique<ZipFileDownLoader>();
+    ClientVersion = std::make_unique<ClientVersionLoader>();
+}
+
+void HotUpdateManager::loadClientVersion(LoadComplete completeFunc, LoadError errorFunc) {
+    if (!ClientVersion) init();
+    StartCoroutine(ClientVersion->Load(std::move(completeFunc), std::move(errorFunc)));
+}
+
+std::optional<std::string> HotUpdateManager::manifestMismatch() const {
+    if (!ManifestFinish() || !VersionFinish()) return std::nullopt;
+    const VersionFileInfo* entry = findFileInfo(PathUtil::GetPlatformName(), PathUtil::GetPlatformName());
+    if (!entry || entry->md5 == manifestFile->md5) return std::nullopt;
+    return "the manifest bundle is not the one the version file lists (md5 " + manifestFile->md5 +
+           ", listed " + entry->md5 + ")";
+}
+
+bool HotUpdateManager::refuseMismatchedManifest(const std::string& url, const LoadError& errorFunc) {
+    auto mismatch = manifestMismatch();
+    if (!mismatch) return false;
+    // Dropped, so the manifest is fetched again before any dependency is read from it.
+    manifestFile->UnLoad();
+    manifestFile->manifest.reset();
+    manifestFile->finish = false;
+    engine::Debug::LogError(url + ": " + *mismatch);
+    if (errorFunc) errorFunc(url, *mismatch);
+    return true;
 }
 
 void HotUpdateManager::loadManifestFile(LoadComplete completeFunc, LoadError errorFunc,
@@ -29,7 +58,11 @@ void HotUpdateManager::loadManifestFile(LoadComplete completeFunc, LoadError err
 void HotUpdateManager::loadVersionFile(LoadComplete completeFunc, LoadError errorFunc,
                                        std::shared_ptr<engine::WebRequest> request) {
     if (!vsfile) init();
-    StartCoroutine(vsfile->Load(std::move(completeFunc), std::move(errorFunc), std::move(request)));
+    // The manifest comes first and is checked against its entry once the version file is in.
+    auto checked = [this, completeFunc, errorFunc](const std::string& url) {
+        if (!refuseMismatchedManifest(url, errorFunc) && completeFunc) completeFunc(url);
+    };
+    StartCoroutine(vsfile->Load(checked, std::move(errorFunc), std::move(request)));
 }
 
 void HotUpdateManager::LoadDataZipFile(LoadComplete completeFunc, LoadError errorFunc,
@@ -78,15 +111,25 @@ const VersionFileInfo* HotUpdateManager::getFileInfo(const std::string& platform
     return vsfile->GetFileInfo(platform, bundleName);
 }
 
+const VersionFileInfo* HotUpdateManager::findFileInfo(const std::string& platform,
+                                                      const std::string& bundleName) const {
+    return vsfile ? vsfile->FindFileInfo(platform, bundleName) : nullptr;
+}
+
 const VersionFileInfo* HotUpdateManager::StreamingFileInfo(const std::string& assetName) const {
     return vsfile ? vsfile->GetStreamingFileInfo(assetName) : nullptr;
 }
 
 void HotUpdateManager::getAllVersionDependcies(const std::string& platform, const std::string& bundleName,
                                                std::vector<VersionFileInfo>& allVersionFiles) const {
+    // Silent: a bundle without an entry fails its own fetch, with one report through the load's
+    // error path.
     auto add = [&](const std::string& name) {
-        const VersionFileInfo* info = getFileInfo(platform, name);
-        if (!info) return;
+        const VersionFileInfo* info = findFileInfo(platform, name);
+        if (!info) {
+            engine::Debug::Log("没有获取到 " + name + " 文件版本信息");
+            return;
+        }
         bool listed = std::any_of(allVersionFiles.begin(), allVersionFiles.end(),
                                   [&](const VersionFileInfo& f) { return f.bundleName == info->bundleName; });
         if (!listed) allVersionFiles.push_back(*info);
@@ -110,7 +153,7 @@ auto scriptZipStart(ZipStart start) {
     return [start](HotUpdateManager& self, LoadComplete complete, LoadError error, const std::string& url,
                    bool canUnZip) {
         auto loadInfo = std::make_shared<AssetBundleLoadData>();
-        loadInfo->www = engine::WebRequest::Get(url);
+        loadInfo->www = contentRequest(url);
         auto uncb = std::make_shared<ZipUnCompressCB>();
         uncb->setCanUnZip(canUnZip);
         (self.*start)(std::move(complete), std::move(error), std::move(loadInfo), std::move(uncb));

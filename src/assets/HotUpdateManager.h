@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "assets/VersionFileDownLoader.h"
 #include "core/Singleton.h"
 
+class ClientVersionLoader;
 class ZipFileDownLoader;
 class ZipUnCompressCB;
 namespace script {
@@ -26,6 +28,7 @@ public:
     ~HotUpdateManager() override;
 
     void init();
+    void loadClientVersion(LoadComplete completeFunc, LoadError errorFunc);
     void loadManifestFile(LoadComplete completeFunc, LoadError errorFunc,
                           std::shared_ptr<engine::WebRequest> request);
     void loadVersionFile(LoadComplete completeFunc, LoadError errorFunc,
@@ -44,6 +47,8 @@ public:
     void unLoadManifest();
     std::vector<VersionSceneInfo> getSceneFiles(const std::string& sceneName) const;
     const VersionFileInfo* getFileInfo(const std::string& platform, const std::string& bundleName) const;
+    // getFileInfo without its message box.
+    const VersionFileInfo* findFileInfo(const std::string& platform, const std::string& bundleName) const;
     const VersionFileInfo* StreamingFileInfo(const std::string& assetName) const;
     void getAllVersionDependcies(const std::string& platform, const std::string& bundleName,
                                  std::vector<VersionFileInfo>& allVersionFiles) const;
@@ -58,7 +63,14 @@ public:
     std::unique_ptr<VersionFileDownLoader> vsfile;
     std::unique_ptr<ZipFileDownLoader> ViedoZipLoader;
     std::unique_ptr<ZipFileDownLoader> DataLoaderZip;
+    std::unique_ptr<ClientVersionLoader> ClientVersion;
     bool isLoadFinish = false;
 
     static void scriptBind(script::Binder<HotUpdateManager>& b);
+
+private:
+    // Why the loaded manifest differs from its version-file entry, once both are loaded.
+    std::optional<std::string> manifestMismatch() const;
+    // Drops a mismatched manifest and reports it; true when it did.
+    bool refuseMismatchedManifest(const std::string& url, const LoadError& errorFunc);
 };

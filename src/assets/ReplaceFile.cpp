@@ -34,3 +34,8 @@ std::optional<WriteFailure> replaceFile(const std::string& path, std::string_vie
     if (failure) fs::remove(part, ec);
     return failure;
 }
+
+void discardPartialFile(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path + ".part", ec);
+}

@@ -15,3 +15,6 @@ struct WriteFailure {
 // renamed over the old file once complete: a failed write leaves no partial file under the name
 // (and nothing at the temporary one). None on success.
 std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes, size_t chunk);
+
+// Removes what a write of `path` cut short (the process killed before the rename) left behind.
+void discardPartialFile(const std::string& path);

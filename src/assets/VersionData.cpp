@@ -133,10 +133,14 @@ std::string versionMd5Text(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
+    return versionMd5TextOfDigest(std::string_view(reinterpret_cast<const char*>(digest), len));
+}
+
+std::string versionMd5TextOfDigest(std::string_view digest) {
     std::string out;
     char buf[4];
-    for (unsigned int i = 0; i < len; ++i) {
-        std::snprintf(buf, sizeof buf, "%x", digest[i]);
+    for (unsigned char byte : digest) {
+        std::snprintf(buf, sizeof buf, "%x", byte);
         out += buf;
     }
     return out;

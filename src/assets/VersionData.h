@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One file of the content as the version file "a_version.json" lists it.
@@ -48,3 +49,5 @@ struct VersionSceneJson {
 
 // The md5 text of bytes as the version file writes it.
 std::string versionMd5Text(const std::string& bytes);
+// The same text of a raw 16-byte digest.
+std::string versionMd5TextOfDigest(std::string_view digest);

@@ -2,25 +2,71 @@
 
 #include <algorithm>
 
-#include "assets/FetchedFile.h"
+#include "assets/ContentRequest.h"
+#include "assets/VersionSignature.h"
 #include "core/AppAlert.h"
 #include "engine/Debug.h"
 
 engine::Routine VersionFileDownLoader::Load(LoadComplete completeFunc, LoadError errorFunc,
                                             std::shared_ptr<engine::WebRequest> request) {
-    return fetchedFile(std::move(request), alive_, errorFunc,
-                       [this, completeFunc, errorFunc](const engine::WebRequest& r) {
-                           std::string error;
-                           if (auto parsed = VersionData::FromJson(r.text(), &error)) {
-                               versionData = std::move(*parsed);
-                               finish = true;
-                               if (completeFunc) completeFunc(r.url());
-                           } else {
-                               // A version file that does not parse leaves the earlier one (if any) in force.
-                               engine::Debug::LogError("version file " + r.url() + ": " + error);
-                               if (errorFunc) errorFunc(r.url(), "version file unreadable: " + error);
-                           }
-                       });
+    if (!request) {
+        if (errorFunc) errorFunc("", "no request");
+        co_return;
+    }
+    const auto alive = alive_;
+    // A named wait: g++ 12 destroys a temporary of a co_await operand twice.
+    engine::WaitUntil fetched{[request] { return request->isDone(); }};
+    co_await fetched;
+    const std::string url = request->url();
+    const std::string error = request->error();
+    const bool complete = request->isDone() && request->downloadProgress() >= 1.0f;
+    const std::string text = request->text();
+    request->Dispose();
+    if (!*alive) co_return;
+    if (!error.empty()) {
+        if (errorFunc) errorFunc(url, error);
+        co_return;
+    }
+    if (!complete) co_return;
+
+    // The version file names every file the client stores and runs, so with a key configured
+    // nothing of it is trusted before its signature checks out.
+    const std::string key = VersionSignature::configuredPublicKey();
+    if (!key.empty()) {
+        auto signature = contentRequest(url + VersionSignature::SIGNATURE_SUFFIX);
+        signature->SendWebRequest();
+        engine::WaitUntil signed_{[signature] { return signature->isDone(); }};
+        co_await signed_;
+        const std::string signatureError = signature->error();
+        const std::string signatureText = signature->text();
+        signature->Dispose();
+        if (!*alive) co_return;
+        std::optional<std::string> refused;
+        if (!signatureError.empty())
+            refused = "the signature could not be fetched: " + signatureError;
+        else
+            refused = VersionSignature::verify(text, signatureText, key);
+        if (refused) {
+            engine::Debug::LogError("version file " + url + " refused: " + *refused);
+            if (errorFunc) errorFunc(url, "version file refused: " + *refused);
+            co_return;
+        }
+    } else {
+        engine::Debug::LogWarning("content unverified: no public key is configured (" +
+                                  VersionSignature::PUBLIC_KEY_SETTING + "), the version file " + url +
+                                  " is taken unchecked");
+    }
+
+    std::string parseError;
+    if (auto parsed = VersionData::FromJson(text, &parseError)) {
+        versionData = std::move(*parsed);
+        finish = true;
+        if (completeFunc) completeFunc(url);
+    } else {
+        // A version file that does not parse leaves the earlier one (if any) in force.
+        engine::Debug::LogError("version file " + url + ": " + parseError);
+        if (errorFunc) errorFunc(url, "version file unreadable: " + parseError);
+    }
 }
 
 std::vector<VersionSceneInfo> VersionFileDownLoader::GetSceneFiles(const std::string& sceneName) const {
@@ -31,13 +77,19 @@ std::vector<VersionSceneInfo> VersionFileDownLoader::GetSceneFiles(const std::st
     return out;
 }
 
-const VersionFileInfo* VersionFileDownLoader::GetFileInfo(const std::string& platform,
-                                                          const std::string& bundleName) const {
+const VersionFileInfo* VersionFileDownLoader::FindFileInfo(const std::string& platform,
+                                                           const std::string& bundleName) const {
+    if (!finish) return nullptr;
     std::string name = bundleName;
     std::replace(name.begin(), name.end(), '\\', '/');
-    if (finish)
-        for (auto& f : versionData.files)
-            if (f.platform == platform && f.bundleName == name) return &f;
+    for (auto& f : versionData.files)
+        if (f.platform == platform && f.bundleName == name) return &f;
+    return nullptr;
+}
+
+const VersionFileInfo* VersionFileDownLoader::GetFileInfo(const std::string& platform,
+                                                          const std::string& bundleName) const {
+    if (const VersionFileInfo* found = FindFileInfo(platform, bundleName)) return found;
     const std::string message = "没有获取到 " + bundleName + " 文件版本信息";
     AppAlert::show(message);
     engine::Debug::Log(message);

@@ -24,6 +24,8 @@ public:
     // The first entry of that platform and bundle name ("\" read as "/"); none, with the
     // message box "没有获取到 {0} 文件版本信息", when missing or nothing is loaded.
     const VersionFileInfo* GetFileInfo(const std::string& platform, const std::string& bundleName) const;
+    // The same lookup without the message box (the fetch reports a missing entry itself).
+    const VersionFileInfo* FindFileInfo(const std::string& platform, const std::string& bundleName) const;
     // The first entry without a platform whose file name is assetName; none silently.
     const VersionFileInfo* GetStreamingFileInfo(const std::string& assetName) const;
     bool Finish() const { return finish; }

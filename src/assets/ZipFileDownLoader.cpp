@@ -4,6 +4,7 @@
 
 #include "assets/HotUpdateManager.h"
 #include "assets/ReplaceFile.h"
+#include "assets/VersionData.h"
 #include "core/PathUtil.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -75,6 +76,7 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
     const std::string storedMd5 = engine::PlayerPrefs::GetString(md5Key, "");
     std::error_code ec;
     fs::create_directories(fs::path(localPath).parent_path(), ec);
+    discardPartialFile(localPath);
 
     const bool mustWrite = storedMd5.empty() || storedMd5 != info.md5 || !fs::is_regular_file(localPath, ec);
     const bool folderMissing = !fs::is_directory(*folder, ec);
@@ -101,6 +103,14 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
         co_return;
     }
     if (!request->isDone() || request->downloadProgress() != 1.0f) co_return;
+    // An archive that is not the version file's is neither stored nor unpacked; a stale copy on
+    // this device is forgotten, so the next load fetches it again.
+    if (versionMd5Text(request->bytes()) != info.md5) {
+        if (!mustWrite) engine::PlayerPrefs::DeleteKey(md5Key);
+        Debug::LogError("加载资源错误" + request->url() + ": md5 mismatch");
+        errorHandler(url, "md5 mismatch: the file is not the one the version file lists");
+        co_return;
+    }
 
     // The unpacker reads the request's own bytes, kept alive with it.
     const std::shared_ptr<const std::string> bytes(request, &request->bytes());

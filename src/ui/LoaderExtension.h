@@ -9,7 +9,8 @@ class Loader;
 }
 
 // The loader class that every loader the toolkit builds becomes (the asset layer's image loader).
-// The client does not install one yet: the toolkit's own loader stays.
+// The client installs the image loader that shows web pictures and bundle textures; without one the
+// toolkit's own loader stays.
 class LoaderExtension {
 public:
     virtual ~LoaderExtension() = default;

@@ -138,6 +138,21 @@ TEST_F(AssetBundleLoaderTest, BytesThatAreNotTheListedFileAreNeitherKeptNorRemem
     EXPECT_FALSE(fs::exists(localCopy("hall/hall.ab")));
 }
 
+TEST_F(AssetBundleLoaderTest, AStoredCopyChangedOnDiskIsFetchedAgain) {
+    publish();
+    loadHotUpdate();
+    ASSERT_TRUE(fetch("hall/hall.ab", true)->completed);
+    writeFile(localCopy("hall/hall.ab"), "damaged on disk");
+    auto o = fetch("hall/hall.ab");
+    ASSERT_TRUE(o->completed) << o->error;
+    EXPECT_EQ(fetchesOf("hall.ab"), 2u);
+    ASSERT_NE(o->loader->AB(), nullptr);
+    EXPECT_EQ(o->loader->AB()->LoadAsset<engine::TextAsset>("greeting")->bytes, "hi");
+    std::ifstream in(localCopy("hall/hall.ab"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), hostBytes["hall/hall.ab"]);
+    EXPECT_EQ(md5Pref("hall/hall.ab"), versionMd5Text(hostBytes["hall/hall.ab"]));
+}
+
 TEST_F(AssetBundleLoaderTest, ReplacingTheLoadersWhileTheyWaitEndsTheirRoutinesQuietly) {
     publish();
     const std::string www = PathUtil::GetWWWPath();
@@ -170,14 +185,15 @@ TEST_F(AssetBundleLoaderTest, AVersionPathThatLeavesTheHotUpdateFolderIsRefused)
     EXPECT_EQ(fetchesOf("hall.ab"), 0u);
 }
 
-TEST_F(AssetBundleLoaderTest, ABundleWithoutAVersionEntryEndsWithTheMessageBoxes) {
+TEST_F(AssetBundleLoaderTest, ABundleWithoutAVersionEntryFailsThroughItsErrorCallback) {
     publish();
     loadHotUpdate();
     auto o = fetch("hall/nothere.ab");
     EXPECT_FALSE(o->completed);
-    EXPECT_TRUE(o->error.empty());
-    EXPECT_EQ(alerts, (std::vector<std::string>{"没有获取到 hall/nothere.ab 文件版本信息",
-                                                "当前文件没有对应的版本信息！"}));
+    EXPECT_EQ(o->error, "hall/nothere.ab|没有获取到 hall/nothere.ab 文件版本信息");
+    EXPECT_TRUE(o->data->IsFault);
+    // The caller's error path reports it; the fetch adds no message box of its own.
+    EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(AssetBundleLoaderTest, EmbeddedCopyModeReadsTheEmbeddedFolderWhenTheLocalCopyIsGone) {

@@ -183,7 +183,9 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return done || !failure.empty(); }));
         ASSERT_TRUE(done) << failure;
     }
-    void loadVersionFile() {
+    void loadVersionFile() { ASSERT_EQ(tryLoadVersionFile(), ""); }
+    // The version file's load; its error, or "" once it is in force.
+    std::string tryLoadVersionFile() {
         bool done = false;
         std::string failure;
         const std::string www = PathUtil::GetWWWPath();
@@ -191,8 +193,8 @@ protected:
         request->SendWebRequest();
         hotUpdate()->loadVersionFile([&](const std::string&) { done = true; },
                                      [&](const std::string&, const std::string& e) { failure = e; }, request);
-        ASSERT_TRUE(pumpUntil([&] { return done || !failure.empty(); }));
-        ASSERT_TRUE(done) << failure;
+        if (!pumpUntil([&] { return done || !failure.empty(); })) return "no callback";
+        return done ? "" : (failure.empty() ? "failed" : failure);
     }
     void loadHotUpdate() {
         loadManifest();

@@ -34,7 +34,11 @@ protected:
     }
 
     // Puts an archive on the host and its entry in the loaded version file.
-    void publish(const std::string& name, const std::string& bytes, const std::string& md5) {
+    void publish(const std::string& name, const std::string& bytes) {
+        publishListed(name, bytes, versionMd5Text(bytes));
+    }
+    // The host's bytes under an entry that may list another md5.
+    void publishListed(const std::string& name, const std::string& bytes, const std::string& md5) {
         writeFile(dir / "host" / "StreamingAssets" / name, bytes);
         auto& files = manager->vsfile->versionData.files;
         std::erase_if(files, [&](const VersionFileInfo& f) { return f.assetBundle == name; });
@@ -96,7 +100,7 @@ protected:
 TEST_F(ZipFileDownLoaderTest, ArchiveIsKeptRememberedAndUnpackedOnlyWhenNeeded) {
     const std::string v1 =
         makeZip({{"data/", ""}, {"data/a.txt", "one"}, {"data/big", pattern(9000)}}, kPass);
-    publish("data.zip", v1, "md5-v1");
+    publish("data.zip", v1);
 
     // First download: fetched, kept under its version-file path, unpacked, remembered.
     auto first = run("data.zip");
@@ -105,7 +109,7 @@ TEST_F(ZipFileDownLoaderTest, ArchiveIsKeptRememberedAndUnpackedOnlyWhenNeeded) 
     EXPECT_EQ(fetches(), 1u);
     EXPECT_EQ(readFile(local("data.zip")), v1);
     EXPECT_EQ(readFile(fs::path(hotRoot) / "data" / "big"), pattern(9000));
-    EXPECT_EQ(storedMd5("data.zip"), "md5-v1");
+    EXPECT_EQ(storedMd5("data.zip"), versionMd5Text(v1));
     EXPECT_TRUE(logged("开始解压zip 文件=========="));
     ASSERT_NE(loader.zipUnThread, nullptr);
     EXPECT_TRUE(loader.zipUnThread->res());
@@ -129,25 +133,25 @@ TEST_F(ZipFileDownLoaderTest, ArchiveIsKeptRememberedAndUnpackedOnlyWhenNeeded) 
 
     // A new md5: fetched again, the copy replaced and unpacked over the old files.
     const std::string v2 = makeZip({{"data/", ""}, {"data/a.txt", "two, longer than before"}}, kPass);
-    publish("data.zip", v2, "md5-v2");
+    publish("data.zip", v2);
     auto changed = run("data.zip");
     ASSERT_TRUE(changed->completed) << allLogs();
     EXPECT_EQ(fetches(), 2u);
     EXPECT_EQ(readFile(local("data.zip")), v2);
     EXPECT_EQ(readFile(fs::path(hotRoot) / "data" / "a.txt"), "two, longer than before");
     EXPECT_TRUE(fs::exists(fs::path(hotRoot) / "data" / "big"));
-    EXPECT_EQ(storedMd5("data.zip"), "md5-v2");
+    EXPECT_EQ(storedMd5("data.zip"), versionMd5Text(v2));
 
     // CanUnZip false: the new copy is stored and remembered, the stale folder deleted.
     const std::string v3 = makeZip({{"data/", ""}, {"data/a.txt", "three"}}, kPass);
-    publish("data.zip", v3, "md5-v3");
+    publish("data.zip", v3);
     auto keepOnly = std::make_shared<ZipUnCompressCB>();
     keepOnly->setCanUnZip(false);
     auto stored = run("data.zip", keepOnly);
     ASSERT_TRUE(stored->completed) << allLogs();
     EXPECT_EQ(readFile(local("data.zip")), v3);
     EXPECT_FALSE(fs::exists(fs::path(hotRoot) / "data"));
-    EXPECT_EQ(storedMd5("data.zip"), "md5-v3");
+    EXPECT_EQ(storedMd5("data.zip"), versionMd5Text(v3));
     // ... and a later download that may unpack does so from the local copy.
     auto later = run("data.zip");
     ASSERT_TRUE(later->completed);
@@ -157,7 +161,7 @@ TEST_F(ZipFileDownLoaderTest, ArchiveIsKeptRememberedAndUnpackedOnlyWhenNeeded) 
 
 TEST_F(ZipFileDownLoaderTest, FailedUnpackStoresNoMd5AndReportsTheError) {
     // Packed with another password: every file entry fails.
-    publish("movie.zip", makeZip({{"movie/", ""}, {"movie/v.mp4", pattern(5000)}}, "otherpass1"), "md5-m");
+    publish("movie.zip", makeZip({{"movie/", ""}, {"movie/v.mp4", pattern(5000)}}, "otherpass1"));
     auto failed = run("movie.zip");
     ASSERT_TRUE(failed->error.has_value());
     EXPECT_FALSE(failed->completed);
@@ -169,24 +173,48 @@ TEST_F(ZipFileDownLoaderTest, FailedUnpackStoresNoMd5AndReportsTheError) {
     EXPECT_TRUE(logged("解压失败!", engine::LogType::Error));
 
     // With no md5 remembered, the next download fetches again.
-    publish("movie.zip", makeZip({{"movie/", ""}, {"movie/v.mp4", pattern(5000)}}, kPass), "md5-m");
+    const std::string good = makeZip({{"movie/", ""}, {"movie/v.mp4", pattern(5000)}}, kPass);
+    publish("movie.zip", good);
     auto retry = run("movie.zip");
     ASSERT_TRUE(retry->completed) << allLogs();
     EXPECT_EQ(fetches(), 2u);
     EXPECT_EQ(readFile(fs::path(hotRoot) / "movie" / "v.mp4"), pattern(5000));
-    EXPECT_EQ(storedMd5("movie.zip"), "md5-m");
+    EXPECT_EQ(storedMd5("movie.zip"), versionMd5Text(good));
+}
+
+TEST_F(ZipFileDownLoaderTest, ArchiveThatIsNotTheListedOneIsNeitherStoredNorUnpacked) {
+    const std::string listed = makeZip({{"data/", ""}, {"data/a.txt", "listed"}}, kPass);
+    publishListed("data.zip", makeZip({{"data/", ""}, {"data/a.txt", "other"}}, kPass),
+                  versionMd5Text(listed));
+    auto refused = run("data.zip");
+    ASSERT_TRUE(refused->error.has_value());
+    EXPECT_NE(refused->error->second.find("md5 mismatch"), std::string::npos);
+    EXPECT_FALSE(fs::exists(local("data.zip")));
+    EXPECT_FALSE(fs::exists(fs::path(hotRoot) / "data"));
+    EXPECT_EQ(storedMd5("data.zip"), "<none>");
+
+    // A stored copy changed on disk is forgotten, so the next load fetches the host's again.
+    publish("data.zip", listed);
+    ASSERT_TRUE(run("data.zip")->completed) << allLogs();
+    fs::remove_all(fs::path(hotRoot) / "data");
+    writeFile(local("data.zip"), "changed on disk");
+    auto stale = run("data.zip");
+    ASSERT_TRUE(stale->error.has_value());
+    EXPECT_EQ(storedMd5("data.zip"), "<none>");
+    ASSERT_TRUE(run("data.zip")->completed) << allLogs();
+    EXPECT_EQ(readFile(fs::path(hotRoot) / "data" / "a.txt"), "listed");
 }
 
 TEST_F(ZipFileDownLoaderTest, RefusedRequestsNamesAndPathsEndInTheErrorHandler) {
     const std::string archive = makeZip({{"x/", ""}, {"x/f", "f"}}, kPass);
-    publish(".zip", archive, "md5-dot");
-    publish("evil.zip", archive, "md5-evil");
+    publish(".zip", archive);
+    publish("evil.zip", archive);
     manager->vsfile->versionData.files.back().path = "../evil.zip";
-    publish("lost.zip", archive, "md5-lost");
+    publish("lost.zip", archive);
     fs::remove(dir / "host" / "StreamingAssets" / "lost.zip");
     // The unzip root exists, so an empty folder name must not read as "already unpacked".
     fs::create_directories(hotRoot);
-    engine::PlayerPrefs::SetString("StreamingAssets/.zip", "md5-dot");
+    engine::PlayerPrefs::SetString("StreamingAssets/.zip", versionMd5Text(archive));
     writeFile(local(".zip"), archive);
 
     struct Case {

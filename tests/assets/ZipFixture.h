@@ -134,6 +134,10 @@ protected:
             if (l.second.find(part) != std::string::npos) return true;
         return false;
     }
+    void clearLogs() {
+        std::lock_guard lock(logMutex_);
+        logs_.clear();
+    }
     std::string allLogs() {
         std::lock_guard lock(logMutex_);
         std::string out;

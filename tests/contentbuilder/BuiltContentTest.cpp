@@ -8,6 +8,7 @@
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetUtil.h"
 #include "assets/HotUpdateManager.h"
+#include "assets/VersionSignature.h"
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
 #include "core/PathUtil.h"
@@ -38,6 +39,8 @@ protected:
         engine::PlayerPrefs::setFilePath((dir / "prefs.json").string());
         engine::PlayerPrefs::reload();
         AppAlert::setPresenter({[this](const std::string& text, auto, auto) { alerts.push_back(text); }, {}});
+        // The build's public key: the version file is checked as the client checks it.
+        ASSERT_EQ(engine::Settings::load(SLOT_CONTENT_SETTINGS), std::nullopt);
         server = std::make_unique<testserver::HttpServer>(testserver::uniqueLoopback(), 0);
         server->serveDirectory("/", SLOT_CONTENT_HOST_DIR);
         engine::Settings::set("ASSERT_WEB_DOMAIN", server->url() + "/");
@@ -48,6 +51,7 @@ protected:
         server.reset();
         AppAlert::setPresenter({});
         engine::Settings::erase("ASSERT_WEB_DOMAIN");
+        engine::Settings::erase(VersionSignature::PUBLIC_KEY_SETTING);
         AppConst::reloadSettings();
         std::error_code ec;
         fs::remove_all(dir, ec);

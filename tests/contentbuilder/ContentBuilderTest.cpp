@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "assets/VersionData.h"
+#include "assets/VersionSignature.h"
 #include "contentbuilder/ContentBuilder.h"
 #include "engine/AssetBundle.h"
 #include "engine/AssetBundleManifest.h"
@@ -140,6 +143,38 @@ TEST_F(ContentBuilderTest, TheEmbeddedCopyHoldsEveryBundleAndListsTheVersionFile
         ASSERT_TRUE(embedded.count(rel)) << rel;
         EXPECT_EQ(embedded.at(rel), read(hostFile)) << rel;
     }
+}
+
+TEST_F(ContentBuilderTest, ASigningKeySignsBothCopiesOfTheVersionFile) {
+    const VersionSignature::KeyPair key = VersionSignature::generateKeyPair();
+    std::string error;
+    ASSERT_TRUE(ContentBuilder::build((kFixture / "content").string(), (root / "host").string(),
+                                      (root / "embed").string(), (root / "cache").string(), &error,
+                                      key.privatePem))
+        << error;
+    const std::string text = read(hostStreaming(root) / "a_version.json");
+    const std::string signature = read(hostStreaming(root) / "a_version.json.sig");
+    EXPECT_EQ(VersionSignature::verify(text, signature, key.publicKeyBase64), std::nullopt);
+    const fs::path embed = root / "embed" / "Android_embed";
+    EXPECT_EQ(read(embed / "a_version.json.sig"), signature);
+    EXPECT_NE(read(embed / "embed_files.txt").find("Android_embed/a_version.json.sig\n"), std::string::npos);
+
+    // One md5 changed, another key, no signature: each refused.
+    std::string tampered = text;
+    tampered[tampered.find("\"md5\":\"") + 7] ^= 1;
+    EXPECT_NE(VersionSignature::verify(tampered, signature, key.publicKeyBase64), std::nullopt);
+    EXPECT_NE(VersionSignature::verify(text, signature, VersionSignature::generateKeyPair().publicKeyBase64),
+              std::nullopt);
+    EXPECT_NE(VersionSignature::verify(text, "", key.publicKeyBase64), std::nullopt);
+
+    // A key that is not one fails the build and leaves the trees as they were.
+    const Tree before = tree(root / "host");
+    EXPECT_FALSE(
+        ContentBuilder::build((kFixture / "content").string(), (root / "host").string(),
+                              (root / "embed").string(), (root / "cache").string(), &error,
+                              "-----BEGIN PRIVATE KEY-----\nnot a key\n-----END PRIVATE KEY-----\n"));
+    EXPECT_NE(error.find("signing key"), std::string::npos) << error;
+    EXPECT_EQ(tree(root / "host"), before);
 }
 
 TEST_F(ContentBuilderTest, TheBundlesHoldTheirAssetsAndTheManifestTheirDependencies) {
@@ -350,6 +385,13 @@ TEST_F(ContentBuilderTest, TheRepositoryContentIsBuiltWithEveryFolderTheBootLoad
         }
     }
     EXPECT_NE(listing.find("Android_embed/a_version.json\n"), std::string::npos);
+
+    // Signed with the build's key, whose public half the settings file gives the client.
+    auto settings = nlohmann::json::parse(read(SLOT_CONTENT_SETTINGS));
+    const std::string publicKey = settings.at(VersionSignature::PUBLIC_KEY_SETTING).get<std::string>();
+    EXPECT_EQ(VersionSignature::verify(read(streaming / "a_version.json"),
+                                       read(streaming / "a_version.json.sig"), publicKey),
+              std::nullopt);
 
     // The boot writes the tables and scripts out of these bundles by asset name.
     std::string error;

@@ -20,12 +20,14 @@
 
 #include "assets/GenerateVersionFile.h"
 #include "assets/VersionData.h"
+#include "assets/VersionSignature.h"
 #include "core/AppConst.h"
 #include "core/PathUtil.h"
 #include "engine/Application.h"
 #include "engine/AssetBundleManifest.h"
 #include "engine/AssetBundleWriter.h"
 #include "engine/TextCase.h"
+#include "engine/Texture2D.h"
 
 namespace fs = std::filesystem;
 
@@ -106,64 +108,15 @@ fs::path folderPath(const std::string& path) {
     return p;
 }
 
-uint32_t be32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
-           uint32_t(uint8_t(b[at + 2])) << 8 | uint32_t(uint8_t(b[at + 3]));
-}
-uint32_t be16(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) << 8 | uint32_t(uint8_t(b[at + 1]));
-}
 uint32_t le32(const std::string& b, size_t at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
            uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
-struct Size {
-    int width = 0, height = 0;
-};
-
-std::optional<Size> pngSize(const std::string& b) {
-    static const std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
-    if (b.size() < 24 || std::string_view(b).substr(0, 8) != kSignature || b.compare(12, 4, "IHDR") != 0)
-        return std::nullopt;
-    const uint32_t w = be32(b, 16), h = be32(b, 20);
-    if (w == 0 || h == 0 || w > INT_MAX || h > INT_MAX) return std::nullopt;
-    return Size{int(w), int(h)};
-}
-
-// The size from the first frame header (SOFn); markers before it are skipped by their lengths.
-std::optional<Size> jpegSize(const std::string& b) {
-    if (b.size() < 4 || uint8_t(b[0]) != 0xFF || uint8_t(b[1]) != 0xD8) return std::nullopt;
-    size_t i = 2;
-    while (i + 4 <= b.size()) {
-        if (uint8_t(b[i]) != 0xFF) return std::nullopt;
-        const uint8_t marker = uint8_t(b[i + 1]);
-        if (marker == 0xFF) {
-            ++i;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            i += 2;
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
-        const size_t length = be16(b, i + 2);
-        if (length < 2 || i + 2 + length > b.size()) return std::nullopt;
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (length < 8) return std::nullopt;
-            const uint32_t h = be16(b, i + 5), w = be16(b, i + 7);
-            if (w == 0 || h == 0) return std::nullopt;
-            return Size{int(w), int(h)};
-        }
-        i += 2 + length;
-    }
-    return std::nullopt;
-}
+using Size = engine::PictureSize;
 
 Size pictureSize(const std::string& bytes, const std::string& ext, const std::string& where) {
-    auto size = ext == ".png" ? pngSize(bytes) : jpegSize(bytes);
+    auto size = ext == ".png" ? engine::Texture2D::pngSize(bytes) : engine::Texture2D::jpegSize(bytes);
     if (!size)
         raise(where + ": not a " + (ext == ".png" ? std::string("PNG") : std::string("JPEG")) +
               " picture with a readable size");
@@ -486,7 +439,8 @@ void replaceTree(const fs::path& staged, const fs::path& target) {
 }  // namespace
 
 bool ContentBuilder::build(const std::string& contentDir, const std::string& hostRoot,
-                           const std::string& embedDir, const std::string& cacheDir, std::string* error) {
+                           const std::string& embedDir, const std::string& cacheDir, std::string* error,
+                           const std::string& signingKeyPem) {
     try {
         const fs::path content = folderPath(contentDir);
         if (!fs::is_directory(content)) raise(contentDir + " is not a folder");
@@ -523,6 +477,12 @@ bool ContentBuilder::build(const std::string& contentDir, const std::string& hos
             if (!GenerateVersionFile::generate(&why)) raise("the version file: " + why);
         }
         const std::string version = readFile(streaming / PathUtil::VERSION);
+        std::optional<std::string> signature;
+        if (!signingKeyPem.empty()) {
+            signature = VersionSignature::sign(version, signingKeyPem, &why);
+            if (!signature) raise("the signing key: " + why);
+        }
+        const std::string signatureName = PathUtil::VERSION + VersionSignature::SIGNATURE_SUFFIX;
 
         const fs::path host = folderPath(hostRoot);
         checkHostRoot(host);
@@ -531,6 +491,7 @@ bool ContentBuilder::build(const std::string& contentDir, const std::string& hos
         const fs::path hostStreaming = hostStage / PathUtil::ANDROID / AppConst::assetVer / "StreamingAssets";
         writeFile(hostStage / AppConst::CLIENT_VERSION_XML, readFile(clientVersion));
         writeFile(hostStreaming / PathUtil::VERSION, version);
+        if (signature) writeFile(hostStreaming / signatureName, *signature);
         fs::copy(platform, hostStreaming / PathUtil::ANDROID, fs::copy_options::recursive);
 
         const fs::path embed = folderPath(embedDir) / kEmbedFolder;
@@ -543,6 +504,10 @@ bool ContentBuilder::build(const std::string& contentDir, const std::string& hos
         }
         writeFile(embedStage / PathUtil::VERSION, version);
         listing += kEmbedFolder + "/" + PathUtil::VERSION + "\n";
+        if (signature) {
+            writeFile(embedStage / signatureName, *signature);
+            listing += kEmbedFolder + "/" + signatureName + "\n";
+        }
         writeFile(embedStage / PathUtil::EMBED_FILES_TXT, listing);
 
         replaceTree(hostStage, host);

@@ -26,9 +26,12 @@
 //   embedDir/Android_embed/{<bundles>, a_version.json, embed_files.txt}: every bundle is embedded
 //   (the manifest bundle is not: the boot always fetches it from the host)
 //   cacheDir/Cache/a_version.json: the version cache that keeps each file's fileVersion
+// With a signing key (an Ed25519 private key in PEM form), the version file's signature
+// "a_version.json.sig" lies beside each copy of it (and the embedded listing names it).
 // Each tree is made beside its place and renamed into it, so a failed build leaves the previous one.
 class ContentBuilder {
 public:
     static bool build(const std::string& contentDir, const std::string& hostRoot, const std::string& embedDir,
-                      const std::string& cacheDir, std::string* error = nullptr);
+                      const std::string& cacheDir, std::string* error = nullptr,
+                      const std::string& signingKeyPem = "");
 };

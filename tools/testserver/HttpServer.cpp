@@ -3,11 +3,14 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -48,7 +51,8 @@ HttpAnswer serveFile(const std::string& folder, const std::string& relative) {
     if (!fs::is_regular_file(file, ec)) return notFound();
     std::ifstream in(file, std::ios::binary);
     if (!in) return notFound();
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes(static_cast<size_t>(fs::file_size(file, ec)), '\0');
+    if (ec || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return notFound();
     return HttpAnswer::raw(std::move(bytes), 200, "application/octet-stream");
 }
 
@@ -80,6 +84,8 @@ struct HttpServer::Impl {
     EnvelopeHandler anyEnvelope;
     std::map<std::string, PathHandler> pathHandlers;
     std::map<std::string, std::string> folders;  // url prefix (ending in '/') -> folder
+    std::map<std::string, FileFault> faults;     // url path -> how its file answers
+    std::condition_variable wake;                // stalled and throttled answers; stop() notifies
     std::vector<MessageVO> envelopes;
     std::vector<HttpRequest> requests;
 
@@ -89,6 +95,7 @@ struct HttpServer::Impl {
         bool served = false;
         std::string folder;
         std::string relative;
+        std::optional<FileFault> fault;
         {
             std::lock_guard lock(mutex);
             requests.push_back(r);
@@ -101,6 +108,7 @@ struct HttpServer::Impl {
             if (it != pathHandlers.end()) {
                 byPath = it->second;
             } else if (req.method == "GET" || req.method == "HEAD") {
+                if (auto f = faults.find(req.path); f != faults.end()) fault = f->second;
                 size_t longest = 0;
                 for (const auto& [prefix, dir] : folders) {
                     if (req.path.compare(0, prefix.size(), prefix) != 0 || prefix.size() <= longest) continue;
@@ -116,6 +124,10 @@ struct HttpServer::Impl {
             answer = byPath(r);
         } else if (served) {
             answer = serveFile(folder, relative);
+            if (fault) {
+                faulty(answer, *fault, res);
+                return;
+            }
         } else if (req.method != "POST") {
             answer = HttpAnswer::raw("not found", 404, "text/plain");
         } else {
@@ -142,6 +154,68 @@ struct HttpServer::Impl {
         }
         res.status = answer.status;
         res.set_content(answer.body, answer.contentType.c_str());
+    }
+
+    // False once the server stops (then the answer must end).
+    bool waitUntil(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(mutex);
+        return !wake.wait_until(lock, deadline, [&] { return stopping; });
+    }
+    void waitForStop() {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return stopping; });
+    }
+
+    void faulty(HttpAnswer answer, const FileFault& fault, httplib::Response& res) {
+        if (fault.status != 0)
+            answer = HttpAnswer::raw("fault " + std::to_string(fault.status), fault.status, "text/plain");
+        const auto size = static_cast<int64_t>(answer.body.size());
+        if (fault.corruptAt >= 0 && fault.corruptAt < size)
+            answer.body[static_cast<size_t>(fault.corruptAt)] ^= static_cast<char>(0xFF);
+        res.status = answer.status;
+        if (fault.bytesPerSecond <= 0 && !fault.stall && fault.truncateAfter < 0) {
+            res.set_content(answer.body, answer.contentType.c_str());
+            return;
+        }
+
+        // httplib calls the provider after handle() returns, so it owns the body.
+        struct Sending {
+            std::string body;
+            size_t end;      // the connection closes here (a truncation) ...
+            size_t stallAt;  // ... or waits here for the server to stop
+            int64_t bytesPerSecond;
+            size_t chunk;
+            std::chrono::steady_clock::time_point start;
+        };
+        auto s = std::make_shared<Sending>();
+        const size_t none = std::numeric_limits<size_t>::max();
+        s->end = fault.truncateAfter >= 0 ? static_cast<size_t>(std::min(fault.truncateAfter, size)) : none;
+        s->stallAt = fault.stall ? static_cast<size_t>(std::clamp<int64_t>(fault.stallAfter, 0, size)) : none;
+        s->bytesPerSecond = fault.bytesPerSecond;
+        // About 20 writes a second: progress shows on the way even for small files.
+        s->chunk = fault.bytesPerSecond > 0
+                       ? static_cast<size_t>(std::clamp<int64_t>(fault.bytesPerSecond / 20, 1, 16384))
+                       : none;
+        s->body = std::move(answer.body);
+        const size_t length = s->body.size();
+        res.set_content_provider(
+            length, answer.contentType, [this, s](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset >= s->stallAt) {
+                    waitForStop();
+                    return false;
+                }
+                if (offset >= s->end) return false;  // closes with the rest of the length unsent
+                if (s->bytesPerSecond > 0) {
+                    if (offset == 0) s->start = std::chrono::steady_clock::now();
+                    const auto due =
+                        s->start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(static_cast<double>(offset) /
+                                                                     static_cast<double>(s->bytesPerSecond)));
+                    if (!waitUntil(due)) return false;
+                }
+                const size_t n = std::min({s->body.size(), s->end, s->stallAt, offset + s->chunk}) - offset;
+                return sink.write(s->body.data() + offset, n);
+            });
     }
 };
 
@@ -206,6 +280,21 @@ void HttpServer::serveDirectory(const std::string& urlPrefix, const std::string&
     impl_->folders[prefix] = folder;
 }
 
+void HttpServer::setFault(const std::string& urlPath, FileFault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults[urlPath] = fault;
+}
+
+void HttpServer::clearFault(const std::string& urlPath) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.erase(urlPath);
+}
+
+void HttpServer::clearFaults() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.clear();
+}
+
 void HttpServer::release(const std::string& gate) {
     {
         std::lock_guard lock(impl_->mutex);
@@ -237,6 +326,7 @@ void HttpServer::stop() {
             impl_->stopping = true;
         }
         impl_->gates.notify_all();
+        impl_->wake.notify_all();
         // The accept loop joins its workers before it returns.
         impl_->server.stop();
         if (impl_->thread.joinable()) impl_->thread.join();

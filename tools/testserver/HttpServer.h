@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,21 @@ struct HttpAnswer {
         gate = std::move(gateName);
         return *this;
     }
+};
+
+// How the served folder answers one file, for tests of a bad network. The knobs act on whatever
+// body goes out for that path (the file, its 404, or the status text).
+struct FileFault {
+    int status =
+        0;  // when set (404, 500, ...): answer that status with a short text body instead of the file
+    int64_t bytesPerSecond = 0;  // when > 0: the body goes out at most this fast (in small chunks)
+    bool stall = false;  // send the headers and `stallAfter` bytes of the body, then nothing more until the
+                         // server stops
+    int64_t stallAfter = 0;
+    int64_t truncateAfter = -1;  // when >= 0: the headers announce the whole length, the connection closes
+                                 // after this many body bytes
+    int64_t corruptAt =
+        -1;  // when >= 0 and inside the file: that byte is flipped (xor 0xFF); the length is unchanged
 };
 
 struct HttpRequest {
@@ -63,6 +79,12 @@ public:
     // a path with ".." or one that leaves the folder gets 404. A path handler of the same path wins,
     // and of several prefixes the longest. Fetches are recorded in requests() like any other.
     void serveDirectory(const std::string& urlPrefix, const std::string& folder);
+    // Makes the served folder answer GETs of exactly `urlPath` (as requested, e.g.
+    // "/Android/1_0_3/StreamingAssets/a_version.json") with `fault`; path handlers ignore it.
+    // Stalled and slow answers end when the server stops.
+    void setFault(const std::string& urlPath, FileFault fault);
+    void clearFault(const std::string& urlPath);
+    void clearFaults();
 
     // Lets the answers held on `gate` go, now and from now on.
     void release(const std::string& gate);

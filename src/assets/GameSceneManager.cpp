@@ -1,0 +1,3 @@
+#include "assets/GameSceneManager.h"
+
+std::string GameSceneManager::currentScene;

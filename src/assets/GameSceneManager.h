@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+class GameSceneManager {
+public:
+    static std::string currentScene;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assets/LoadCallbacks.h"
+#include "assets/VersionData.h"
+#include "engine/Routine.h"
+
+// The first-run install: once per content version, the copies embedded in the package are
+// copied into the hot-update folder and each one's md5 is remembered as if it had been
+// downloaded. Every copy is checked against the embedded version file (itself checked against
+// its signature when a key is configured) before it is written; an install that failed in any
+// part is not marked done, so the next start runs it again.
+class InstallZipPackage {
+public:
+    InstallZipPackage();
+    ~InstallZipPackage();
+    InstallZipPackage(const InstallZipPackage&) = delete;
+    InstallZipPackage& operator=(const InstallZipPackage&) = delete;
+
+    // The copy routine, to be run as a per-frame routine by a behaviour.
+    engine::Routine InstallFileToPackage();
+    // Calls completeFunc(zipFile) once no copy routine runs any more (at once when none started).
+    engine::Routine CheckState(LoadComplete completeFunc);
+    bool IsDone() const { return isDone; }
+    // Marks the embedded copies as current without copying them: the bundle fetcher copies each
+    // one from the package when it is first needed.
+    engine::Routine InitDefaultAsset();
+    // The install for a package whose streaming-assets folder is a real folder, done at once.
+    void Install_IOS_Package();
+
+    // Copies the files of a real folder tree (".meta" and ".svn" files and ".svn" folders left
+    // out), replacing existing ones; false (logged) when a file could not be copied.
+    static bool SyncDirectory(const std::string& sourcePath, const std::string& destPath);
+    // Remembers the md5 that the version file lists for the local copy `fileName`.
+    void SetFileMd5(const std::string& fileName, const std::string& platfrom);
+    // Appends every file below `path`, recursively, with "/" separators.
+    static void GetFiles(const std::string& path, std::vector<std::string>& source);
+
+    // Why the last install failed; empty when it did not.
+    std::string failure() const;
+
+    std::string hotPath;
+    VersionData vd;
+    bool isDone = false;
+    std::string zipFile;
+    bool UpdateFlag = false;
+
+private:
+    struct State;
+    class Running;
+    struct ListedFile {
+        std::string rel;     // the path inside the embedded folder
+        std::string source;  // the embedded copy
+        std::string dest;    // its place in the hot-update folder
+    };
+
+    // The embedded version file (with its signature when a key is configured) read into `text`,
+    // checked and parsed into vd; none, or why it cannot be trusted.
+    std::optional<std::string> readVersion(const std::string& embed, std::string& text);
+    // The file a listing line names; none for a line that names none (skipped with a warning)
+    // or whose path would leave either folder (a failed copy).
+    std::optional<ListedFile> listedFile(const std::string& line, const std::string& embed,
+                                         const std::string& dest);
+    // Reads every listed file (the version file's own text is already at hand) and installs it.
+    engine::Routine copyListed(std::string embed, std::string dest, std::string versionText);
+    // Installs one fetched file: checked against the version file, written, then remembered.
+    void installFile(const std::string& rel, const std::string& destPath, const std::string& bytes);
+    void failCopy(const std::string& rel, const std::string& why);
+    void fail(const std::string& why);
+    // Ends an install: the flag stored only when nothing failed; the preferences saved.
+    void finishInstall(const std::string& version);
+
+    std::shared_ptr<State> state_;
+    std::vector<std::string> failures_;
+};
