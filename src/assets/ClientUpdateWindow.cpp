@@ -14,13 +14,6 @@
 
 namespace {
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
 // The window's data as set from C++ (the enum) or from a script (an integer).
 ClientTempProxy::UPDATE_TYPE updateTypeOf(const std::any& data) {
     using Type = ClientTempProxy::UPDATE_TYPE;
@@ -31,10 +24,6 @@ ClientTempProxy::UPDATE_TYPE updateTypeOf(const std::any& data) {
 }
 
 }  // namespace
-
-bool ClientUpdateWindow::isWebAddress(std::string_view url) {
-    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
-}
 
 uikit::Package* ClientUpdateWindow::loadingPackage() {
     if (uikit::Package* loaded = uikit::Package::getByName(kPackageName)) return loaded;

@@ -31,9 +31,6 @@ public:
     // Set by whoever shows the window: what "btnLater" goes on with. Unset, "btnLater" does nothing.
     engine::Callback<void()> laterFunc;
 
-    // Only http and https addresses are opened (whatever the letter case of the scheme).
-    static bool isWebAddress(std::string_view url);
-
     static void scriptBind(script::Binder<ClientUpdateWindow>& b);
 
 protected:

@@ -22,6 +22,7 @@ void HotUpdateManager::init() {
     ViedoZipLoader = std::make_unique<ZipFileDownLoader>();
     DataLoaderZip = std::make_unique<ZipFileDownLoader>();
     ClientVersion = std::make_unique<ClientVersionLoader>();
+    manifestRefused_ = false;
 }
 
 void HotUpdateManager::loadClientVersion(LoadComplete completeFunc, LoadError errorFunc) {
@@ -31,28 +32,44 @@ void HotUpdateManager::loadClientVersion(LoadComplete completeFunc, LoadError er
 
 std::optional<std::string> HotUpdateManager::manifestMismatch() const {
     if (!ManifestFinish() || !VersionFinish()) return std::nullopt;
-    const VersionFileInfo* entry = findFileInfo(PathUtil::GetPlatformName(), PathUtil::GetPlatformName());
-    if (!entry || entry->md5 == manifestFile->md5) return std::nullopt;
+    // Listed by its path: the generator gives platform names to ".ab" files only.
+    const std::string path =
+        PathUtil::STREAMINGASSETS + PathUtil::GetPlatformName() + "/" + PathUtil::GetPlatformName();
+    const auto& files = vsfile->versionData.files;
+    const auto entry =
+        std::find_if(files.begin(), files.end(), [&](const VersionFileInfo& f) { return f.path == path; });
+    if (entry == files.end() || entry->md5 == manifestFile->md5) return std::nullopt;
     return "the manifest bundle is not the one the version file lists (md5 " + manifestFile->md5 +
            ", listed " + entry->md5 + ")";
 }
 
 bool HotUpdateManager::refuseMismatchedManifest(const std::string& url, const LoadError& errorFunc) {
-    auto mismatch = manifestMismatch();
-    if (!mismatch) return false;
-    // Dropped, so the manifest is fetched again before any dependency is read from it.
-    manifestFile->UnLoad();
-    manifestFile->manifest.reset();
-    manifestFile->finish = false;
-    engine::Debug::LogError(url + ": " + *mismatch);
-    if (errorFunc) errorFunc(url, *mismatch);
+    std::optional<std::string> refused = manifestMismatch();
+    if (refused) {
+        // Dropped, so the manifest is fetched again before any dependency is read from it.
+        manifestFile->UnLoad();
+        manifestFile->manifest.reset();
+        manifestFile->finish = false;
+        manifestRefused_ = true;
+    } else if (manifestRefused_ && !ManifestFinish()) {
+        // A version file loaded again cannot pass while the refused manifest was not replaced.
+        refused = "the manifest bundle was refused; it must be loaded again first";
+    }
+    if (!refused) return false;
+    vsfile->finish = false;
+    engine::Debug::LogError(url + ": " + *refused);
+    if (errorFunc) errorFunc(url, *refused);
     return true;
 }
 
 void HotUpdateManager::loadManifestFile(LoadComplete completeFunc, LoadError errorFunc,
                                         std::shared_ptr<engine::WebRequest> request) {
     if (!manifestFile) init();
-    StartCoroutine(manifestFile->Load(std::move(completeFunc), std::move(errorFunc), std::move(request)));
+    auto loaded = [this, completeFunc](const std::string& url) {
+        manifestRefused_ = false;
+        if (completeFunc) completeFunc(url);
+    };
+    StartCoroutine(manifestFile->Load(loaded, std::move(errorFunc), std::move(request)));
 }
 
 void HotUpdateManager::loadVersionFile(LoadComplete completeFunc, LoadError errorFunc,

@@ -71,6 +71,8 @@ public:
 private:
     // Why the loaded manifest differs from its version-file entry, once both are loaded.
     std::optional<std::string> manifestMismatch() const;
-    // Drops a mismatched manifest and reports it; true when it did.
+    // Drops a mismatched manifest and fails the version file's load; true when it did (also while
+    // a refused manifest has not been loaded again).
     bool refuseMismatchedManifest(const std::string& url, const LoadError& errorFunc);
+    bool manifestRefused_ = false;
 };

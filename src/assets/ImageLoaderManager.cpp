@@ -126,7 +126,9 @@ void ImageLoaderManager::ClearAllCache() {
 engine::Routine ImageLoaderManager::DownloadRun() {
     RunFlag flag(this);
     while (!downCache.empty() || !downloads_.empty()) {
-        co_await engine::nextFrame();
+        // A named wait: g++ 12 destroys a temporary of a co_await operand twice.
+        engine::WaitUntil frame = engine::nextFrame();
+        co_await frame;
         if (!takePending() || !deliverFinished()) co_return;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "assets/GameSceneManager.h"
 #include "assets/ImageLoaderManager.h"
+#include "core/UrlOpener.h"
 #include "engine/Debug.h"
 #include "engine/TextCase.h"
 #include "script/Binding.h"
@@ -59,7 +60,7 @@ void ImageUrlLoader::loadExternal() {
         loadDescribed(source);
         return;
     }
-    if (source.starts_with("http")) {
+    if (isWebAddress(source)) {
         if (!manager) {
             onExternalLoadFailed();
             return;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "assets/ContentRequest.h"
 #include "assets/HotUpdateManager.h"
 #include "assets/ReplaceFile.h"
 #include "assets/VersionData.h"
@@ -19,10 +20,6 @@ std::string fileNameOf(const std::string& url) {
     std::string name = url.substr(0, url.find_first_of("?#"));
     const auto slash = name.find_last_of("/\\");
     return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-engine::WaitUntil doneOf(const std::shared_ptr<engine::WebRequest>& request) {
-    return engine::WaitUntil{[request] { return request->isDone(); }};
 }
 
 }  // namespace
@@ -78,10 +75,11 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
     fs::create_directories(fs::path(localPath).parent_path(), ec);
     discardPartialFile(localPath);
 
-    const bool mustWrite = storedMd5.empty() || storedMd5 != info.md5 || !fs::is_regular_file(localPath, ec);
+    bool mustWrite = storedMd5.empty() || storedMd5 != info.md5 || !fs::is_regular_file(localPath, ec);
     const bool folderMissing = !fs::is_directory(*folder, ec);
 
     if (mustWrite) {
+        request->setComputeMd5(true);
         request->SendWebRequest();
     } else if (folderMissing) {
         request->Dispose();
@@ -96,20 +94,33 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
         completeHandler(url);
         co_return;
     }
-    co_await doneOf(request);
-
-    if (!request->error().empty()) {
-        errorHandler(url, request->error());
-        co_return;
-    }
-    if (!request->isDone() || request->downloadProgress() != 1.0f) co_return;
-    // An archive that is not the version file's is neither stored nor unpacked; a stale copy on
-    // this device is forgotten, so the next load fetches it again.
-    if (versionMd5Text(request->bytes()) != info.md5) {
-        if (!mustWrite) engine::PlayerPrefs::DeleteKey(md5Key);
-        Debug::LogError("加载资源错误" + request->url() + ": md5 mismatch");
-        errorHandler(url, "md5 mismatch: the file is not the one the version file lists");
-        co_return;
+    for (;;) {
+        // A named wait: g++ 12 destroys a temporary of a co_await operand twice.
+        engine::WaitUntil fetched{[request] { return request->isDone(); }};
+        co_await fetched;
+        if (!request->error().empty()) {
+            errorHandler(url, request->error());
+            co_return;
+        }
+        if (!request->isDone() || request->downloadProgress() != 1.0f) co_return;
+        const std::string md5 = request->bodyMd5().empty() ? versionMd5Text(request->bytes())
+                                                           : versionMd5TextOfDigest(request->bodyMd5());
+        if (md5 == info.md5) break;
+        // An archive that is not the version file's is neither stored nor unpacked.
+        if (mustWrite) {
+            Debug::LogError("加载资源错误" + request->url() + ": md5 mismatch");
+            errorHandler(url, "md5 mismatch: the file is not the one the version file lists");
+            co_return;
+        }
+        // The copy on this device no longer matches: forgotten and fetched again.
+        Debug::LogWarning(localPath + ": the stored copy is not the listed file, fetching it again");
+        engine::PlayerPrefs::DeleteKey(md5Key);
+        request->Dispose();
+        request = contentRequest(url);
+        request->setComputeMd5(true);
+        request->SendWebRequest();
+        loadInfo->www = request;
+        mustWrite = true;
     }
 
     // The unpacker reads the request's own bytes, kept alive with it.
@@ -122,6 +133,10 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
     const bool canUnZip = !uncb || uncb->CanUnZip();
     bool writeFailed = false;
     if (mustWrite) {
+        // Forgotten on disk first: a run killed while the archive is replaced or unpacked must not
+        // find the old md5 vouching for the new file or a half-unpacked folder.
+        engine::PlayerPrefs::DeleteKey(md5Key);
+        engine::PlayerPrefs::Save();
         fs::remove(localPath, ec);
         if (auto failure = replaceFile(localPath, *bytes, ZipUtility::DEFAULT_BYTE_LEN)) {
             writeFailed = true;
@@ -132,7 +147,8 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
         if (canUnZip) {
             startUnpack();
             Debug::Log("开始解压zip 文件==========");
-            co_await unpacker->WaitForComplete();
+            engine::Routine unpacked = unpacker->WaitForComplete();
+            co_await unpacked;
         } else if (fs::exists(*folder, ec)) {
             fs::remove_all(*folder, ec);
         }
@@ -141,7 +157,8 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
         // Forgotten while the folder is being written, so an unpack cut short is done again next time.
         engine::PlayerPrefs::DeleteKey(md5Key);
         startUnpack();
-        co_await unpacker->WaitForComplete();
+        engine::Routine unpacked = unpacker->WaitForComplete();
+        co_await unpacked;
     } else {
         Debug::LogFormat("已经下载过了:{0}", name);
     }

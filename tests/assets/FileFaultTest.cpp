@@ -182,14 +182,26 @@ TEST_F(FileFaultTest, SlowFileArrivesWholeAtItsPace) {
     server->setFault(kBundlePath, FileFault{.bytesPerSecond = bytesPerSecond});
     const auto start = std::chrono::steady_clock::now();
     auto r = fetch(kBundlePath);
+    // An idle time-out does not end a transfer that keeps receiving: each time bytes came, the
+    // clock moves on by almost the time-out, far past it in all.
+    r->setIdleTimeout(5);
     bool partial = false;
+    float seen = 0;
+    int steps = 0;
     ASSERT_TRUE(pumpUntil([&] {
-        partial = partial || (r->downloadProgress() > 0 && r->downloadProgress() < 1);
+        const float progress = r->downloadProgress();
+        partial = partial || (progress > 0 && progress < 1);
+        if (!r->isDone() && progress > seen) {
+            seen = progress;
+            Engine::step(4);
+            ++steps;
+        }
         return r->isDone();
     }));
     EXPECT_EQ(r->error(), "");
     EXPECT_EQ(r->bytes(), bundle);
     EXPECT_TRUE(partial);
+    EXPECT_GE(steps, 3);
     // All but the first chunk wait for their turn.
     EXPECT_GE(secondsSince(start), 0.9 * (kBundleSize - bytesPerSecond / 20) / bytesPerSecond);
 }

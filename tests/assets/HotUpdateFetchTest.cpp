@@ -219,14 +219,14 @@ TEST_F(HotUpdateFetchTest, WithAKeyConfiguredOnlyASignedVersionFileIsTrusted) {
 
 TEST_F(HotUpdateFetchTest, AManifestThatIsNotTheListedOneIsDropped) {
     publish();
+    // Listed as the generator lists it: no platform for a file without the bundle extension.
     const std::string manifestBytes = read(assetRoot() / PathUtil::ANDROID);
     VersionFileInfo entry;
     entry.assetBundle = PathUtil::ANDROID;
     entry.path = PathUtil::STREAMINGASSETS + PathUtil::ANDROID + "/" + PathUtil::ANDROID;
     entry.fileSize = static_cast<int64_t>(manifestBytes.size());
     entry.md5 = versionMd5Text("another manifest");
-    entry.platform = PathUtil::ANDROID;
-    entry.bundleName = PathUtil::ANDROID;
+    entry.bundleName = entry.path;
     VersionData listed = version;
     listed.files.push_back(entry);
     writeFile(assetRoot().parent_path() / PathUtil::VERSION, listed.ToJson());
@@ -235,7 +235,10 @@ TEST_F(HotUpdateFetchTest, AManifestThatIsNotTheListedOneIsDropped) {
     const std::string error = tryLoadVersionFile();
     EXPECT_NE(error.find("manifest"), std::string::npos) << error;
     EXPECT_FALSE(hotUpdate()->ManifestFinish());
+    EXPECT_FALSE(hotUpdate()->VersionFinish());
     EXPECT_TRUE(hotUpdate()->GetDependencies("hall/hall.ab").empty());
+    // The version file alone again does not get past the refused manifest.
+    EXPECT_NE(tryLoadVersionFile(), "");
 
     listed.files.back().md5 = versionMd5Text(manifestBytes);
     writeFile(assetRoot().parent_path() / PathUtil::VERSION, listed.ToJson());

@@ -241,6 +241,8 @@ TEST_F(ImageUrlLoaderTest, UrlsNeitherWebNorValidDescriptionsShowNothing) {
         {R"(["texture&"])", true},
         {R"({"texture&": "", "scene": "hall", "package": 5, "texture": "banner"})", true},
         {"Assets/Res/pic_texture.png", false},  // the toolkit's own loading, which fails external URLs
+        {"httpfoo.png", false},                 // not a web address: never read as a local file
+        {"http:/x.png", false},
     };
     for (const Case& c : cases) {
         clearLogs();

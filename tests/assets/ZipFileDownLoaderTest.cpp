@@ -193,15 +193,18 @@ TEST_F(ZipFileDownLoaderTest, ArchiveThatIsNotTheListedOneIsNeitherStoredNorUnpa
     EXPECT_FALSE(fs::exists(fs::path(hotRoot) / "data"));
     EXPECT_EQ(storedMd5("data.zip"), "<none>");
 
-    // A stored copy changed on disk is forgotten, so the next load fetches the host's again.
+    // A stored copy changed on disk is not unpacked: the host's is fetched again, stored and
+    // unpacked in the same load.
     publish("data.zip", listed);
     ASSERT_TRUE(run("data.zip")->completed) << allLogs();
+    const size_t before = fetches();
     fs::remove_all(fs::path(hotRoot) / "data");
     writeFile(local("data.zip"), "changed on disk");
     auto stale = run("data.zip");
-    ASSERT_TRUE(stale->error.has_value());
-    EXPECT_EQ(storedMd5("data.zip"), "<none>");
-    ASSERT_TRUE(run("data.zip")->completed) << allLogs();
+    ASSERT_TRUE(stale->completed) << allLogs();
+    EXPECT_EQ(fetches(), before + 1);
+    EXPECT_EQ(readFile(local("data.zip")), listed);
+    EXPECT_EQ(storedMd5("data.zip"), versionMd5Text(listed));
     EXPECT_EQ(readFile(fs::path(hotRoot) / "data" / "a.txt"), "listed");
 }
 

@@ -213,7 +213,8 @@ struct HttpServer::Impl {
                                                                      static_cast<double>(s->bytesPerSecond)));
                     if (!waitUntil(due)) return false;
                 }
-                const size_t n = std::min({s->body.size(), s->end, s->stallAt, offset + s->chunk}) - offset;
+                const size_t limit = std::min({s->body.size(), s->end, s->stallAt});
+                const size_t n = std::min(limit - offset, s->chunk);
                 return sink.write(s->body.data() + offset, n);
             });
     }
