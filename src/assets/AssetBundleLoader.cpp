@@ -130,7 +130,7 @@ engine::Routine AssetBundleLoader::Load() {
         // Bytes that are not the version file's (a portal's page answered with 200, a cut
         // transfer, a copy changed on disk) are never stored, remembered or opened.
         failure = request->error();
-        if (failure.empty() && versionMd5TextOfDigest(request->bodyMd5()) != versionMd5)
+        if (failure.empty() && contentMd5(*request) != versionMd5)
             failure = "md5 mismatch: the file is not the one the version file lists";
         if (failure.empty() || source == Source::Network) break;
         // A copy on this device that cannot be read or no longer matches: fetch it again.

@@ -1,5 +1,6 @@
 #include "assets/ContentRequest.h"
 
+#include "assets/VersionData.h"
 #include "engine/Settings.h"
 
 int ContentRequest::timeoutSeconds() {
@@ -11,4 +12,9 @@ std::shared_ptr<engine::WebRequest> contentRequest(std::string url) {
     const int seconds = ContentRequest::timeoutSeconds();
     if (seconds > 0) request->setIdleTimeout(seconds);
     return request;
+}
+
+std::string contentMd5(const engine::WebRequest& request) {
+    return request.bodyMd5().empty() ? versionMd5Text(request.bytes())
+                                     : versionMd5TextOfDigest(request.bodyMd5());
 }

@@ -15,7 +15,6 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
-#include "engine/WebRequest.h"
 
 namespace fs = std::filesystem;
 using engine::Debug;
@@ -38,17 +37,11 @@ std::string signatureName() {
     return PathUtil::VERSION + VersionSignature::SIGNATURE_SUFFIX;
 }
 
-// A file of the package through the engine's request, which also reads the package's own URLs.
-std::shared_ptr<engine::WebRequest> readEmbedded(const std::string& path) {
-    auto request = engine::WebRequest::Get(path);
-    request->SendWebRequest();
-    return request;
-}
-
 // A file of a real folder; false (with the reason) when it cannot be read.
 bool readWhole(const std::string& path, std::string& bytes, std::string& error) {
+    std::error_code ec;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!fs::is_regular_file(path, ec) || !in) {
         error = "Cannot read file: " + path;
         return false;
     }
@@ -122,17 +115,12 @@ engine::Routine InstallZipPackage::InstallFileToPackage() {
     const std::string embed = embedFolder();
     const std::string dest = destFolder();
     const std::string version = SystemUtil::getClientVersion();
-    if (engine::PlayerPrefs::GetString(AppConst::INSTALL_ZIP_FLAG) == version) {
-        isDone = true;
-        Debug::Log("本地资源包已经安装过了");
+    if (!beginInstall(version)) {
         // A named wait: g++ 12 destroys a temporary of a co_await operand twice.
         engine::WaitUntil frame = engine::nextFrame();
         co_await frame;
         co_return;
     }
-    UpdateFlag = true;
-    failures_.clear();
-    vd = {};
 
     // The version file first: every copy is checked against it, so nothing of it is trusted
     // before its signature checks out.
@@ -152,44 +140,55 @@ engine::Routine InstallZipPackage::InstallFileToPackage() {
 
 engine::Routine InstallZipPackage::copyListed(std::string embed, std::string dest, std::string versionText) {
     const auto state = state_;
-    auto listing = readEmbedded(PathUtil::Combine(embed, PathUtil::EMBED_FILES_TXT));
-    engine::WaitUntil listed{[listing] { return listing->isDone(); }};
-    co_await listed;
-    if (!state->alive) co_return;
-    const std::string listingError = listing->error();
-    const std::string text = listing->text();
-    listing->Dispose();
-    if (!listingError.empty()) {
-        fail("没有本地资源安装包" + listingError);
-        co_return;
-    }
-
-    const std::vector<std::string> lines = listingLines(text);
-    size_t copies = 0;
-    for (const std::string& line : lines) {
-        const std::optional<ListedFile> file = listedFile(line, embed, dest);
-        if (!file) continue;
-        ++copies;
-        if (file->rel == PathUtil::VERSION) {
-            // The text that was checked, not a second read of it.
-            installFile(file->rel, file->dest, versionText);
-        } else {
-            auto request = readEmbedded(file->source);
-            engine::WaitUntil read{[request] { return request->isDone(); }};
-            co_await read;
-            if (!state->alive) co_return;
-            if (!request->error().empty())
-                failCopy(file->rel, request->error());
-            else
-                installFile(file->rel, file->dest, request->bytes());
-            request->Dispose();
-        }
+    const std::vector<ListedFile> files = readListing(embed, dest).value_or(std::vector<ListedFile>{});
+    for (const ListedFile& file : files) {
+        installListed(file, versionText);
         // One file a frame, so a large package does not stall the loading screen.
         engine::WaitUntil frame = engine::nextFrame();
         co_await frame;
         if (!state->alive) co_return;
     }
-    if (copies == 0 && failures_.empty()) fail(PathUtil::EMBED_FILES_TXT + " names no embedded file");
+}
+
+bool InstallZipPackage::beginInstall(const std::string& version) {
+    if (engine::PlayerPrefs::GetString(AppConst::INSTALL_ZIP_FLAG) == version) {
+        isDone = true;
+        Debug::Log("本地资源包已经安装过了");
+        return false;
+    }
+    UpdateFlag = true;
+    failures_.clear();
+    vd = {};
+    return true;
+}
+
+std::optional<std::vector<InstallZipPackage::ListedFile>> InstallZipPackage::readListing(
+    const std::string& embed, const std::string& dest) {
+    std::string text;
+    std::string error;
+    if (!readWhole(PathUtil::Combine(embed, PathUtil::EMBED_FILES_TXT), text, error)) {
+        fail("没有本地资源安装包" + error);
+        return std::nullopt;
+    }
+    std::vector<ListedFile> files;
+    for (const std::string& line : listingLines(text))
+        if (auto file = listedFile(line, embed, dest)) files.push_back(std::move(*file));
+    if (files.empty() && failures_.empty()) fail(PathUtil::EMBED_FILES_TXT + " names no embedded file");
+    return files;
+}
+
+void InstallZipPackage::installListed(const ListedFile& file, const std::string& versionText) {
+    // The version file goes from the text that was checked, not from a second read of it.
+    if (file.rel == PathUtil::VERSION) {
+        installFile(file.rel, file.dest, versionText);
+        return;
+    }
+    std::string bytes;
+    std::string error;
+    if (!readWhole(file.source, bytes, error))
+        failCopy(file.rel, error);
+    else
+        installFile(file.rel, file.dest, bytes);
 }
 
 std::optional<InstallZipPackage::ListedFile> InstallZipPackage::listedFile(const std::string& line,
@@ -227,17 +226,9 @@ std::optional<std::string> InstallZipPackage::readVersion(const std::string& emb
         readWhole(PathUtil::Combine(embed, signatureName()), signature, signatureError);
     if (!readError.empty()) return "没有版本文件" + readError;
     if (text.empty()) return "没有版本文件内容";
-    if (!publicKey.empty()) {
-        if (!signatureError.empty())
-            return "embedded " + PathUtil::VERSION +
-                   " refused: the signature could not be read: " + signatureError;
-        if (auto refused = VersionSignature::verify(text, signature, publicKey))
-            return "embedded " + PathUtil::VERSION + " refused: " + *refused;
-    } else {
-        Debug::LogWarning("content unverified: no public key is configured (" +
-                          VersionSignature::PUBLIC_KEY_SETTING + "), the embedded " + PathUtil::VERSION +
-                          " is taken unchecked");
-    }
+    if (auto refused = VersionSignature::check(text, publicKey, signature, signatureError,
+                                               "the embedded " + PathUtil::VERSION))
+        return "embedded " + PathUtil::VERSION + " refused: " + *refused;
     std::string why;
     auto parsed = VersionData::FromJson(text, &why);
     if (!parsed) return "embedded " + PathUtil::VERSION + " does not parse: " + why;
@@ -327,32 +318,17 @@ engine::Routine InstallZipPackage::InitDefaultAsset() {
     const std::string embed = embedFolder();
     const std::string dest = destFolder();
     const std::string version = SystemUtil::getClientVersion();
-    if (engine::PlayerPrefs::GetString(AppConst::INSTALL_ZIP_FLAG) == version) {
-        isDone = true;
-        Debug::Log("本地资源包已经安装过了");
-        co_return;
-    }
-    UpdateFlag = true;
-    failures_.clear();
-    vd = {};
+    if (!beginInstall(version)) co_return;
     AssetBundleLoader::WRITE_INIT_FILE_TO_HOTUPDATE = true;
 
-    auto listing = readEmbedded(PathUtil::Combine(embed, PathUtil::EMBED_FILES_TXT));
-    engine::WaitUntil listed{[listing] { return listing->isDone(); }};
-    co_await listed;
-    if (!state->alive) co_return;
-    const std::string listingError = listing->error();
-    const std::string text = listing->text();
-    listing->Dispose();
-    if (!listingError.empty()) {
-        fail("没有本地资源安装包" + listingError);
+    const auto files = readListing(embed, dest);
+    if (!files) {
         finishInstall(version);
         co_return;
     }
     std::vector<std::string> paths;
-    for (const std::string& line : listingLines(text))
-        if (auto file = listedFile(line, embed, dest)) paths.push_back(file->dest);
-    if (paths.empty() && failures_.empty()) fail(PathUtil::EMBED_FILES_TXT + " names no embedded file");
+    for (const ListedFile& file : *files)
+        paths.push_back(file.dest);
 
     std::string versionText;
     if (auto refused = readVersion(embed, versionText)) fail(*refused);
@@ -368,14 +344,7 @@ void InstallZipPackage::Install_IOS_Package() {
     const std::string embed = embedFolder();
     const std::string dest = destFolder();
     const std::string version = SystemUtil::getClientVersion();
-    if (engine::PlayerPrefs::GetString(AppConst::INSTALL_ZIP_FLAG) == version) {
-        Debug::Log("本地资源包已经安装过了");
-        isDone = true;
-        return;
-    }
-    UpdateFlag = true;
-    failures_.clear();
-    vd = {};
+    if (!beginInstall(version)) return;
     std::error_code ec;
     if (!fs::is_directory(embed, ec)) {
         isDone = true;
@@ -391,28 +360,9 @@ void InstallZipPackage::Install_IOS_Package() {
         return;
     }
     // Each listed file on its own, checked before it is written, in place of a blind folder copy.
-    std::string text;
-    std::string listingError;
-    if (!readWhole(PathUtil::Combine(embed, PathUtil::EMBED_FILES_TXT), text, listingError)) {
-        fail("没有本地资源安装包" + listingError);
-        finishInstall(version);
-        return;
-    }
-    size_t copies = 0;
-    for (const std::string& line : listingLines(text)) {
-        const std::optional<ListedFile> file = listedFile(line, embed, dest);
-        if (!file) continue;
-        ++copies;
-        std::string bytes;
-        std::string error;
-        if (file->rel == PathUtil::VERSION)
-            installFile(file->rel, file->dest, versionText);
-        else if (!readWhole(file->source, bytes, error))
-            failCopy(file->rel, error);
-        else
-            installFile(file->rel, file->dest, bytes);
-    }
-    if (copies == 0 && failures_.empty()) fail(PathUtil::EMBED_FILES_TXT + " names no embedded file");
+    if (const auto files = readListing(embed, dest))
+        for (const ListedFile& file : *files)
+            installListed(file, versionText);
     finishInstall(version);
 }
 

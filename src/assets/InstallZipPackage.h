@@ -65,8 +65,15 @@ private:
     // or whose path would leave either folder (a failed copy).
     std::optional<ListedFile> listedFile(const std::string& line, const std::string& embed,
                                          const std::string& dest);
-    // Reads every listed file (the version file's own text is already at hand) and installs it.
+    // Reads every listed file (the version file's own text is already at hand) and installs it,
+    // one a frame.
     engine::Routine copyListed(std::string embed, std::string dest, std::string versionText);
+    // Starts an install unless the flag says this content version is installed (then done, logged).
+    bool beginInstall(const std::string& version);
+    // The files the listing names, each line's failure recorded; none when it cannot be read.
+    std::optional<std::vector<ListedFile>> readListing(const std::string& embed, const std::string& dest);
+    // Reads one listed file and installs it.
+    void installListed(const ListedFile& file, const std::string& versionText);
     // Installs one fetched file: checked against the version file, written, then remembered.
     void installFile(const std::string& rel, const std::string& destPath, const std::string& bytes);
     void failCopy(const std::string& rel, const std::string& why);

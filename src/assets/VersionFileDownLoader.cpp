@@ -32,29 +32,23 @@ engine::Routine VersionFileDownLoader::Load(LoadComplete completeFunc, LoadError
     // The version file names every file the client stores and runs, so with a key configured
     // nothing of it is trusted before its signature checks out.
     const std::string key = VersionSignature::configuredPublicKey();
+    std::string signatureText;
+    std::string signatureError;
     if (!key.empty()) {
         auto signature = contentRequest(url + VersionSignature::SIGNATURE_SUFFIX);
         signature->SendWebRequest();
         engine::WaitUntil signed_{[signature] { return signature->isDone(); }};
         co_await signed_;
-        const std::string signatureError = signature->error();
-        const std::string signatureText = signature->text();
+        signatureError = signature->error();
+        signatureText = signature->text();
         signature->Dispose();
         if (!*alive) co_return;
-        std::optional<std::string> refused;
-        if (!signatureError.empty())
-            refused = "the signature could not be fetched: " + signatureError;
-        else
-            refused = VersionSignature::verify(text, signatureText, key);
-        if (refused) {
-            engine::Debug::LogError("version file " + url + " refused: " + *refused);
-            if (errorFunc) errorFunc(url, "version file refused: " + *refused);
-            co_return;
-        }
-    } else {
-        engine::Debug::LogWarning("content unverified: no public key is configured (" +
-                                  VersionSignature::PUBLIC_KEY_SETTING + "), the version file " + url +
-                                  " is taken unchecked");
+    }
+    if (auto refused =
+            VersionSignature::check(text, key, signatureText, signatureError, "the version file " + url)) {
+        engine::Debug::LogError("version file " + url + " refused: " + *refused);
+        if (errorFunc) errorFunc(url, "version file refused: " + *refused);
+        co_return;
     }
 
     std::string parseError;

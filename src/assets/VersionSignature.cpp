@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Debug.h"
 #include "engine/Settings.h"
 
 namespace {
@@ -75,6 +76,19 @@ std::optional<std::string> VersionSignature::verify(std::string_view text, std::
                          reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1)
         return "the signature does not match the version file";
     return std::nullopt;
+}
+
+std::optional<std::string> VersionSignature::check(std::string_view text, const std::string& publicKey,
+                                                   std::string_view signatureText,
+                                                   const std::string& signatureError,
+                                                   const std::string& what) {
+    if (publicKey.empty()) {
+        engine::Debug::LogWarning("content unverified: no public key is configured (" + PUBLIC_KEY_SETTING +
+                                  "), " + what + " is taken unchecked");
+        return std::nullopt;
+    }
+    if (!signatureError.empty()) return "the signature could not be read: " + signatureError;
+    return verify(text, signatureText, publicKey);
 }
 
 VersionSignature::KeyPair VersionSignature::generateKeyPair() {

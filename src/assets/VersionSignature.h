@@ -23,6 +23,13 @@ std::string configuredPublicKey();
 std::optional<std::string> verify(std::string_view text, std::string_view signatureText,
                                   const std::string& publicKeyBase64);
 
+// Whether a version file's text may be trusted under `publicKey` (the configured one): with a key,
+// its signature (the signature file's text, or why it could not be read) must check out; without
+// one it is taken, and logged as unverified (`what` names it). None, or why it is refused.
+std::optional<std::string> check(std::string_view text, const std::string& publicKey,
+                                 std::string_view signatureText, const std::string& signatureError,
+                                 const std::string& what);
+
 struct KeyPair {
     std::string privatePem;       // PKCS#8 PEM
     std::string publicKeyBase64;  // what the client's setting holds

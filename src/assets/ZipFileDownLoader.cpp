@@ -5,7 +5,6 @@
 #include "assets/ContentRequest.h"
 #include "assets/HotUpdateManager.h"
 #include "assets/ReplaceFile.h"
-#include "assets/VersionData.h"
 #include "core/PathUtil.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -103,9 +102,7 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
             co_return;
         }
         if (!request->isDone() || request->downloadProgress() != 1.0f) co_return;
-        const std::string md5 = request->bodyMd5().empty() ? versionMd5Text(request->bytes())
-                                                           : versionMd5TextOfDigest(request->bodyMd5());
-        if (md5 == info.md5) break;
+        if (contentMd5(*request) == info.md5) break;
         // An archive that is not the version file's is neither stored nor unpacked.
         if (mustWrite) {
             Debug::LogError("加载资源错误" + request->url() + ": md5 mismatch");

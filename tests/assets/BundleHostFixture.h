@@ -41,6 +41,40 @@ inline std::string ownLoopback() {
     return testserver::uniqueLoopback();
 }
 
+// The hot-update manager, made afresh (init) when nothing has started it yet, as the boot starts it.
+inline HotUpdateManager* startedHotUpdate() {
+    HotUpdateManager* hot = HotUpdateManager::Instance();
+    if (!hot->manifestFile) hot->init();
+    return hot;
+}
+
+// One of the boot's first two loads, pumped until it ends: the manifest bundle or the version file
+// from the asset address. Its error, or "" once it is in force.
+inline std::string tryHotUpdateLoad(bool manifest) {
+    HotUpdateManager* hot = startedHotUpdate();
+    const std::string www = PathUtil::GetWWWPath();
+    const std::string url =
+        manifest ? www + "/" + PathUtil::ANDROID : www.substr(0, www.rfind('/')) + "/" + PathUtil::VERSION;
+    bool done = false;
+    std::string failure;
+    auto request = engine::WebRequest::Get(url);
+    request->SendWebRequest();
+    LoadComplete ok = [&](const std::string&) { done = true; };
+    LoadError bad = [&](const std::string&, const std::string& e) { failure = e.empty() ? "failed" : e; };
+    if (manifest)
+        hot->loadManifestFile(ok, bad, request);
+    else
+        hot->loadVersionFile(ok, bad, request);
+    if (!pumpUntil([&] { return done || !failure.empty(); })) return url + ": no answer";
+    return failure;
+}
+inline std::string tryLoadManifest() {
+    return tryHotUpdateLoad(true);
+}
+inline std::string tryLoadVersionFile() {
+    return tryHotUpdateLoad(false);
+}
+
 // One bundle of the host: its bundle name ("hall/hall.ab"), the bundles it depends on directly (as
 // the manifest lists them) and what it holds.
 struct HostBundle {
@@ -166,36 +200,10 @@ protected:
 
     // --- the client side ---
     // The hot-update manager made afresh (init), as the boot starts it.
-    HotUpdateManager* hotUpdate() {
-        HotUpdateManager* hot = HotUpdateManager::Instance();
-        if (!hot->manifestFile) hot->init();
-        return hot;
-    }
+    HotUpdateManager* hotUpdate() { return startedHotUpdate(); }
     // The manifest bundle and the version file fetched from the host; each pumped until it is done.
-    void loadManifest() {
-        bool done = false;
-        std::string failure;
-        auto request = engine::WebRequest::Get(PathUtil::GetWWWPath() + "/" + PathUtil::ANDROID);
-        request->SendWebRequest();
-        hotUpdate()->loadManifestFile([&](const std::string&) { done = true; },
-                                      [&](const std::string&, const std::string& e) { failure = e; },
-                                      request);
-        ASSERT_TRUE(pumpUntil([&] { return done || !failure.empty(); }));
-        ASSERT_TRUE(done) << failure;
-    }
+    void loadManifest() { ASSERT_EQ(tryLoadManifest(), ""); }
     void loadVersionFile() { ASSERT_EQ(tryLoadVersionFile(), ""); }
-    // The version file's load; its error, or "" once it is in force.
-    std::string tryLoadVersionFile() {
-        bool done = false;
-        std::string failure;
-        const std::string www = PathUtil::GetWWWPath();
-        auto request = engine::WebRequest::Get(www.substr(0, www.rfind('/')) + "/" + PathUtil::VERSION);
-        request->SendWebRequest();
-        hotUpdate()->loadVersionFile([&](const std::string&) { done = true; },
-                                     [&](const std::string&, const std::string& e) { failure = e; }, request);
-        if (!pumpUntil([&] { return done || !failure.empty(); })) return "no callback";
-        return done ? "" : (failure.empty() ? "failed" : failure);
-    }
     void loadHotUpdate() {
         loadManifest();
         loadVersionFile();

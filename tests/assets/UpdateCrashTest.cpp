@@ -65,20 +65,6 @@ std::optional<std::string> readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs one of the hot-update manager's loads on a request for `url`: "" when it completed, else why not.
-std::string runLoad(
-    const std::string& url,
-    const std::function<void(LoadComplete, LoadError, std::shared_ptr<engine::WebRequest>)>& load) {
-    bool done = false;
-    std::string failure;
-    auto request = engine::WebRequest::Get(url);
-    request->SendWebRequest();
-    load([&](const std::string&) { done = true; },
-         [&](const std::string&, const std::string& e) { failure = e.empty() ? "failed" : e; }, request);
-    if (!pumpUntil([&] { return done || !failure.empty(); })) return url + ": no answer";
-    return failure;
-}
-
 // One start of the client: the manifest and the version file, then every listed bundle in
 // download-only mode, a few at a time, a line printed as each one ends, then the preferences saved.
 TEST(UpdateCrashChild, FetchEveryListedBundle) {
@@ -97,13 +83,8 @@ TEST(UpdateCrashChild, FetchEveryListedBundle) {
 
     HotUpdateManager* hot = HotUpdateManager::Instance();
     hot->init();
-    const std::string www = PathUtil::GetWWWPath();
-    ASSERT_EQ(runLoad(www + "/" + PathUtil::ANDROID,
-                      [hot](LoadComplete c, LoadError e, auto r) { hot->loadManifestFile(c, e, r); }),
-              "");
-    ASSERT_EQ(runLoad(www.substr(0, www.rfind('/')) + "/" + PathUtil::VERSION,
-                      [hot](LoadComplete c, LoadError e, auto r) { hot->loadVersionFile(c, e, r); }),
-              "");
+    ASSERT_EQ(tryLoadManifest(), "");
+    ASSERT_EQ(tryLoadVersionFile(), "");
 
     struct Fetch {
         std::string name;
