@@ -53,8 +53,9 @@ Object* Builder::build(const std::shared_ptr<PackageItem>& item) {
 
 Object* Builder::createChild(const pugi::xml_node& e, const PackageItem& owner) {
     const std::string_view kind = e.name();
+    // Only content that names what is not there gets here (the reader checked the rest).
     auto fail = [&](const std::string& why) -> Object* {
-        engine::Debug::LogError("uikit: " + owner.urlByName() + " child '" +
+        engine::Debug::LogFault("uikit: " + owner.urlByName() + " child '" +
                                 attrStr(e, "name", attrStr(e, "id")) + "': " + why);
         return nullptr;
     };

@@ -113,6 +113,11 @@ Object* List::getFromPool(const std::string& url) {
         it->second.pop_back();
         return o;
     }
+    // A URL that names nothing is missing content: one line in every build, naming the list.
+    if (!Package::getItemByURL(key)) {
+        engine::Debug::LogFault("uikit: list '" + name() + "' cannot make item '" + key + "': no such item");
+        return nullptr;
+    }
     Object* o = Package::createObjectFromURL(key);
     if (!o) engine::Debug::LogError("uikit: list '" + name() + "' cannot make item '" + key + "'");
     return o;

@@ -94,7 +94,7 @@ void Loader::loadContent() {
     }
     auto item = Package::getItemPtrByURL(url_);
     if (!item) {
-        engine::Debug::LogWarning("uikit: loader '" + name() + "': no item " + url_);
+        engine::Debug::LogFault("uikit: loader '" + name() + "': no item " + url_);
         failed_ = true;
         updateLayout();
         return;

@@ -38,7 +38,7 @@ Registry& registry() {
 bool ObjectFactory::setPackageItemExtension(const std::string& url, Creator creator) {
     const std::string key = Package::normalizeURL(url);
     if (key.empty()) {
-        engine::Debug::LogError("uikit: cannot bind a class to '" + url +
+        engine::Debug::LogFault("uikit: cannot bind a class to '" + url +
                                 "': no loaded package holds that item");
         return false;
     }

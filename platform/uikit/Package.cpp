@@ -44,7 +44,7 @@ Package* Package::addPackage(const std::string& path, std::string* error) {
     }
     if (!ok) {
         std::string msg = "cannot read package file '" + path + "'";
-        engine::Debug::LogError("uikit: " + msg);
+        engine::Debug::LogFault("uikit: " + msg);
         if (error) *error = msg;
         return nullptr;
     }
@@ -159,7 +159,7 @@ std::shared_ptr<Texture> Package::getTextureByURL(std::string_view url) {
 Object* Package::createObject(const std::string& pkgName, const std::string& resName) {
     Package* p = getByName(pkgName);
     if (!p) {
-        engine::Debug::LogError("uikit: no package '" + pkgName + "' (creating '" + resName + "')");
+        engine::Debug::LogFault("uikit: no package '" + pkgName + "' (creating '" + resName + "')");
         return nullptr;
     }
     return p->createObject(resName);
@@ -168,7 +168,7 @@ Object* Package::createObject(const std::string& pkgName, const std::string& res
 Object* Package::createObjectFromURL(std::string_view url) {
     auto item = getItemPtrByURL(url);
     if (!item) {
-        engine::Debug::LogError("uikit: no item " + std::string(url));
+        engine::Debug::LogFault("uikit: no item " + std::string(url));
         return nullptr;
     }
     return detail::Builder::build(item);
@@ -176,7 +176,14 @@ Object* Package::createObjectFromURL(std::string_view url) {
 
 std::string Package::getItemURL(const std::string& pkgName, const std::string& resName) {
     Package* p = getByName(pkgName);
-    return p ? p->itemURL(resName) : std::string();
+    if (!p) {
+        engine::Debug::LogFault("uikit: no package '" + pkgName + "' (looking up '" + resName + "')");
+        return {};
+    }
+    std::string url = p->itemURL(resName);
+    if (url.empty())
+        engine::Debug::LogFault("uikit: package '" + pkgName + "' has no item '" + resName + "'");
+    return url;
 }
 
 const PackageItem* Package::getItem(std::string_view name) const {
@@ -210,7 +217,7 @@ std::string Package::itemURL(std::string_view name) const {
 Object* Package::createObject(std::string_view resName) const {
     auto item = getItemPtr(resName);
     if (!item) {
-        engine::Debug::LogError("uikit: package '" + name_ + "' has no item '" + std::string(resName) + "'");
+        engine::Debug::LogFault("uikit: package '" + name_ + "' has no item '" + std::string(resName) + "'");
         return nullptr;
     }
     return detail::Builder::build(item);

@@ -48,12 +48,13 @@ public:
     static std::vector<Package*> getPackages();
 
     // Builds an item (as its bound extension class when there is one); none when
-    // the package or the item is missing (logged).
+    // the package or the item is missing, which is logged in every build (missing content).
     static Object* createObject(const std::string& pkgName, const std::string& resName);
     static Object* createObjectFromURL(std::string_view url);
-    // "ui://" + package id + item id, empty when there is no such item.
+    // "ui://" + package id + item id, empty when there is no such item (logged like createObject).
     static std::string getItemURL(const std::string& pkgName, const std::string& resName);
-    // Either URL form; none when no loaded package holds the item.
+    // Either URL form; none when no loaded package holds the item. These look-ups and the typed
+    // ones below log nothing: callers that need the item report the miss.
     static const PackageItem* getItemByURL(std::string_view url);
     static std::shared_ptr<PackageItem> getItemPtrByURL(std::string_view url);
     // The id form of a URL, empty when it names nothing loaded.

@@ -311,7 +311,7 @@ bool Root::playOneShotSound(const std::string& url, float volumeScale) {
     if (!soundEnabled_) return false;
     const PackageItem* item = Package::getSoundByURL(url);
     if (!item) {
-        engine::Debug::LogWarning("uikit: no sound " + url);
+        engine::Debug::LogFault("uikit: no sound " + url);
         return false;
     }
     lastSound_ = PlayedSound{item->url(), item->name, volumeScale * soundVolume_, item->duration};

@@ -4,6 +4,7 @@
 
 #include "app/ClientRoot.h"
 #include "app/GamePackages.h"
+#include "assets/GameSceneManager.h"
 #include "config/GameConfigTempProxy.h"
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
@@ -277,7 +278,7 @@ void AppMediator::loginOut() {
         SendNotification(MainSceneMediator::LOGIN_OUT_HANDING);
     } else {
         // The lobby's start sees the flag and returns to its login panel.
-        engine::Engine::LoadScene(kHallScene);
+        GameSceneManager::LoadHallScene();
     }
 }
 

@@ -5,15 +5,27 @@
 #include <vector>
 
 #include "app/AppMediator.h"
+#include "app/GamePackages.h"
+#include "app/UnbuiltMachine.h"
+#include "assets/AssetUtil.h"
+#include "assets/BootCore.h"
 #include "assets/BundlePrefabSource.h"
+#include "assets/GameDownLocalData.h"
+#include "assets/GameDownQueue.h"
+#include "assets/GameSceneManager.h"
 #include "assets/ImageUrlLoader.h"
+#include "assets/SceneSwitchHooks.h"
+#include "config/GameConfigTempProxy.h"
 #include "core/AppReg.h"
 #include "core/Services.h"
 #include "core/UrlOpener.h"
 #include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "hall/AdvertisementNetProxy.h"
 #include "hall/HallItems.h"
 #include "hall/LoginOutTeardown.h"
+#include "hall/MainScene.h"
 #include "match/MatchItems.h"
 #include "match/MatchLobbyHandlers.h"
 #include "match/MatchProxy.h"
@@ -35,6 +47,7 @@
 #include "ui/CoinEffect.h"
 #include "ui/EffectUtil.h"
 #include "ui/LoaderExtension.h"
+#include "ui/UIPackageSource.h"
 
 namespace ClientRoot {
 
@@ -57,6 +70,56 @@ struct LoggedUrlOpener : UrlOpener {
     void OpenURL(const std::string& url) override { engine::Debug::Log("open URL: " + url); }
 };
 
+// The UI packages of the loaded bundles.
+struct BundleUIPackages : UIPackageSource {
+    uikit::Package* GetUIPackage(const std::string& debugPath, const std::string& sceneName,
+                                 const std::string& folder) override {
+        return AssetUtil::GetUIPackage(debugPath, sceneName, folder);
+    }
+};
+
+// The download records and the download queue, for the root mediator.
+struct PackageDownloads : GamePackages {
+    std::shared_ptr<const LocalDB::GameConfigTempData> findUnlockedGame() override {
+        return GameDownLocalData::GetUnlockGameDataTemp();
+    }
+    // The background downloads stop with the account that started them.
+    void stopGameDownloads() override {
+        for (auto& [name, controller] : GameDownLocalData::cacheDict())
+            if (controller && controller->IsLoading() && controller->IsDownLoaderMode) controller->StopLoad();
+        GameDownQueue::instance().Dispose();
+    }
+};
+
+// What a scene switch tells the slot state and the missions.
+struct SceneHooks : SceneSwitchHooks {
+    void gameChosen(int32_t gameId, const std::string& packageName) override {
+        if (SlotProxy* slot = SlotProxy::getProxy()) {
+            slot->gameId = gameId;
+            slot->packageName = packageName;
+        }
+    }
+    void loadingScreenGone() override {
+        if (MissionMediator* missions = MissionMediator::GetMediator()) missions->ClearMissionCollection();
+    }
+};
+
+struct Core : BootCore {
+    void registerRoot() override {
+        if (MVC::AppReg* reg = MVC::AppReg::Instance()) {
+            reg->init();
+            reg->RegisterMediator<AppMediator>();
+        }
+    }
+    void registerScenes() override { ClientRoot::registerScenes(); }
+};
+
+// The scene builders of the machines this build carries, by package name.
+const std::map<std::string, engine::Engine::SceneBuilder>& machineScenes() {
+    static const std::map<std::string, engine::Engine::SceneBuilder> scenes;
+    return scenes;
+}
+
 }  // namespace
 
 void installServices() {
@@ -74,6 +137,35 @@ void installServices() {
     provide(static_cast<LoaderExtension&>(imageLoaders));
     static LoggedUrlOpener urlOpener;
     provide(static_cast<UrlOpener&>(urlOpener));
+    static BundleUIPackages uiPackages;
+    provide(static_cast<UIPackageSource&>(uiPackages));
+    static PackageDownloads downloads;
+    provide(static_cast<GamePackages&>(downloads));
+    static SceneHooks sceneHooks;
+    provide(static_cast<SceneSwitchHooks&>(sceneHooks));
+    static Core core;
+    provide(static_cast<BootCore&>(core));
+}
+
+void registerScenes() {
+    engine::Engine::registerScene(GameSceneManager::HALL_SCENE,
+                                  [] { engine::GameObject::New("MainScene")->AddComponent<MainScene>(); });
+    // Nothing: the loading screen on the UI root stays while a machine's package is fetched.
+    engine::Engine::registerScene(GameSceneManager::EMPTY_SCENE, [] {});
+    LocalDB::GameConfigTempProxy* games = LocalDB::GameConfigTempProxy::GetProxy();
+    if (!games) return;
+    for (const auto& row : games->GetData()) {
+        if (!row || row->PackageName.empty() || engine::Engine::hasScene(row->PackageName)) continue;
+        auto machine = machineScenes().find(row->PackageName);
+        if (machine != machineScenes().end()) {
+            engine::Engine::registerScene(row->PackageName, machine->second);
+        } else {
+            const std::string package = row->PackageName;
+            engine::Engine::registerScene(package, [package] {
+                engine::GameObject::New("UnbuiltMachine")->AddComponent<UnbuiltMachine>()->package = package;
+            });
+        }
+    }
 }
 
 void registerItemClasses() {
@@ -107,17 +199,19 @@ void registerLongLived(MVC::AppReg& reg) {
     reg.RegisterMediator<SlotDailyBonus::DailyBonusMediator>();
 }
 
-std::vector<std::string> boot() {
+std::vector<std::string> prepare() {
     installServices();
     registerItemClasses();
     registerLobbyHandlers();
-    if (MVC::AppReg* reg = MVC::AppReg::Instance()) {
-        reg->init();
-        reg->RegisterMediator<AppMediator>();
-    }
     std::vector<std::string> unset = services::unset();
     for (const std::string& name : unset)
         engine::Debug::LogWarning("start-up: no implementation of the service \"" + name + "\" is installed");
+    return unset;
+}
+
+std::vector<std::string> boot() {
+    std::vector<std::string> unset = prepare();
+    if (BootCore* core = services::get<BootCore>()) core->registerRoot();
     return unset;
 }
 

@@ -24,8 +24,18 @@ void registerLobbyHandlers();
 // The long-lived proxies and mediators that registering the root mediator brings.
 void registerLongLived(MVC::AppReg& reg);
 
-// Everything above, in that order, then the root mediator (whose registration calls
-// registerLongLived); logs and answers the names of the services left unset.
+// The engine scenes: "hall", "EmptyScene" and one per machine package of the game configuration
+// (a package whose machine this build does not carry gets a scene that says so and returns to the
+// lobby). Needs the configuration tables.
+void registerScenes();
+
+// What the boot scene needs before it starts: the services, the item classes and the lobby
+// handlers; logs and answers the names of the services left unset. The boot run then registers the
+// root mediator and the scenes through the BootCore service.
+std::vector<std::string> prepare();
+
+// prepare(), then the registry and the root mediator (whose registration calls registerLongLived),
+// without the boot scene: for tests that start at the lobby.
 std::vector<std::string> boot();
 
 }  // namespace ClientRoot

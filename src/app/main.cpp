@@ -1,37 +1,40 @@
-// The client, headless: the boot run's registrations (registry, root mediator and with it the
-// long-lived proxies, the configuration tables, the one-second clock, the lobby scene), then a
-// session in real time at 60 frames per second that plays the login road and prints what the
-// player sees.
+// The client, headless: the boot scene brings the content up to date from the static host (the
+// network, the client version, the manifest, the version file, the first-run install, the groups
+// "common" and "hall", the tables and scripts written out), the boot run builds the core and loads
+// the lobby; then a session in real time at 60 frames per second plays the login road and prints
+// what the player sees.
 //
-//     slotclient [--settings FILE] [--base-http http://HOST] [--timeout SECONDS]
+//     slotclient [--settings FILE] [--base-http http://HOST] [--timeout SECONDS] [--until-login]
 //
 // Settings come from the JSON file, then from the environment (SLOT_BASE_HTTP_ADDRESS for
-// "BaseHttpAddress"); the data folder is SLOT_DATA_DIR (the preferences and the hot-update folder
-// with its "LocalDB/" tables live there).
+// "BaseHttpAddress"). Folders: SLOT_DATA_DIR (preferences and the hot-update folder), SLOT_EMBED_DIR
+// (the content the app carries) and SLOT_APP_DIR (the app's built-in resources under "builtin/").
+// --until-login ends the run once the login panel shows.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/BootWatch.h"
 #include "app/ClientRoot.h"
 #include "app/PlaySession.h"
-#include "config/LocalDBMgr.h"
+#include "assets/ZozeRoot.h"
 #include "core/AppConst.h"
 #include "core/AppReg.h"
-#include "core/PathUtil.h"
-#include "core/TimeUtil.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Settings.h"
-#include "hall/MainScene.h"
 
 namespace {
 
 int usage(const char* self) {
-    std::fprintf(stderr, "usage: %s [--settings FILE] [--base-http http://HOST] [--timeout SECONDS]\n", self);
+    std::fprintf(
+        stderr, "usage: %s [--settings FILE] [--base-http http://HOST] [--timeout SECONDS] [--until-login]\n",
+        self);
     return 2;
 }
 
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     std::string settingsFile;
     std::string baseHttp;
     double timeout = 30;
+    bool untilLogin = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--settings" && i + 1 < argc) {
@@ -49,6 +53,8 @@ int main(int argc, char** argv) {
             baseHttp = argv[++i];
         } else if (arg == "--timeout" && i + 1 < argc) {
             timeout = std::atof(argv[++i]);
+        } else if (arg == "--until-login") {
+            untilLogin = true;
         } else {
             return usage(argv[0]);
         }
@@ -68,44 +74,54 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::printf("[boot] data folder %s, services at %s\n", engine::Application::persistentDataPath().c_str(),
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::printf("[boot] data folder %s, content at %s, services at %s\n",
+                engine::Application::persistentDataPath().c_str(), AppConst::AssetAddress().c_str(),
                 AppConst::BaseHttpAddress().c_str());
 
-    // The boot run.
-    engine::Engine::setTargetFrameRate(AppConst::FPS_FRAME_RATE);
-    const std::vector<std::string> unset = ClientRoot::boot();
+    const std::vector<std::string> unset = ClientRoot::prepare();
     if (!unset.empty()) {
         std::string names;
         for (const std::string& name : unset)
             names += (names.empty() ? "" : ", ") + name;
         std::printf("[boot] services not installed: %s\n", names.c_str());
     }
-    MVC::AppReg* reg = MVC::AppReg::Instance();
-    LocalDB::LocalDBMgr::InstallLocalXMLData();
-    int tables = 0;
-    for (const std::string& key : reg->MvcNameList())
-        tables += key.rfind("LocalDB.", 0) == 0;
-    std::printf("[boot] %d configuration tables loaded from %s%s\n", tables,
-                PathUtil::GetHotUpdatePath().c_str(), PathUtil::LOCALDB_DIRECTORY.c_str());
-    TimeUtil::Instance()->StartTick();
-    PlaySession* player = reg->RegisterMediator<PlaySession>();
-    player->begin();
-    engine::Engine::registerScene("hall",
-                                  [] { engine::GameObject::New("MainScene")->AddComponent<MainScene>(); });
-    engine::Engine::LoadScene("hall");
-    std::printf("[boot] scene \"hall\" loaded\n");
     std::fflush(stdout);
 
-    const auto start = std::chrono::steady_clock::now();
+    BootWatch boot;
+    boot.begin();
+    engine::Engine::registerScene(ZozeRoot::BOOT_SCENE,
+                                  [] { engine::GameObject::New("ZozeRoot")->AddComponent<ZozeRoot>(); });
+    engine::Engine::LoadScene(ZozeRoot::BOOT_SCENE);
+
+    PlaySession* player = nullptr;
     bool timedOut = false;
+    bool loginShown = false;
     engine::Engine::runRealtime([&] {
-        player->update();
-        if (player->finished()) return true;
-        timedOut = std::chrono::steady_clock::now() - start > std::chrono::duration<double>(timeout);
+        if (!boot.done()) {
+            boot.update();
+            if (boot.done()) {
+                player = MVC::AppReg::Instance()->RegisterMediator<PlaySession>();
+                player->begin();
+            }
+        } else {
+            player->update();
+            if (!loginShown && player->stage != PlaySession::Stage::LoginPanel) {
+                loginShown = true;
+                std::printf("[boot] the login panel showed %.2f s after start\n", seconds());
+                std::fflush(stdout);
+                if (untilLogin) return true;
+            }
+            if (player->finished()) return true;
+        }
+        timedOut = seconds() > timeout;
         return timedOut;
     });
     if (timedOut) std::printf("[play] nothing more happened within %.0f s\n", timeout);
-    const bool ok = player->succeeded();
+    const bool ok = untilLogin ? loginShown : player && player->succeeded();
     std::printf("[play] %s\n", ok ? "the road ended as it should" : "the road did not end as it should");
     std::fflush(stdout);
     engine::Engine::reset();

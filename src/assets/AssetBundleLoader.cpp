@@ -5,6 +5,7 @@
 #include "assets/ContentRequest.h"
 #include "assets/HotUpdateManager.h"
 #include "assets/ReplaceFile.h"
+#include "assets/WriteOutRecord.h"
 #include "core/AppAlert.h"
 #include "core/PathUtil.h"
 #include "engine/Application.h"
@@ -161,6 +162,9 @@ engine::Routine AssetBundleLoader::Load() {
             Debug::LogFormat("{0}:{1}", failure->kind, failure->message);
         } else {
             Debug::Log("成功写入文件:" + localPath);
+            // Before the md5: a save that keeps the md5 keeps the owed write-out of the tables or
+            // scripts this bundle holds.
+            WriteOutRecord::markOwed(WriteOutRecord::folderOf(info.assetBundle));
             engine::PlayerPrefs::SetString(md5Key, versionMd5);
         }
     }

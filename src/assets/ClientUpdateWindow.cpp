@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "assets/GameLoadingLayout.h"
 #include "core/AppConst.h"
-#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "script/Binding.h"
@@ -26,8 +26,7 @@ ClientTempProxy::UPDATE_TYPE updateTypeOf(const std::any& data) {
 }  // namespace
 
 uikit::Package* ClientUpdateWindow::loadingPackage() {
-    if (uikit::Package* loaded = uikit::Package::getByName(kPackageName)) return loaded;
-    return uikit::Package::addPackage(engine::Application::dataPath() + "/builtin/" + kPackagePath);
+    return GameLoadingLayout::builtinPackage(kPackageName, kPackagePath);
 }
 
 void ClientUpdateWindow::initComps() {

@@ -9,6 +9,7 @@
 #include "assets/ReplaceFile.h"
 #include "assets/SystemUtil.h"
 #include "assets/VersionSignature.h"
+#include "assets/WriteOutRecord.h"
 #include "core/AppConst.h"
 #include "core/DataMonitor.h"
 #include "core/PathUtil.h"
@@ -157,6 +158,9 @@ bool InstallZipPackage::beginInstall(const std::string& version) {
         return false;
     }
     UpdateFlag = true;
+    // The copies replace the bundles the tables and scripts come from: both are owed a write-out.
+    WriteOutRecord::markOwed(PathUtil::LOCALDB_DIRECTORY);
+    WriteOutRecord::markOwed(PathUtil::LUA_DIRECTORY);
     failures_.clear();
     vd = {};
     return true;

@@ -1,6 +1,9 @@
 #include "core/XLanguage.h"
 
+#include <optional>
+
 #include "core/ScriptHost.h"
+#include "engine/Debug.h"
 
 void XLanguage::Awake() {
     luaPatch = "Language";
@@ -12,8 +15,19 @@ void XLanguage::Awake() {
 }
 
 std::string XLanguage::getString(const std::string& key) const {
-    if (!LanguageTable) return "";
-    return LanguageTable.get<std::string>(key).value_or("");
+    // Callers skip what an empty text would show; the miss itself is missing content, so it is
+    // written in every build.
+    if (!LanguageTable) {
+        engine::Debug::LogFault("XLanguage: no text '" + key +
+                                "': the script Language defined no table LANGUAGE");
+        return "";
+    }
+    std::optional<std::string> text = LanguageTable.get<std::string>(key);
+    if (!text) {
+        engine::Debug::LogFault("XLanguage: no text '" + key + "' in the text table LANGUAGE");
+        return "";
+    }
+    return *text;
 }
 
 std::string XLanguage::GetLanguage(const std::string& key) {

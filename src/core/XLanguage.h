@@ -6,7 +6,8 @@
 #include "script/Ref.h"
 
 // The text table: texts shown to the player, looked up by key in the table
-// "LANGUAGE" of the script "Language". A missing text reads as the empty text.
+// "LANGUAGE" of the script "Language". A missing text reads as the empty text and
+// is logged in every build.
 class XLanguage : public Singleton<XLanguage> {
 public:
     ENGINE_TYPE_NAME("XLanguage")

@@ -1,9 +1,14 @@
 #include "hall/MainScene.h"
 
+#include "assets/GameLoadingLayout.h"
+#include "assets/GameSceneManager.h"
+#include "assets/ZozeRoot.h"
 #include "core/AppReg.h"
 #include "hall/LoginOutTeardown.h"
 #include "hall/MainSceneMediator.h"
+#include "player/UserProxy.h"
 #include "session/LoginState.h"
+#include "uikit/Component.h"
 
 MainScene::MainScene() = default;
 MainScene::~MainScene() = default;
@@ -14,10 +19,22 @@ void MainScene::CSAwake() {
 }
 
 void MainScene::CSStart() {
-    if (LoginState::LOGIN_OUT_FLAG)
+    if (LoginState::LOGIN_OUT_FLAG) {
         LoginOutHandler();
-    else
+        return;
+    }
+    if (uikit::Component* boot = ZozeRoot::ZozeRootUI.get()) {
+        boot->removeFromParent();
+        boot->dispose();
+    }
+    ZozeRoot::ZozeRootUI = {};
+    UserProxy* user = UserProxy::getProxy();
+    if (user && user->UserInfo) {
+        showHall();
+    } else {
         showLogin();
+        GameLoadingLayout::Inst().layoutToBottom();
+    }
 }
 
 void MainScene::CSOnDestroy() {
@@ -49,6 +66,9 @@ void MainScene::closeLogin() {
 void MainScene::showHall() {
     closeLogin();
     if (!hallView) hallView = std::make_unique<HallView>();
+    GameSceneManager::DisposeLoadingUI(true);
+    // The lobby is on screen: the loading layer under it has done its work.
+    if (GameLoadingLayout::exists()) GameLoadingLayout::Inst().Dispose();
 }
 
 void MainScene::LoginOutHandler() {
@@ -56,6 +76,9 @@ void MainScene::LoginOutHandler() {
         hallView->Dispose();
         hallView.reset();
     }
+    GameSceneManager::DisposeLoadingUI(true);
+    GameLoadingLayout::Inst().show();
     showLogin();
+    GameLoadingLayout::Inst().layoutToBottom();
     if (LoginOutTeardown* root = services::get<LoginOutTeardown>()) root->LoginOutSucceed();
 }

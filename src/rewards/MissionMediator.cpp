@@ -10,3 +10,18 @@ MissionMediator* MissionMediator::GetMediator() {
     MVC::AppReg* reg = MVC::AppReg::Instance();
     return reg ? reg->RetrieveMediator<MissionMediator>() : nullptr;
 }
+
+void MissionMediator::ClearMissionCollection() {
+    for (auto it = missionCollections.rbegin(); it != missionCollections.rend(); ++it) {
+        if (uikit::Component* panel = it->get()) {
+            panel->removeFromParent();
+            panel->dispose();
+        }
+    }
+    missionCollections.clear();
+}
+
+void MissionMediator::Dispose() {
+    ClearMissionCollection();
+    AbsractMediator::Dispose();
+}

@@ -134,6 +134,8 @@ void CommonUIPackage::InstallPackage() {
     if (!pkg) engine::Debug::LogError("CommonUIPackage: the package '" + packageName + "' is not loaded");
 
     const uikit::PackageItem* click = pkg ? pkg->getItem("mp3_button_click") : nullptr;
+    if (pkg && (!click || click->type != uikit::ItemType::Sound))
+        engine::Debug::LogFault("CommonUIPackage: no sound 'mp3_button_click' in '" + packageName + "'");
     uikit::Config::buttonSound =
         click && click->type == uikit::ItemType::Sound ? click->url() : std::string();
 

@@ -8,6 +8,7 @@
 
 #include "core/AppReg.h"
 #include "core/DigitalFormatTool.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Prefab.h"
 #include "engine/TextCase.h"
@@ -125,9 +126,17 @@ void later(float seconds, tween::Callback fn) {
 std::shared_ptr<engine::PrefabAsset> EffectUtil::loadPrefab(const std::string& sceneName,
                                                             const std::string& folder,
                                                             const std::string& assetName, bool gameCommon) {
-    if (PrefabSource* source = services::get<PrefabSource>())
-        return source->loadPrefab(sceneName, folder, assetName, gameCommon);
-    return fromOpenBundles(sceneName, folder, assetName, gameCommon);
+    PrefabSource* source = services::get<PrefabSource>();
+    auto prefab = source ? source->loadPrefab(sceneName, folder, assetName, gameCommon)
+                         : fromOpenBundles(sceneName, folder, assetName, gameCommon);
+    // Every effect asks here, whichever source answers: one line per template that is not there.
+    if (!prefab) {
+        std::string where = "'" + lowerAscii(sceneName) + "/" + lowerAscii(folder) + "'";
+        if (!source && gameCommon) where += " nor 'game_common/" + lowerAscii(folder) + "'";
+        engine::Debug::LogFault("EffectUtil: no object template '" + assetName + "' in the bundle folder " +
+                                where);
+    }
+    return prefab;
 }
 
 CoinEffect& EffectUtil::coinByLineEffect() {

@@ -95,7 +95,8 @@ public:
     static bool isCoinFlying();
     static UIBeizer::Random& flyParticleRandom();
 
-    // The object template through the installed PrefabSource (the open engine bundles while none is).
+    // The object template through the installed PrefabSource (the open engine bundles while none is);
+    // a template that is not there is logged in every build.
     static std::shared_ptr<engine::PrefabAsset> loadPrefab(const std::string& sceneName,
                                                            const std::string& folder,
                                                            const std::string& assetName, bool gameCommon);

@@ -72,7 +72,11 @@ bool SoundUtil::canPlaySound() {
 
 std::shared_ptr<engine::AudioClip> SoundUtil::clipOf(const std::string& pkgName, const std::string& resName) {
     const uikit::PackageItem* item = uikit::Package::getSoundByURL("ui://" + pkgName + "/" + resName);
-    if (!item) return nullptr;
+    if (!item) {
+        // Every sound the client plays comes through here: a miss is missing content.
+        engine::Debug::LogFault("SoundUtil: no sound '" + resName + "' in the package '" + pkgName + "'");
+        return nullptr;
+    }
     auto& slot = sound.clips[item->url()];
     if (!slot || slot->length() != item->duration)
         slot = engine::AudioClip::Create(item->name, item->duration);

@@ -57,7 +57,7 @@ public:
     static void stopLoopEffectSound();
 
     // The clip of a package's sound item (one clip per item, so the same item is the
-    // same clip); none when there is no such sound.
+    // same clip); none when there is no such sound, which is logged in every build.
     static std::shared_ptr<engine::AudioClip> clipOf(const std::string& pkgName, const std::string& resName);
 
 private:

@@ -198,6 +198,34 @@ protected:
         AppConst::reloadSettings();
     }
 
+    // Stops the server (connections are refused) and starts it again on the same address and port.
+    void takeHostDown() {
+        downHost_ = server->host();
+        downPort_ = server->port();
+        server.reset();
+    }
+    void bringHostBack() {
+        server = std::make_unique<testserver::HttpServer>(downHost_, downPort_);
+        server->serveDirectory("/", root.string());
+    }
+
+    // The copy the app carries: the named bundles of the host as they are now, the version file as
+    // published last (so it may list bundles the copy lacks) and embed_files.txt naming them all, in
+    // <streaming>/Android_embed.
+    void embedCopy(const std::vector<std::string>& bundleNames = {}) {
+        const fs::path embed =
+            fs::path(engine::Application::streamingAssetsPath()) / (PathUtil::ANDROID + "_embed");
+        fs::remove_all(embed);
+        std::string listing;
+        for (const std::string& name : bundleNames) {
+            writeFile(embed / name, hostBytes.at(name));
+            listing += PathUtil::ANDROID + "_embed/" + name + "\n";
+        }
+        writeFile(embed / PathUtil::VERSION, version.ToJson());
+        listing += PathUtil::ANDROID + "_embed/" + PathUtil::VERSION + "\n";
+        writeFile(embed / PathUtil::EMBED_FILES_TXT, listing);
+    }
+
     // --- the client side ---
     // The hot-update manager made afresh (init), as the boot starts it.
     HotUpdateManager* hotUpdate() { return startedHotUpdate(); }
@@ -249,6 +277,8 @@ private:
 
     std::mutex logMutex_;
     std::vector<std::pair<engine::LogType, std::string>> logs_;
+    std::string downHost_;
+    int downPort_ = 0;
 };
 
 }  // namespace bundlehost

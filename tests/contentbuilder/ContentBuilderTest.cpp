@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +144,24 @@ TEST_F(ContentBuilderTest, TheEmbeddedCopyHoldsEveryBundleAndListsTheVersionFile
         ASSERT_TRUE(embedded.count(rel)) << rel;
         EXPECT_EQ(embedded.at(rel), read(hostFile)) << rel;
     }
+}
+
+TEST_F(ContentBuilderTest, TheEmbedListChoosesTheGroupsTheAppCarries) {
+    const fs::path content = copyFixture(root / "src");
+    write(content / "embed.json", R"({"groups": ["common"]})");
+    std::string error;
+    ASSERT_TRUE(build(content, root, &error)) << error;
+    const fs::path embed = root / "embed" / "Android_embed";
+    EXPECT_EQ(read(embed / "embed_files.txt"),
+              "Android_embed/common/common.ab\n"
+              "Android_embed/common/localdb.ab\n"
+              "Android_embed/common/luascript.ab\n"
+              "Android_embed/common/ui.ab\n"
+              "Android_embed/a_version.json\n");
+    EXPECT_FALSE(fs::exists(embed / "hall"));
+    // The host still serves every group, and the embedded version file is the host's.
+    EXPECT_TRUE(fs::exists(hostStreaming(root) / "Android/hall/hall.ab"));
+    EXPECT_EQ(read(embed / "a_version.json"), read(hostStreaming(root) / "a_version.json"));
 }
 
 TEST_F(ContentBuilderTest, ASigningKeySignsBothCopiesOfTheVersionFile) {
@@ -335,6 +354,12 @@ TEST_F(ContentBuilderTest, ABrokenContentTreeFailsWithAMessageAndLeavesThePrevio
          "pf_star.template.json"},
         {"wave without a length", [](const fs::path& c) { write(c / "hall/hall/click.wav", "RIFF"); },
          "click.wav: not a WAVE file with a readable length"},
+        {"embed list naming no group",
+         [](const fs::path& c) { write(c / "embed.json", R"({"groups": ["lobby"]})"); },
+         "embed.json: \"lobby\" names no group of the content"},
+        {"embed list without groups",
+         [](const fs::path& c) { write(c / "embed.json", R"({"group": "hall"})"); },
+         "embed.json: \"groups\" must be a list of names"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -373,14 +398,18 @@ TEST_F(ContentBuilderTest, TheRepositoryContentIsBuiltWithEveryFolderTheBootLoad
     for (const VersionSceneInfo& s : v->scenes)
         EXPECT_NE(s.sceneName, "builtin");
 
-    // Every listed file is there as listed, and embedded when it is a bundle.
+    // Every listed file is there as listed, and embedded when content/embed.json names its group:
+    // the app carries the common content, the lobby is downloaded.
     const std::string listing = read(fs::path(SLOT_CONTENT_EMBED_DIR) / "Android_embed" / "embed_files.txt");
+    const std::set<std::string> carried = {"common", "game_common"};
     for (const VersionFileInfo& f : v->files) {
         const std::string bytes = read(host / "Android/1_0_3" / f.path);
         EXPECT_EQ(int64_t(bytes.size()), f.fileSize) << f.path;
         EXPECT_EQ(versionMd5Text(bytes), f.md5) << f.path;
         if (f.platform == "Android") {
-            EXPECT_NE(listing.find("Android_embed/" + f.bundleName + "\n"), std::string::npos)
+            const std::string group = f.bundleName.substr(0, f.bundleName.find('/'));
+            EXPECT_EQ(listing.find("Android_embed/" + f.bundleName + "\n") != std::string::npos,
+                      carried.count(group) == 1)
                 << f.bundleName;
         }
     }
@@ -414,7 +443,8 @@ TEST_F(ContentBuilderTest, TheRepositoryContentIsBuiltWithEveryFolderTheBootLoad
     auto manifest = manifestBundle->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest");
     ASSERT_NE(manifest, nullptr);
     EXPECT_EQ(manifest->GetDirectDependencies("common/common.ab"),
-              (std::vector<std::string>{"common/localdb.ab", "common/luascript.ab"}));
+              (std::vector<std::string>{"common/localdb.ab", "common/luascript.ab", "common/ui.ab",
+                                        "common/prefab.ab"}));
 
     // Templates, pictures and UI packages load as the client loads them.
     auto open = [&](const std::string& bundle) {

@@ -43,8 +43,10 @@ TEST(ClientRootBoot, NamesTheServicesLeftUnset) {
     const auto has = [&](const std::string& name) {
         return std::find(unset.begin(), unset.end(), name) != unset.end();
     };
-    EXPECT_FALSE(has("message boxes"));
-    EXPECT_TRUE(has("game packages"));
+    for (const char* installed :
+         {"message boxes", "game packages", "UI package source", "scene switch hooks", "boot core"})
+        EXPECT_FALSE(has(installed)) << installed;
+    EXPECT_TRUE(has("lobby top bar coin"));
     EXPECT_EQ(unset, services::unset());
     engine::Engine::reset();
 }

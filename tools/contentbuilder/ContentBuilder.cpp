@@ -43,6 +43,7 @@ struct BuildError : std::runtime_error {
 }
 
 const std::string kBuiltin = "builtin";
+const std::string kEmbedList = "embed.json";
 const std::string kBundleJson = "bundle.json";
 const std::string kEmbedFolder = PathUtil::ANDROID + "_embed";
 
@@ -438,6 +439,27 @@ void replaceTree(const fs::path& staged, const fs::path& target) {
 
 }  // namespace
 
+// The groups the app package carries: all of them, or those content/embed.json names
+// ({"groups": ["common"]}); a named group that content/ lacks is an error.
+std::set<std::string> embeddedGroups(const fs::path& content, const std::vector<BundlePlan>& plans) {
+    std::set<std::string> all;
+    for (const BundlePlan& plan : plans)
+        all.insert(plan.group);
+    const fs::path file = content / kEmbedList;
+    if (!fs::exists(file)) return all;
+    const nlohmann::json j = parseJson(readFile(file), file.string());
+    auto groups = j.find("groups");
+    if (groups == j.end() || !groups->is_array())
+        raise(file.string() + ": \"groups\" must be a list of names");
+    std::set<std::string> chosen;
+    for (const nlohmann::json& g : *groups) {
+        if (!g.is_string() || !all.count(g.get<std::string>()))
+            raise(file.string() + ": " + g.dump() + " names no group of the content");
+        chosen.insert(g.get<std::string>());
+    }
+    return chosen;
+}
+
 bool ContentBuilder::build(const std::string& contentDir, const std::string& hostRoot,
                            const std::string& embedDir, const std::string& cacheDir, std::string* error,
                            const std::string& signingKeyPem) {
@@ -498,7 +520,9 @@ bool ContentBuilder::build(const std::string& contentDir, const std::string& hos
         const fs::path embedStage = besides(embed, ".tmp");
         fs::remove_all(embedStage);
         std::string listing;
+        const std::set<std::string> embedded = embeddedGroups(content, plans);
         for (const BundlePlan& plan : plans) {
+            if (!embedded.count(plan.group)) continue;
             writeFile(embedStage / plan.bundleName, readFile(platform / plan.bundleName));
             listing += kEmbedFolder + "/" + plan.bundleName + "\n";
         }

@@ -23,8 +23,9 @@
 // Output:
 //   hostRoot/ClientVersion.xml
 //   hostRoot/Android/<assetVer>/StreamingAssets/{a_version.json, Android/Android, Android/<bundles>}
-//   embedDir/Android_embed/{<bundles>, a_version.json, embed_files.txt}: every bundle is embedded
-//   (the manifest bundle is not: the boot always fetches it from the host)
+//   embedDir/Android_embed/{<bundles>, a_version.json, embed_files.txt}: the bundles of every group,
+//   or of the groups content/embed.json names ({"groups": ["common"]}); the manifest bundle is
+//   never embedded (the boot always fetches it from the host)
 //   cacheDir/Cache/a_version.json: the version cache that keeps each file's fileVersion
 // With a signing key (an Ed25519 private key in PEM form), the version file's signature
 // "a_version.json.sig" lies beside each copy of it (and the embedded listing names it).
