@@ -214,10 +214,10 @@ void ZozeRoot::AppHotUpdateLoader(int step) {
             loadClientVersion();
             break;
         case 2:
-            loadManifest();
+            loadManifestOrVersion(true);
             break;
         case 3:
-            loadVersion();
+            loadManifestOrVersion(false);
             break;
         case 4:
         case 5:
@@ -301,50 +301,35 @@ void ZozeRoot::loadClientVersion() {
     hotUpdate->loadClientVersion(read, failed);
 }
 
-void ZozeRoot::loadManifest() {
+void ZozeRoot::loadManifestOrVersion(bool manifest) {
     const std::string root = slashes(PathUtil::GetWWWPath());
-    const std::string url = slashes(PathUtil::Combine(root, root.substr(root.rfind('/') + 1)));
-    auto attempt = beginAttempt(2, url);
-    manifestWWW = contentRequest(url);
-    manifestWWW->SendWebRequest();
+    const std::string url =
+        manifest ? slashes(PathUtil::Combine(root, root.substr(root.rfind('/') + 1)))
+                 : slashes(PathUtil::Combine(root.substr(0, root.rfind('/')), PathUtil::VERSION));
+    const int step = manifest ? 2 : 3;
+    auto attempt = beginAttempt(step, url);
+    std::shared_ptr<engine::WebRequest>& request = manifest ? manifestWWW : versionWWWW;
+    request = contentRequest(url);
+    request->SendWebRequest();
     engine::Ref<ZozeRoot> self(this);
-    LoadComplete loaded = [self, attempt, url](const std::string&) {
+    LoadComplete loaded = [self, attempt, url, manifest, step](const std::string&) {
         if (!self || self->attempt_ != attempt) return;
         Debug::Log("加载成功" + url);
-        self->manifestWWW.reset();
-        self->AppHotUpdateLoader(3);
+        (manifest ? self->manifestWWW : self->versionWWWW).reset();
+        self->AppHotUpdateLoader(step + 1);
     };
-    LoadError failed = [self, attempt, url](const std::string&, const std::string& error) {
+    LoadError failed = [self, attempt, url, manifest](const std::string&, const std::string& error) {
         if (!self || self->attempt_ != attempt) return;
         Debug::LogError(kLoadFail + url + ": " + error);
-        self->manifestWWW.reset();
-        self->failStep(kLoadFail + url, true);
-    };
-    hotUpdate->loadManifestFile(loaded, failed, manifestWWW);
-}
-
-void ZozeRoot::loadVersion() {
-    const std::string root = slashes(PathUtil::GetWWWPath());
-    const std::string url = slashes(PathUtil::Combine(root.substr(0, root.rfind('/')), PathUtil::VERSION));
-    auto attempt = beginAttempt(3, url);
-    versionWWWW = contentRequest(url);
-    versionWWWW->SendWebRequest();
-    engine::Ref<ZozeRoot> self(this);
-    LoadComplete loaded = [self, attempt, url](const std::string&) {
-        if (!self || self->attempt_ != attempt) return;
-        Debug::Log("加载成功" + url);
-        self->versionWWWW.reset();
-        self->AppHotUpdateLoader(4);
-    };
-    LoadError failed = [self, attempt, url](const std::string&, const std::string& error) {
-        if (!self || self->attempt_ != attempt) return;
-        Debug::LogError(kLoadFail + url + ": " + error);
-        self->versionWWWW.reset();
+        (manifest ? self->manifestWWW : self->versionWWWW).reset();
         // A manifest refused against the version file's entry is fetched again first.
-        if (!self->hotUpdate->ManifestFinish()) self->nowStep = 2;
+        if (!manifest && !self->hotUpdate->ManifestFinish()) self->nowStep = 2;
         self->failStep(kLoadFail + url, true);
     };
-    hotUpdate->loadVersionFile(loaded, failed, versionWWWW);
+    if (manifest)
+        hotUpdate->loadManifestFile(loaded, failed, request);
+    else
+        hotUpdate->loadVersionFile(loaded, failed, request);
 }
 
 void ZozeRoot::checkInstall() {

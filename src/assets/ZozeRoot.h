@@ -94,8 +94,8 @@ private:
     void showNoNetwork();
     void retryLater();
     void loadClientVersion();
-    void loadManifest();
-    void loadVersion();
+    // Step 2 (the platform manifest) or step 3 (the version file).
+    void loadManifestOrVersion(bool manifest);
     void checkInstall();
     void loadGroup(int step);
     void onGroupProgress(int step, const std::shared_ptr<AssetBundleLoadData>& record);

@@ -230,13 +230,7 @@ protected:
     }
     // Bundle files asked of the host since the last start.
     std::vector<std::string> bundleFetches() {
-        const std::string folder = "/StreamingAssets/Android/";
-        std::vector<std::string> out;
-        const auto requests = server->requests();
-        for (size_t i = requestsBefore; i < requests.size(); ++i)
-            if (auto at = requests[i].path.find(folder);
-                at != std::string::npos && requests[i].path.ends_with(".ab"))
-                out.push_back(requests[i].path.substr(at + folder.size()));
+        std::vector<std::string> out = bundleFetchesSince(requestsBefore);
         std::sort(out.begin(), out.end());
         return out;
     }

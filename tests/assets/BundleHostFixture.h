@@ -238,6 +238,17 @@ protected:
     }
 
     // --- what happened ---
+    // Bundle files asked of the host from its request number `since` on, by bundle name.
+    std::vector<std::string> bundleFetchesSince(size_t since) const {
+        const std::string folder = "/StreamingAssets/Android/";
+        std::vector<std::string> out;
+        const auto requests = server->requests();
+        for (size_t i = since; i < requests.size(); ++i)
+            if (auto at = requests[i].path.find(folder);
+                at != std::string::npos && requests[i].path.ends_with(".ab"))
+                out.push_back(requests[i].path.substr(at + folder.size()));
+        return out;
+    }
     std::vector<std::pair<engine::LogType, std::string>> logs() {
         std::lock_guard lock(logMutex_);
         return logs_;

@@ -84,16 +84,7 @@ protected:
         return error;
     }
     // Bundle files asked of the host since the last restart.
-    std::vector<std::string> bundleFetches() {
-        const std::string folder = "/StreamingAssets/Android/";
-        std::vector<std::string> out;
-        const auto requests = server->requests();
-        for (size_t i = requestsBefore; i < requests.size(); ++i)
-            if (auto at = requests[i].path.find(folder);
-                at != std::string::npos && requests[i].path.ends_with(".ab"))
-                out.push_back(requests[i].path.substr(at + folder.size()));
-        return out;
-    }
+    std::vector<std::string> bundleFetches() { return bundleFetchesSince(requestsBefore); }
     fs::path localCopy(const std::string& name) const {
         return fs::path(PathUtil::GetHotUpdatePath()) / "StreamingAssets/Android" / name;
     }
