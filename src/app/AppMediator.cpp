@@ -276,10 +276,15 @@ void AppMediator::loginOut() {
     LOGIN_OUT_FLAG = true;
     if (engine::Engine::activeSceneName() == kHallScene) {
         SendNotification(MainSceneMediator::LOGIN_OUT_HANDING);
-    } else {
-        // The lobby's start sees the flag and returns to its login panel.
-        GameSceneManager::LoadHallScene();
+        return;
     }
+    // A logout is never refused: a switch under way is given up first. The lobby's start sees the
+    // flag and returns to its login panel.
+    if (GameSceneManager::gameLoading) GameSceneManager::cancelSwitch();
+    if (GameSceneManager::currentScene == GameSceneManager::HALL_SCENE)
+        engine::Engine::LoadScene(kHallScene);
+    else
+        GameSceneManager::LoadHallScene();
 }
 
 void AppMediator::LoginOutSucceed() {

@@ -85,9 +85,10 @@ struct PackageDownloads : GamePackages {
     }
     // The background downloads stop with the account that started them.
     void stopGameDownloads() override {
+        // The queue first, so that no waiting download starts when a running one stops.
+        GameDownQueue::instance().Dispose();
         for (auto& [name, controller] : GameDownLocalData::cacheDict())
             if (controller && controller->IsLoading() && controller->IsDownLoaderMode) controller->StopLoad();
-        GameDownQueue::instance().Dispose();
     }
 };
 

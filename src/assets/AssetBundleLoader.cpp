@@ -162,9 +162,10 @@ engine::Routine AssetBundleLoader::Load() {
             Debug::LogFormat("{0}:{1}", failure->kind, failure->message);
         } else {
             Debug::Log("成功写入文件:" + localPath);
-            // Before the md5: a save that keeps the md5 keeps the owed write-out of the tables or
-            // scripts this bundle holds.
+            // Before the md5: a save that keeps the md5 keeps the owed write-out of the tables,
+            // scripts or movies this bundle holds.
             WriteOutRecord::markOwed(WriteOutRecord::folderOf(info.assetBundle));
+            WriteOutRecord::markOwed(WriteOutRecord::viedoFolderOf(name));
             engine::PlayerPrefs::SetString(md5Key, versionMd5);
         }
     }

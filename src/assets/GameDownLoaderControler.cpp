@@ -2,6 +2,7 @@
 
 #include <any>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "assets/GameSceneManager.h"
 #include "assets/HotUpdateManager.h"
 #include "assets/ReplaceFile.h"
+#include "assets/WriteOutRecord.h"
 #include "config/GameConfigTempProxy.h"
 #include "core/AppAlert.h"
 #include "core/DataMonitor.h"
@@ -63,6 +65,27 @@ uikit::Timers::Callback completeTimerId(GameDownLoaderControler* owner) {
     return {owner, "sendComplete", nullptr};
 }
 
+// What a completion send carries: a load begun before it is due makes it stale.
+struct CompleteSend {
+    std::string bundle;
+    int load = 0;
+};
+
+// The movie folder of a package; none for a name that leaves the movie folder or is that folder
+// itself ("", "."), whose replacement would wipe every machine's movies.
+std::optional<std::string> movieFolder(const std::string& package) {
+    const std::string base = PathUtil::GetHotUpdatePath() + PathUtil::VIEDO_DIRECTORY;
+    const auto joined = PathUtil::CombineInside(base, package);
+    if (!joined) return std::nullopt;
+    auto normal = [](const std::string& path) {
+        const fs::path p = fs::path(path).lexically_normal();
+        return p.has_filename() ? p : p.parent_path();
+    };
+    const fs::path folder = normal(*joined);
+    if (folder == normal(base)) return std::nullopt;
+    return folder.string();
+}
+
 }  // namespace
 
 GameDownLoaderControler::GameDownLoaderControler(std::string name) : sceneName(std::move(name)) {
@@ -91,6 +114,7 @@ void GameDownLoaderControler::Loader() {
     }
     if (isLoadingFlag || isWaitFlag) return;
     isLoadingFlag = true;
+    isCompleteFlag = false;
     const int load = ++load_;
     if (auto row = GameConfigData()) {
         const int down = GameDownLocalData::GetDownFlag(sceneName);
@@ -142,7 +166,11 @@ void GameDownLoaderControler::StopLoad() {
     isCompleteFlag = false;
     if (running) {
         releaseGroup(sceneName);
-        if (GameConfigData()) GameDownLocalData::SaveDowningFlag(sceneName, 0);
+        // Loader cleared the download mark; a package downloaded before still is.
+        if (GameConfigData()) {
+            GameDownLocalData::SaveDowningFlag(sceneName, 0);
+            GameDownLocalData::SaveDownFlag(sceneName, isDownRecord ? 1 : 0);
+        }
     }
     loadInfo.reset();
     GameDownQueue::instance().forget(this);
@@ -204,18 +232,18 @@ void GameDownLoaderControler::LoadComplete(const std::string& BundName) {
     notifyIconState();
     // Download only: the package stays on disk, nothing of it in memory.
     if (loadInfo && loadInfo->IsDownLoaderMode) releaseGroup(sceneName);
-    // Adding the same timer again replaces a pending send (and its name).
+    // Adding the same timer again replaces a pending send (and what it carries).
     uikit::Timers::add(kDelay, 1,
                        {this, "sendComplete",
                         [this](const std::any& param) {
-                            const std::string* name = std::any_cast<std::string>(&param);
-                            if (!name) return;
-                            const std::string bundle = *name;
+                            const CompleteSend* send = std::any_cast<CompleteSend>(&param);
+                            // A load begun meanwhile sends its own completion when it ends.
+                            if (!send || send->load != load_) return;
+                            const std::string bundle = send->bundle;
                             if (OnComplete) OnComplete->Send(bundle);
-                            // A load begun meanwhile keeps its record.
                             if (!isLoadingFlag) loadInfo.reset();
                         }},
-                       BundName);
+                       CompleteSend{BundName, load_});
 }
 
 void GameDownLoaderControler::ErrorHandler(const std::string& bundleName, const std::string& errorMsg) {
@@ -272,14 +300,16 @@ engine::Routine GameDownLoaderControler::writeViedoFiles(std::shared_ptr<AssetBu
     const double started = engine::Time::realtimeSinceStartup();
     const std::string viedoBundle = sceneName + "/" + kViedoFolder + ".ab";
 
-    const auto folder =
-        PathUtil::CombineInside(PathUtil::GetHotUpdatePath() + PathUtil::VIEDO_DIRECTORY, sceneName);
+    const auto folder = movieFolder(sceneName);
     if (!folder) {
-        ErrorHandler(viedoBundle, "movie folder refused for the package name " + sceneName);
+        ErrorHandler(viedoBundle, "movie folder refused for the package name \"" + sceneName + "\"");
         co_return;
     }
+    // Also owed when the movie bundle was stored by an earlier load (a download only) or a run
+    // that ended before the folder was replaced.
+    const std::string owedMark = WriteOutRecord::viedoFolder(sceneName);
     std::error_code ec;
-    if (!loadData->UnZipViedo && fs::is_directory(*folder, ec)) {
+    if (!loadData->UnZipViedo && !WriteOutRecord::owed(owedMark) && fs::is_directory(*folder, ec)) {
         LoadComplete(loadData->bundleName);
         co_return;
     }
@@ -322,7 +352,10 @@ engine::Routine GameDownLoaderControler::writeViedoFiles(std::shared_ptr<AssetBu
         fs::create_directories(staging, ec);  // a bundle without movies still leaves its folder
         fs::remove_all(*folder, ec);
         fs::rename(staging, *folder, ec);
-        if (ec) failure = "movie folder " + *folder + " not replaced: " + ec.message();
+        if (ec)
+            failure = "movie folder " + *folder + " not replaced: " + ec.message();
+        else
+            WriteOutRecord::settle(owedMark);
     }
     if (!failure.empty()) {
         fs::remove_all(staging, ec);

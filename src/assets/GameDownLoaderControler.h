@@ -33,10 +33,12 @@ public:
     std::shared_ptr<const LocalDB::GameConfigTempData> GameConfigData() const;
 
     // Starts a load: completes at once when the group is held already; does nothing while a load
-    // runs or the controller waits in the queue.
+    // runs or the controller waits in the queue. A completion of an earlier load that is still to
+    // be sent is dropped.
     void Loader();
     // Stops a running load: its fetches are released, the group disposed, the flags cleared, and
-    // no completion or error is sent for it (logout). The queue forgets it and starts no other.
+    // no completion or error is sent for it (logout), and the download mark is what it was before.
+    // The queue forgets it; one waiting behind it starts on the next frame (see GameDownQueue).
     void StopLoad();
     // The per-frame byte count of the running load (called by a progress display).
     void OnUpdateProgress();

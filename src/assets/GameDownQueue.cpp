@@ -1,8 +1,10 @@
 #include "assets/GameDownQueue.h"
 
 #include <algorithm>
+#include <any>
 
 #include "assets/GameDownLoaderControler.h"
+#include "uikit/Timers.h"
 
 namespace {
 
@@ -27,7 +29,12 @@ void GameDownQueue::AddToQueue(GameDownLoaderControler* downItem) {
     }
     if (listed(queueList, downItem)) return;
     // A controller whose hubs are gone could never tell the queue it ended.
-    if (subscribe(downItem)) queueList.push_back(downItem);
+    if (!subscribe(downItem)) return;
+    queueList.push_back(downItem);
+    // Tapped again while the queue had no active one (just after a stop): active now, so it is
+    // not waiting any more, and its Loader must not be ignored.
+    downItem->isWaitFlag = false;
+    std::erase(awaitList, downItem);
 }
 
 void GameDownQueue::Dispose() {
@@ -38,13 +45,19 @@ void GameDownQueue::Dispose() {
         item->isWaitFlag = false;
     queueList.clear();
     awaitList.clear();
+    uikit::Timers::remove({this, "startNext", nullptr});
 }
 
 void GameDownQueue::forget(GameDownLoaderControler* item) {
-    if (listed(queueList, item)) unsubscribe(item);
+    const bool active = listed(queueList, item);
+    if (active) unsubscribe(item);
     std::erase(queueList, item);
     std::erase(awaitList, item);
     item->isWaitFlag = false;
+    // On the next frame: a logout stops its loads and disposes the queue in one go, and nothing
+    // may start in between.
+    if (active && !awaitList.empty())
+        uikit::Timers::callLater({this, "startNext", [this](const std::any&) { startNext(); }});
 }
 
 void GameDownQueue::OnComplete(const std::string& bundleName) {

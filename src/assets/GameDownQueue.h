@@ -28,7 +28,8 @@ public:
 
 private:
     friend class GameDownLoaderControler;
-    // Drops the controller from both lists without starting another (a stopped load).
+    // Drops the controller from both lists (a stopped load); when it was the active one, the first
+    // waiting one starts on the next frame, unless the queue is disposed first.
     void forget(GameDownLoaderControler* item);
     void OnComplete(const std::string& bundleName);
     void OnError(const std::shared_ptr<AssetBundleLoadData>& loadData);

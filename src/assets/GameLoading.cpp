@@ -174,6 +174,13 @@ GameDownLoaderControler* GameLoading::controller() const {
 }
 
 void GameLoading::completeHandler(const std::string&) {
+    // Only the end of the load this screen waits for enters: a completion of an earlier load (a
+    // download only, sent late) while this one runs or waits in the queue would enter a machine
+    // whose package is not there.
+    GameDownLoaderControler* down = controller();
+    if (down && down->IsLoading()) return;
+    AssetBundleManager* mgr = state_->manager.get();
+    if (!mgr || !mgr->IsFinsh(game_package_name, game_package_name)) return;
     enterLater();
 }
 

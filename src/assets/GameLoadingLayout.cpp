@@ -9,6 +9,7 @@
 #include "uikit/Component.h"
 #include "uikit/Package.h"
 #include "uikit/Root.h"
+#include "uikit/Transition.h"
 
 namespace {
 
@@ -71,6 +72,11 @@ bool GameLoadingLayout::exists() {
 void GameLoadingLayout::show() {
     uikit::Component* bg = loadingBg.get();
     if (!bg) return;
+    if (hideT && hideT->playing()) {
+        // Shown again while it fades out (a logout as the lobby appears): it stays, opaque.
+        hideT->stop(false, false);
+        bg->setAlpha(1);
+    }
     uikit::Root* root = uikit::Root::inst();
     root->addChildAt(bg, 0);
     bg->setSize(root->width(), root->height());
@@ -85,6 +91,19 @@ void GameLoadingLayout::layoutToBottom() {
 
 void GameLoadingLayout::hide() {
     if (uikit::Component* bg = loadingBg.get()) bg->removeFromParent();
+}
+
+void GameLoadingLayout::hideAndDispose() {
+    uikit::Transition* hide = loadingBg ? hideT : nullptr;
+    if (!hide) {
+        Dispose();
+        return;
+    }
+    GameLoadingLayout* self = this;
+    // Only while it is still the layer: a new run may have dropped it.
+    hide->play([self] {
+        if (instance().get() == self) self->Dispose();
+    });
 }
 
 void GameLoadingLayout::Dispose() {

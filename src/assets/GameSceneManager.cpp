@@ -53,6 +53,8 @@ void alertAndLog(const std::string& text) {
 void retryHall() {
     if (GameSceneManager::gameLoading || GameSceneManager::currentScene != GameSceneManager::HALL_SCENE)
         return;
+    // A logout took the player to the lobby meanwhile.
+    if (engine::Engine::activeSceneName() == GameSceneManager::HALL_SCENE) return;
     GameSceneManager::gameLoading =
         std::make_unique<GameLoading>(GameSceneManager::HALL_SCENE, kHallLoadingItem);
     GameSceneManager::gameLoading->Show();
@@ -117,10 +119,38 @@ void GameSceneManager::abandonMachineSwitch() {
     if (!screen || screen->game_package_name == HALL_SCENE) return;
     if (engine::Engine::activeSceneName() != EMPTY_SCENE) return;
     engine::Debug::LogWarning("the switch to " + screen->game_package_name + " is given up for the lobby");
-    auto& cache = GameDownLocalData::cacheDict();
-    auto it = cache.find(screen->game_package_name);
-    if (it != cache.end() && it->second && it->second->isLoadingFlag) it->second->StopLoad();
+    stopSwitchLoad(screen->game_package_name);
     DisposeLoadingUI(false);
+}
+
+void GameSceneManager::stopSwitchLoad(const std::string& target) {
+    auto& cache = GameDownLocalData::cacheDict();
+    auto it = cache.find(target);
+    if (it == cache.end() || !it->second) return;
+    GameDownLoaderControler& down = *it->second;
+    if (down.isLoadingFlag) {
+        down.StopLoad();
+    } else if (down.isWaitFlag) {
+        // In the foreground mode the screen set, its turn would take the player to the empty scene.
+        down.IsDownLoaderMode = true;
+    }
+}
+
+void GameSceneManager::cancelSwitch() {
+    hookReset();
+    pruneLeaving();
+    bool entered = false;
+    if (GameLoading* screen = gameLoading.get()) {
+        const std::string target = screen->game_package_name;
+        // Entered already: the switch ends as the scene would end it, with nothing left to stop.
+        entered = engine::Engine::activeSceneName() == target;
+        if (!entered) {
+            engine::Debug::LogWarning("the switch to " + target + " is given up");
+            stopSwitchLoad(target);
+        }
+    }
+    DisposeLoadingUI(entered);
+    currentScene = HALL_SCENE;
 }
 
 void GameSceneManager::packageLoadFailed(const GameLoading* screen, const std::string& bundleName,

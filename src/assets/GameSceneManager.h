@@ -38,6 +38,12 @@ public:
     static void SetOrientation(ScreenOrientation screenOrientation);
     static engine::Routine waitFromEnter();
 
+    // Gives up the switch under way (logout): its loading screen goes at once (with its "hide"
+    // transition when its scene has been entered already), the package load it started stops, and
+    // the lobby is current again; the caller takes the player there. With no switch under way only
+    // the lobby is made current.
+    static void cancelSwitch();
+
     // Forgets the switch state (a new run): no loading screen, the lobby current.
     static void reset();
 
@@ -50,5 +56,8 @@ private:
     // A machine switch still waiting in the empty scene (its package loading, failed or stuck) is
     // given up, so that the lobby can be entered.
     static void abandonMachineSwitch();
+    // Stops the load the switch to `target` started; one still waiting in the download queue is
+    // left to load in the background, as it was asked for.
+    static void stopSwitchLoad(const std::string& target);
     static void hookReset();
 };

@@ -162,23 +162,54 @@ bool InstallZipPackage::beginInstall(const std::string& version) {
     WriteOutRecord::markOwed(PathUtil::LOCALDB_DIRECTORY);
     WriteOutRecord::markOwed(PathUtil::LUA_DIRECTORY);
     failures_.clear();
+    filesInstalled_ = 0;
     vd = {};
     return true;
 }
 
+std::optional<std::vector<InstallZipPackage::ListedFile>> InstallZipPackage::parseListing(
+    const std::string& embed, const std::string& dest, std::vector<Refusal>& refused, std::string& error) {
+    std::string text;
+    if (!readWhole(PathUtil::Combine(embed, PathUtil::EMBED_FILES_TXT), text, error)) return std::nullopt;
+    std::vector<ListedFile> files;
+    for (const std::string& line : listingLines(text)) {
+        Refusal refusal;
+        if (auto file = listedFile(line, embed, dest, refusal))
+            files.push_back(std::move(*file));
+        else
+            refused.push_back(std::move(refusal));
+    }
+    return files;
+}
+
 std::optional<std::vector<InstallZipPackage::ListedFile>> InstallZipPackage::readListing(
     const std::string& embed, const std::string& dest) {
-    std::string text;
+    std::vector<Refusal> refused;
     std::string error;
-    if (!readWhole(PathUtil::Combine(embed, PathUtil::EMBED_FILES_TXT), text, error)) {
+    auto files = parseListing(embed, dest, refused, error);
+    if (!files) {
         fail("没有本地资源安装包" + error);
         return std::nullopt;
     }
-    std::vector<ListedFile> files;
-    for (const std::string& line : listingLines(text))
-        if (auto file = listedFile(line, embed, dest)) files.push_back(std::move(*file));
-    if (files.empty() && failures_.empty()) fail(PathUtil::EMBED_FILES_TXT + " names no embedded file");
+    for (const Refusal& r : refused) {
+        if (r.why.empty())
+            Debug::LogWarning(PathUtil::EMBED_FILES_TXT + ": the line \"" + r.name + "\" names no file of " +
+                              embedName() + ", skipped");
+        else
+            failCopy(r.name, r.why);
+    }
+    if (files->empty() && failures_.empty()) fail(PathUtil::EMBED_FILES_TXT + " names no embedded file");
     return files;
+}
+
+std::optional<std::vector<std::string>> InstallZipPackage::listedFiles(std::string& why) {
+    std::vector<Refusal> refused;
+    const auto files = parseListing(embedFolder(), destFolder(), refused, why);
+    if (!files) return std::nullopt;
+    std::vector<std::string> names;
+    for (const ListedFile& file : *files)
+        names.push_back(file.rel);
+    return names;
 }
 
 void InstallZipPackage::installListed(const ListedFile& file, const std::string& versionText) {
@@ -197,23 +228,23 @@ void InstallZipPackage::installListed(const ListedFile& file, const std::string&
 
 std::optional<InstallZipPackage::ListedFile> InstallZipPackage::listedFile(const std::string& line,
                                                                            const std::string& embed,
-                                                                           const std::string& dest) {
+                                                                           const std::string& dest,
+                                                                           Refusal& refused) {
     const std::string name = embedName();
     const size_t at = line.rfind(name);
     if (at == std::string::npos) {
-        Debug::LogWarning(PathUtil::EMBED_FILES_TXT + ": the line \"" + line + "\" names no file of " + name +
-                          ", skipped");
+        refused = {line, ""};
         return std::nullopt;
     }
     const std::string rel = line.substr(at + name.size());
     if (rel.empty()) {
-        failCopy(line, "no file name");
+        refused = {line, "no file name"};
         return std::nullopt;
     }
     auto source = PathUtil::CombineInside(embed, rel);
     auto target = PathUtil::CombineInside(dest, rel);
     if (!source || !target) {
-        failCopy(rel, "refused: the path leaves the install folder");
+        refused = {rel, "refused: the path leaves the install folder"};
         return std::nullopt;
     }
     return ListedFile{rel, *source, *target};
@@ -276,6 +307,7 @@ void InstallZipPackage::installFile(const std::string& rel, const std::string& d
         return;
     }
     Debug::Log("install file : " + rel);
+    ++filesInstalled_;
     if (versionFile) return;
     // Only now that the copy is in place.
     Debug::Log("save md5 file name:" + destPath);

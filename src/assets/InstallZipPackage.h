@@ -42,6 +42,13 @@ public:
 
     // Why the last install failed; empty when it did not.
     std::string failure() const;
+    // Files written so far by the running or last install (the version file included); it grows
+    // while a copy routine makes headway.
+    int filesInstalled() const { return filesInstalled_; }
+    // The files the embedded listing names that an install would copy (paths inside the embedded
+    // folder, as "common/ui.ab"), read by the install's own rule; none when there is no listing
+    // (`why` says so).
+    static std::optional<std::vector<std::string>> listedFiles(std::string& why);
 
     std::string hotPath;
     VersionData vd;
@@ -58,13 +65,25 @@ private:
         std::string dest;    // its place in the hot-update folder
     };
 
+    // A listing line that names no file to copy: what it names, and why it is refused (empty for a
+    // line that names no file of the embedded folder, which is skipped).
+    struct Refusal {
+        std::string name;
+        std::string why;
+    };
+
     // The embedded version file (with its signature when a key is configured) read into `text`,
     // checked and parsed into vd; none, or why it cannot be trusted.
     std::optional<std::string> readVersion(const std::string& embed, std::string& text);
-    // The file a listing line names; none for a line that names none (skipped with a warning)
-    // or whose path would leave either folder (a failed copy).
-    std::optional<ListedFile> listedFile(const std::string& line, const std::string& embed,
-                                         const std::string& dest);
+    // The file a listing line names; none (with `refused` set) for a line that names none or whose
+    // path would leave either folder.
+    static std::optional<ListedFile> listedFile(const std::string& line, const std::string& embed,
+                                                const std::string& dest, Refusal& refused);
+    // The files the listing names and the lines refused; none when it cannot be read (`error` says why).
+    static std::optional<std::vector<ListedFile>> parseListing(const std::string& embed,
+                                                               const std::string& dest,
+                                                               std::vector<Refusal>& refused,
+                                                               std::string& error);
     // Reads every listed file (the version file's own text is already at hand) and installs it,
     // one a frame.
     engine::Routine copyListed(std::string embed, std::string dest, std::string versionText);
@@ -83,4 +102,5 @@ private:
 
     std::shared_ptr<State> state_;
     std::vector<std::string> failures_;
+    int filesInstalled_ = 0;
 };

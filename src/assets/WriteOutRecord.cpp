@@ -13,6 +13,16 @@ std::string WriteOutRecord::folderOf(const std::string& assetBundle) {
     return {};
 }
 
+std::string WriteOutRecord::viedoFolder(const std::string& package) {
+    return PathUtil::VIEDO_DIRECTORY + package;
+}
+
+std::string WriteOutRecord::viedoFolderOf(const std::string& bundleName) {
+    const std::string file = "/viedo.ab";
+    if (bundleName.size() <= file.size() || !bundleName.ends_with(file)) return {};
+    return viedoFolder(bundleName.substr(0, bundleName.size() - file.size()));
+}
+
 void WriteOutRecord::markOwed(const std::string& folder) {
     if (!folder.empty()) engine::PlayerPrefs::SetInt(key(folder), 1);
 }

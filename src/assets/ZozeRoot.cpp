@@ -4,8 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 #include "assets/AssetBundleLoader.h"
 #include "assets/AssetBundleManager.h"
@@ -80,6 +79,8 @@ std::string groupOf(int step) {
 }
 
 void hotFixFailed() {
+    // The monitor sends nothing in this build: the log shows that and when the event was reported.
+    Debug::Log("usage event MT_HotFixFailed load_fail=1");
     if (DataMonitor* monitor = DataMonitor::Instance())
         monitor->SendMonitor2Server(MonitorType::MT_HotFixFailed, {{"load_fail", std::string("1")}});
 }
@@ -266,11 +267,12 @@ void ZozeRoot::retryLater() {
 
 void ZozeRoot::failStep(const std::string& box, bool usageEvent) {
     attempt_.reset();
-    if (usageEvent) hotFixFailed();
     engine::Ref<ZozeRoot> self(this);
     AppAlert::show(box, [self] {
         if (self) self->retryLater();
     });
+    // Reported once the player has the box in front of him.
+    if (usageEvent) hotFixFailed();
 }
 
 void ZozeRoot::loadClientVersion() {
@@ -286,12 +288,21 @@ void ZozeRoot::loadClientVersion() {
             self->AppHotUpdateLoader(2);
             return;
         }
+        SceneWindowMgr* windows = SceneWindowMgr::instance();
+        ClientUpdateWindow* win = windows->ShowWin<ClientUpdateWindow>(type, true, true);
+        // Only a window on screen with its buttons can be waited for without a time-out; any other
+        // would hold the boot for good.
+        if (!win || !win->isShowing() || !win->contentPane()) {
+            windows->HideWin<ClientUpdateWindow>(true);
+            const std::string box = kLoadFail + ClientUpdateWindow::kItemName + "msg:the window did not show";
+            Debug::LogError(box);
+            self->failStep(box, false);
+            return;
+        }
         attempt->waitingOnPlayer = true;
-        ClientUpdateWindow* win = SceneWindowMgr::instance()->ShowWin<ClientUpdateWindow>(type, true, true);
-        if (win)
-            win->laterFunc = [self, attempt] {
-                if (self && self->attempt_ == attempt) self->AppHotUpdateLoader(2);
-            };
+        win->laterFunc = [self, attempt] {
+            if (self && self->attempt_ == attempt) self->AppHotUpdateLoader(2);
+        };
     };
     LoadError failed = [self, attempt](const std::string& fileUrl, const std::string& error) {
         if (!self || self->attempt_ != attempt) return;
@@ -513,6 +524,11 @@ std::string ZozeRoot::signOfLife() const {
             const std::shared_ptr<engine::WebRequest>& request = nowStep == 2 ? manifestWWW : versionWWWW;
             return request ? std::to_string(request->downloadProgress()) : std::string();
         }
+        case 7:
+            // Every file the install gets through, written or refused.
+            return installPackage ? std::to_string(installPackage->filesInstalled()) + " " +
+                                        std::to_string(installPackage->failure().size())
+                                  : std::string();
         case 8:
         case 9: {
             const std::shared_ptr<AssetBundleLoadData>& record = nowStep == 8 ? commonLoadInfo : hallLoadInfo;
@@ -582,18 +598,14 @@ void ZozeRoot::abandonStep() {
 
 bool ZozeRoot::embeddedCopyHas(const std::string& group, std::string& why) const {
     // The listing, not the version file: the embedded version file lists every bundle of the host,
-    // also those the app does not carry.
-    const std::string embed = PathUtil::ANDROID + "_embed";
-    const std::string path = PathUtil::Combine(
-        PathUtil::Combine(engine::Application::streamingAssetsPath(), embed), PathUtil::EMBED_FILES_TXT);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "there is no embedded " + path;
-        return false;
-    }
-    const std::string prefix = embed + "/" + group + "/";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0) return true;
+    // also those the app does not carry. Read by the install's own rule, so a group counts as
+    // carried exactly when the install would copy it.
+    const std::optional<std::vector<std::string>> files = InstallZipPackage::listedFiles(why);
+    if (!files) return false;
+    const std::string prefix = group + "/";
+    if (std::any_of(files->begin(), files->end(),
+                    [&](const std::string& f) { return f.rfind(prefix, 0) == 0; }))
+        return true;
     why = "the app carries no bundle of it";
     return false;
 }

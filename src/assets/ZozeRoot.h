@@ -34,9 +34,9 @@ public:
 
     // The engine scene that holds this object.
     static inline const std::string BOOT_SCENE = "boot";
-    // Seconds a step may go without a sign of life (a callback, a change of its request's progress
-    // or of its record's bytes) before it is abandoned and its failure box says "time-out"; zero or
-    // less: never. On the unscaled clock.
+    // Seconds a step may go without a sign of life (a callback, a change of its request's progress,
+    // of its record's bytes or of the files the install got through) before it is abandoned and its
+    // failure box says "time-out"; zero or less: never. On the unscaled clock.
     static inline const std::string STEP_TIMEOUT_SETTING = "BOOT_STEP_TIMEOUT";
     static constexpr int kDefaultStepTimeoutSeconds = 60;
     static int stepTimeoutSeconds();

@@ -67,8 +67,8 @@ void MainScene::showHall() {
     closeLogin();
     if (!hallView) hallView = std::make_unique<HallView>();
     GameSceneManager::DisposeLoadingUI(true);
-    // The lobby is on screen: the loading layer under it has done its work.
-    if (GameLoadingLayout::exists()) GameLoadingLayout::Inst().Dispose();
+    // The lobby is on screen: the loading layer over it fades out and goes.
+    if (GameLoadingLayout::exists()) GameLoadingLayout::Inst().hideAndDispose();
 }
 
 void MainScene::LoginOutHandler() {
@@ -76,7 +76,8 @@ void MainScene::LoginOutHandler() {
         hallView->Dispose();
         hallView.reset();
     }
-    GameSceneManager::DisposeLoadingUI(true);
+    // A machine switch still waiting here is dropped with its screen: the next login can enter it.
+    GameSceneManager::cancelSwitch();
     GameLoadingLayout::Inst().show();
     showLogin();
     GameLoadingLayout::Inst().layoutToBottom();

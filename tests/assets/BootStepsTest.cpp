@@ -19,7 +19,9 @@
 #include "assets/ClientUpdateWindow.h"
 #include "assets/ContentRequest.h"
 #include "assets/GameDownLocalData.h"
+#include "assets/InstallZipPackage.h"
 #include "assets/SystemUtil.h"
+#include "assets/VersionData.h"
 #include "assets/WriteOutRecord.h"
 #include "assets/ZozeRoot.h"
 #include "config/GameConfigTempProxy.h"
@@ -27,6 +29,7 @@
 #include "core/ScopedService.h"
 #include "engine/AssetBundle.h"
 #include "engine/GameObject.h"
+#include "ui/AppWindowBase.h"
 #include "ui/CommonUIPackage.h"
 #include "ui/SceneWindowMgr.h"
 #include "ui/UIPackageSource.h"
@@ -42,6 +45,8 @@ using namespace bundlehost;
 const std::string kScript = "return { greeting = \"hello\" }\n";
 const std::string kTables = PathUtil::LOCALDB_DIRECTORY;
 const std::string kScripts = PathUtil::LUA_DIRECTORY;
+// The log line of the usage event a failed step reports.
+const std::string kFailureReport = "usage event MT_HotFixFailed";
 
 std::string gameConfigXml(const std::string& name) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Root>\n  <GameConfig>\n    <GameID>1</GameID>\n"
@@ -90,7 +95,8 @@ protected:
         engine::Application::setPaths("", "", app.string());
         engine::Settings::set(ContentRequest::TIMEOUT_SETTING, "5");
         AppAlert::setPresenter({[this](const std::string& text, AppAlert::Callback ok, AppAlert::Callback) {
-                                    boxes.push_back({text, std::move(ok)});
+                                    boxes.push_back({text, std::move(ok), countLogged(kFailureReport),
+                                                     boot ? boot->nowStep : -1});
                                 },
                                 {}});
 
@@ -251,6 +257,8 @@ protected:
     struct Box {
         std::string text;
         AppAlert::Callback ok;
+        int reportsBefore;  // failure reports logged when it showed
+        int step;           // the boot's step when it showed
     };
     std::vector<Box> boxes;
     std::vector<Frame> frames;
@@ -376,23 +384,24 @@ TEST_F(BootStepsTest, AFailedStepShowsItsBoxAndItsOkCompletesTheBootOnceTheFault
         bool exact;
         std::function<void()> mend;
         std::string refetched;  // a bundle fetched again by the repeated step
+        bool reported;          // the failure is reported as a usage event
     };
     const std::string manifestPath = urlPathOf(PathUtil::ANDROID);
     const std::string versionPath =
         "/Android/" + AppConst::assetVer + "/StreamingAssets/" + PathUtil::VERSION;
     const std::vector<Case> cases = {
         {"the host down", [&] { takeHostDown(); }, "load fail" + AppConst::HTTP_CLIENT_VERSION_XML(), true,
-         [&] { bringHostBack(); }, ""},
+         [&] { bringHostBack(); }, "", false},
         {"no manifest", [&] { server->setFault(manifestPath, missing); }, "load fail" + www + "/Android",
-         true, [&] { server->clearFaults(); }, ""},
+         true, [&] { server->clearFaults(); }, "", true},
         {"a broken version file", [&] { server->setFault(versionPath, broken); },
          "load fail" + www.substr(0, www.rfind('/')) + "/" + PathUtil::VERSION, true,
-         [&] { server->clearFaults(); }, ""},
+         [&] { server->clearFaults(); }, "", true},
         {"a dependency of common missing", [&] { dropFromHost("common/luascript.ab"); },
          "load failcommon/luascript.abmsg:", false, [&] { restoreOnHost("common/luascript.ab"); },
-         "common/luascript.ab"},
+         "common/luascript.ab", true},
         {"the lobby's bundle missing", [&] { server->setFault(urlPathOf("hall/hall.ab"), missing); },
-         "load failhall/hall.abmsg:", false, [&] { server->clearFaults(); }, "hall/hall.ab"},
+         "load failhall/hall.abmsg:", false, [&] { server->clearFaults(); }, "hall/hall.ab", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -404,6 +413,9 @@ TEST_F(BootStepsTest, AFailedStepShowsItsBoxAndItsOkCompletesTheBootOnceTheFault
             EXPECT_EQ(boxes[0].text, c.box);
         else
             EXPECT_EQ(boxes[0].text.rfind(c.box, 0), 0u) << boxes[0].text;
+        // Reported once the player has the box in front of him, not before.
+        EXPECT_EQ(boxes[0].reportsBefore, 0);
+        EXPECT_EQ(countLogged(kFailureReport), c.reported ? 1 : 0);
         // The same step again, as long as the fault lasts: a new box each time.
         pressOk();
         ASSERT_EQ(run(), Outcome::Box);
@@ -465,6 +477,115 @@ TEST_F(BootStepsTest, AnOfferedUpdateWaitsForThePlayerHoweverLongAndItsLaterGoes
     expectFilesWritten();
 }
 
+TEST_F(BootStepsTest, AnUpdateWindowThatDoesNotShowFailsStepOneWithABoxInPlaceOfWaiting) {
+    const auto app = ClientTempProxy::versionParts(SystemUtil::getClientVersion());
+    ASSERT_TRUE(app);
+    newestRelease(std::to_string((*app)[0]) + "." + std::to_string((*app)[1]) + "." +
+                  std::to_string((*app)[2] + 1));
+    engine::Settings::set(ZozeRoot::STEP_TIMEOUT_SETTING, "10");
+    const fs::path package = fs::path(engine::Application::dataPath()) / "builtin/ui/loading.xml";
+    const std::string packageXml = read(package);
+    const std::string box = "load failUpdateWindowmsg:the window did not show";
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;  // between the start and its first frame
+        bool retryShows;                // the box's OK brings the window up
+    };
+    const Case cases[] = {
+        {"another window held under its name",
+         [] {
+             (*SceneWindowMgr::instance()->allWin())[SceneWindowMgr::keyOf<ClientUpdateWindow>()] =
+                 uikit::Ref<AppWindowBase>(uikit::create<AppWindowBase>());
+         },
+         true},
+        {"no window in the package",
+         [&] {
+             std::string xml = packageXml;
+             const std::string item = "name=\"UpdateWindow\"";
+             xml.replace(xml.find(item), item.size(), "name=\"Gone\"");
+             writeFile(package, xml);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAfresh();
+        engine::Application::setDebugBuild(false);  // debug builds are never asked to update
+        c.breakIt();
+        ASSERT_TRUE(pumpUntil([&] { return !boxes.empty(); }))
+            << "the boot waits on a window nobody can answer";
+        ASSERT_EQ(boxes.size(), 1u) << boxTexts();
+        EXPECT_EQ(boxes[0].text, box);
+        EXPECT_EQ(boot->nowStep, 1);
+        EXPECT_EQ(SceneWindowMgr::instance()->OpenWindowNum(), 0);
+
+        pressOk();
+        if (c.retryShows) {
+            ClientUpdateWindow* win = nullptr;
+            ASSERT_TRUE(pumpUntil([&] {
+                win = SceneWindowMgr::instance()->FindWin<ClientUpdateWindow>();
+                return (win && win->isShowing()) || !boxes.empty();
+            }));
+            ASSERT_TRUE(boxes.empty()) << boxTexts();
+            ASSERT_TRUE(win->btnLater);
+            ASSERT_TRUE(uikit::Root::inst()->click(win->btnLater.get()));
+            ASSERT_EQ(run(), Outcome::Lobby) << boxTexts();
+        } else {
+            ASSERT_EQ(run(), Outcome::Box);
+            EXPECT_EQ(boxes[0].text, box);
+            EXPECT_EQ(SceneWindowMgr::instance()->OpenWindowNum(), 0);
+        }
+        writeFile(package, packageXml);
+    }
+}
+
+TEST_F(BootStepsTest, AFirstRunInstallLongerThanTheStepTimeOutIsWaitedForWhileItInstalls) {
+    // A copy of many files, installed one a frame.
+    constexpr int kCarried = 40;
+    const fs::path embed =
+        fs::path(engine::Application::streamingAssetsPath()) / (PathUtil::ANDROID + "_embed");
+    VersionData carried = version;
+    std::string listing;
+    for (int i = 0; i < kCarried; ++i) {
+        const std::string rel = "extra/" + std::to_string(i) + ".ab";
+        const std::string bytes = "carried file " + std::to_string(i);
+        writeFile(embed / rel, bytes);
+        VersionFileInfo info;
+        info.assetBundle = std::to_string(i) + ".ab";
+        info.path = PathUtil::STREAMINGASSETS + PathUtil::ANDROID + "/" + rel;
+        info.fileSize = static_cast<int64_t>(bytes.size());
+        info.md5 = versionMd5Text(bytes);
+        info.platform = PathUtil::ANDROID;
+        info.bundleName = rel;
+        carried.files.push_back(info);
+        listing += PathUtil::ANDROID + "_embed/" + rel + "\n";
+    }
+    writeFile(embed / PathUtil::VERSION, carried.ToJson());
+    writeFile(embed / PathUtil::EMBED_FILES_TXT,
+              listing + PathUtil::ANDROID + "_embed/" + PathUtil::VERSION + "\n");
+    engine::Settings::set(ZozeRoot::STEP_TIMEOUT_SETTING, "5");
+    startAfresh();
+    // Step 7 at once, with the install just begun: the fetches of the steps before it would leave
+    // the install a number of frames no test can fix.
+    ASSERT_TRUE(
+        pumpUntil([&] { return boot->installPackage && boot->installPackage->filesInstalled() > 0; }));
+    boot->AppHotUpdateLoader(7);
+    // A second a frame: the install lasts many times the time-out. Step 8 is left to fail: the
+    // version file it needs was not loaded.
+    int seconds = 0;
+    while (boot->nowStep == 7 && boxes.empty() && seconds < 4 * kCarried) {
+        engine::Engine::step(1);
+        ++seconds;
+    }
+    EXPECT_TRUE(std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.step == 7; }))
+        << boxTexts();
+    EXPECT_GE(seconds, kCarried - 2);
+    EXPECT_EQ(boot->nowStep, 8);
+    EXPECT_EQ(boot->installPackage->filesInstalled(), kCarried + 1);
+    EXPECT_EQ(boot->installPackage->failure(), "");
+    EXPECT_TRUE(boot->ABUpdateFlag);
+}
+
 TEST_F(BootStepsTest, AStalledFetchEndsInATimeOutBoxAndItsRetryCompletes) {
     testserver::FileFault stalled;
     stalled.stall = true;
@@ -490,6 +611,13 @@ TEST_F(BootStepsTest, AStalledFetchEndsInATimeOutBoxAndItsRetryCompletes) {
         ASSERT_TRUE(pumpUntil([&] {
             const auto fetched = bundleFetches();
             return std::count(fetched.begin(), fetched.end(), "common/common.ab") == 1;
+        }));
+        // The bytes sent before the stall are in: they would restart both waits if they came while
+        // the clock runs.
+        ASSERT_TRUE(pumpUntil([&] {
+            const auto& record = boot->commonLoadInfo;
+            return record && record->nowLoadFile == "common/common.ab" && record->www &&
+                   record->www->downloadProgress() > 0;
         }));
         pumpFrames(50);
         EXPECT_TRUE(boxes.empty()) << boxTexts();
@@ -574,9 +702,27 @@ TEST_F(BootStepsTest, TheSlotPackageIsMarkedDownloadedOnlyWhenTheAppCarriesIt) {
     addBundle({bundle, {}, [](auto& w) { w.addText("about", "a machine"); }});
     addScene(slot, slot, bundle);
     publish();
-    for (const bool carried : {false, true}) {
-        SCOPED_TRACE(carried ? "carried" : "not carried");
+    struct Case {
+        const char* what;
+        bool carried;
+        bool windowsLines;  // the listing written with "\\" and "\r\n", which the install reads as well
+    };
+    const Case cases[] = {{"not carried", false, false},
+                          {"carried", true, false},
+                          {"carried, a listing with Windows lines", true, true}};
+    for (const auto& [what, carried, windowsLines] : cases) {
+        SCOPED_TRACE(what);
         embedCopy(carried ? std::vector<std::string>{bundle} : std::vector<std::string>{});
+        if (windowsLines) {
+            const fs::path listing = fs::path(engine::Application::streamingAssetsPath()) /
+                                     (PathUtil::ANDROID + "_embed") / PathUtil::EMBED_FILES_TXT;
+            std::string lines;
+            for (const char ch : read(listing)) {
+                if (ch == '\n') lines += '\r';
+                lines += ch == '/' ? '\\' : ch;
+            }
+            writeFile(listing, lines);
+        }
         // The first start reads the copy's version file through the install, the next from the copy.
         startAfresh();
         ASSERT_EQ(run(), Outcome::Lobby) << boxTexts();

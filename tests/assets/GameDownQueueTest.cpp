@@ -14,6 +14,7 @@
 #include "assets/GameDownLocalData.h"
 #include "assets/GameDownQueue.h"
 #include "assets/GameSceneManager.h"
+#include "assets/WriteOutRecord.h"
 #include "config/GameConfigTempProxy.h"
 #include "core/AppAlert.h"
 #include "core/AppReg.h"
@@ -86,7 +87,10 @@ protected:
         BundleHostTest::TearDown();
     }
 
-    void addPackage(const std::string& name, std::vector<std::pair<std::string, std::string>> movies = {}) {
+    // The scene group is named after the package unless `group` names another.
+    void addPackage(const std::string& name, std::vector<std::pair<std::string, std::string>> movies = {},
+                    std::optional<std::string> group = std::nullopt) {
+        const std::string scene = group.value_or(name);
         const std::string art = name + "/art.ab", base = name + "/base.ab", own = name + "/" + name + ".ab";
         addBundle({art, {}, [](auto& w) { w.addText("art", std::string(48 * 1024, 'a')); }});
         addBundle({base, {art}, [](auto& w) { w.addText("base", "b"); }});
@@ -97,13 +101,13 @@ protected:
                            for (const auto& [file, bytes] : movies)
                                w.addBytes(file, bytes);
                        }});
-            addScene(name, "viedo", viedo);
+            addScene(scene, "viedo", viedo);
             deps.push_back(viedo);
         }
         addBundle({own, deps, [](auto& w) { w.addText("main", "m"); }});
-        addScene(name, "art", art);
-        addScene(name, "base", base);
-        addScene(name, name, own);
+        addScene(scene, "art", art);
+        addScene(scene, "base", base);
+        addScene(scene, scene, own);
     }
 
     static std::shared_ptr<const LocalDB::GameConfigTempData> row(int id, std::string package,
@@ -157,6 +161,11 @@ protected:
         return countLogged("usage event " + std::to_string(code) + ": " +
                            (code == 1108 ? "downloadsuccess=" : "GameId=") + std::to_string(gameId));
     }
+    static std::string contents(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static fs::path movieRoot() { return fs::path(PathUtil::GetHotUpdatePath()) / "ViedoAssets"; }
     static bool groupOpen(const std::string& package) {
         return engine::AssetBundle::GetLoaded(package + "/" + package + ".ab") != nullptr;
     }
@@ -393,17 +402,19 @@ TEST_F(GameDownQueueTest, StopLoadEndsARunningLoadAndNothingIsSentForIt) {
     heard.listenTo(alpha);
     GameDownLoaderControler* beta = tap(kBeta);
 
-    // Stopped in its half-second wait: nothing is fetched.
+    // Stopped in its half-second wait, as a logout does (the queue disposed with it): nothing is
+    // fetched, and the one waiting does not start.
     alpha->StopLoad();
     EXPECT_FALSE(alpha->IsLoading());
     EXPECT_EQ(flags(kAlpha), std::make_pair(0, 0));
     EXPECT_TRUE(GameDownQueue::instance().queueList.empty());
+    GameDownQueue::instance().Dispose();
+    EXPECT_FALSE(beta->isWaitFlag);
     passDelay();
     pumpFrames(20);
     EXPECT_EQ(bundleRequests(), 0u);
     EXPECT_TRUE(heard.nothing());
-    GameDownQueue::instance().Dispose();
-    EXPECT_FALSE(beta->isWaitFlag);
+    EXPECT_FALSE(beta->IsLoading());
 
     // Stopped while a fetch hangs on the host: the fetch is released with the group.
     server->setFault(hostPath(kAlpha + "/base.ab"), {.stall = true, .stallAfter = 16});
@@ -435,6 +446,90 @@ TEST_F(GameDownQueueTest, StopLoadEndsARunningLoadAndNothingIsSentForIt) {
     passDelay();
     EXPECT_EQ(heard.completes.size(), 1u);
     EXPECT_TRUE(heard.errors.empty());
+}
+
+TEST_F(GameDownQueueTest, AStoppedLoadOfAPackageDownloadedBeforeLeavesItMarkedDownloaded) {
+    GameDownLocalData::SaveDownFlag(kAlpha, 1);
+    GameDownLoaderControler* alpha = tap(kAlpha);
+    EXPECT_EQ(flags(kAlpha), std::make_pair(0, 1));
+    alpha->StopLoad();
+    EXPECT_EQ(flags(kAlpha), std::make_pair(1, 0));
+
+    // So the next load is a reload, not a first download.
+    tap(kAlpha);
+    passDelay();
+    ASSERT_TRUE(fetchEnds(alpha));
+    EXPECT_TRUE(alpha->IsComplete());
+    EXPECT_EQ(events(1113, 101), 0);
+    EXPECT_EQ(events(1108, 101), 0);
+}
+
+TEST_F(GameDownQueueTest, StoppingTheActiveDownloadLetsTheWaitingOnesGoOn) {
+    auto& queue = GameDownQueue::instance();
+    using List = std::vector<GameDownLoaderControler*>;
+    GameDownLoaderControler* alpha = tap(kAlpha);
+    GameDownLoaderControler* beta = tap(kBeta);
+    GameDownLoaderControler* gamma = tap(kGamma);
+
+    // A machine switch given up: the first one waiting starts on the next frame.
+    alpha->StopLoad();
+    pumpFrames(1);
+    EXPECT_EQ(queue.queueList, List{beta});
+    EXPECT_EQ(queue.awaitList, List{gamma});
+    EXPECT_TRUE(beta->IsLoading());
+    EXPECT_FALSE(beta->isWaitFlag);
+
+    // Stopped again, and the one waiting tapped before its turn: it is the active one and loads.
+    beta->StopLoad();
+    tap(kGamma);
+    EXPECT_TRUE(gamma->IsLoading());
+    EXPECT_FALSE(gamma->isWaitFlag);
+    EXPECT_EQ(queue.queueList, List{gamma});
+    EXPECT_TRUE(queue.awaitList.empty());
+    tap(kAlpha);
+    pumpFrames(1);
+    EXPECT_EQ(queue.queueList, List{gamma});
+    EXPECT_EQ(queue.awaitList, List{alpha});
+
+    // The queue goes on after it as ever.
+    passDelay();
+    ASSERT_TRUE(fetchEnds(gamma));
+    passDelay();
+    EXPECT_TRUE(alpha->IsLoading());
+    passDelay();
+    ASSERT_TRUE(fetchEnds(alpha));
+    passDelay();
+    EXPECT_TRUE(queue.queueList.empty() && queue.awaitList.empty());
+    EXPECT_EQ(groupsFetched(), (Names{kGamma, kAlpha}));
+    EXPECT_EQ(flags(kGamma), std::make_pair(1, 0));
+    EXPECT_EQ(flags(kAlpha), std::make_pair(1, 0));
+}
+
+TEST_F(GameDownQueueTest, EnteringAMachineBeforeItsDownloadsCompletionIsSentWaitsForTheNewLoad) {
+    Heard heard;
+    GameDownLoaderControler* alpha = tap(kAlpha);
+    heard.listenTo(alpha);
+    GameDownLoaderControler* beta = tap(kBeta);
+    passDelay();
+    ASSERT_TRUE(fetchEnds(alpha));
+    ASSERT_TRUE(alpha->IsComplete());
+    ASSERT_FALSE(groupOpen(kAlpha));
+
+    // The player enters it within the half second before the download's completion is sent: that
+    // completion would enter a machine whose bundles are not loaded.
+    alpha->IsDownLoaderMode = false;
+    alpha->Loader();
+    EXPECT_TRUE(alpha->IsLoading());
+    EXPECT_FALSE(alpha->IsComplete());
+    passDelay();
+    EXPECT_TRUE(heard.completes.empty());
+    EXPECT_TRUE(beta->isWaitFlag);  // nor does the queue move on
+
+    ASSERT_TRUE(fetchEnds(alpha));
+    EXPECT_TRUE(groupOpen(kAlpha));
+    passDelay();
+    EXPECT_EQ(heard.completes, Names{kAlpha + "/" + kAlpha + ".ab"});
+    EXPECT_TRUE(beta->IsLoading());
 }
 
 TEST_F(GameDownQueueTest, ControllersForgottenMidLoadAreCalledNoMore) {
@@ -527,6 +622,83 @@ TEST_F(GameDownQueueTest, EnteringAMachineWritesItsMovieFilesInsideTheirFolderOn
     EXPECT_EQ(heard.completes.size(), 1u);
     EXPECT_EQ(flags(kMovie), std::make_pair(0, 0));
     EXPECT_FALSE(fs::exists(movies / kMovie));
+}
+
+TEST_F(GameDownQueueTest, MovieFilesDownloadedInTheBackgroundReplaceTheOldFolderWhenTheMachineIsEntered) {
+    const fs::path folder = movieRoot() / kMovie;
+    const std::string owedMark = "ViedoAssets/" + kMovie;
+    Heard heard;
+    GameDownLoaderControler* movie = GameDownLocalData::GetDownByName(kMovie);
+    heard.listenTo(movie);
+    auto enter = [&] {
+        movie->IsDownLoaderMode = false;
+        movie->Loader();
+        passDelay();
+        ASSERT_TRUE(fetchEnds(movie));
+        passDelay();
+        ASSERT_FALSE(movie->IsLoading());
+    };
+    enter();
+    ASSERT_EQ(contents(folder / "intro.mp4"), "INTRO-MOVIE");
+    EXPECT_FALSE(WriteOutRecord::owed(owedMark));
+
+    // A new build of the movies, fetched by a download only: stored, owed, nothing written yet.
+    const std::string viedo = kMovie + "/viedo.ab";
+    std::erase_if(version.files, [&](const VersionFileInfo& f) { return f.bundleName == viedo; });
+    std::erase_if(manifest, [&](const auto& e) { return e.bundle == viedo; });
+    addBundle({viedo, {}, [](auto& w) {
+                   w.addBytes("intro.mp4", "INTRO-2");
+                   w.addBytes("credits.mp4", "CREDITS");
+               }});
+    publish();
+    loadHotUpdate();
+    AssetBundleManager::Instance()->DisposeAndUnLoadAll(kMovie);
+    const size_t before = server->requests().size();
+    tap(kMovie);
+    passDelay();
+    ASSERT_TRUE(fetchEnds(movie));
+    passDelay();
+    EXPECT_EQ(bundleFetchesSince(before), Names{viedo});
+    EXPECT_TRUE(WriteOutRecord::owed(owedMark));
+    EXPECT_EQ(contents(folder / "intro.mp4"), "INTRO-MOVIE");
+
+    // Entered, the stored copy is read (not fetched) and its movies replace the old folder.
+    const size_t fetched = server->requests().size();
+    enter();
+    EXPECT_EQ(bundleFetchesSince(fetched), Names{});
+    EXPECT_EQ(contents(folder / "intro.mp4"), "INTRO-2");
+    EXPECT_EQ(contents(folder / "credits.mp4"), "CREDITS");
+    EXPECT_FALSE(fs::exists(folder / "logo.mp4"));
+    EXPECT_FALSE(WriteOutRecord::owed(owedMark));
+    EXPECT_EQ(heard.completes.size(), 3u);
+    EXPECT_TRUE(heard.errors.empty());
+}
+
+TEST_F(GameDownQueueTest, APackageNamedAfterTheMovieFolderItselfIsRefusedAndWipesNoMovies) {
+    const fs::path kept = movieRoot() / kMovie / "intro.mp4";
+    writeFile(kept, "INTRO-MOVIE");
+    const std::vector<std::string> groups{".", "", "./"};
+    for (size_t i = 0; i < groups.size(); ++i)
+        addPackage("odd" + std::to_string(i), {{"odd.mp4", "ODD"}}, groups[i]);
+    publish();
+    loadHotUpdate();
+
+    for (const std::string& group : groups) {
+        SCOPED_TRACE("group \"" + group + "\"");
+        Heard heard;
+        GameDownLoaderControler* odd = GameDownLocalData::GetDownByName(group);
+        heard.listenTo(odd);
+        odd->Loader();
+        passDelay();
+        ASSERT_TRUE(fetchEnds(odd));
+        EXPECT_EQ(contents(kept), "INTRO-MOVIE");
+        EXPECT_FALSE(fs::exists(movieRoot() / "odd.mp4"));
+        EXPECT_FALSE(fs::exists(movieRoot().string() + ".part"));
+        EXPECT_TRUE(heard.completes.empty());
+        ASSERT_EQ(heard.errors.size(), 1u);
+        EXPECT_EQ(heard.errors[0].first, group + "/viedo.ab");
+        EXPECT_NE(heard.errors[0].second.find("refused"), std::string::npos) << heard.errors[0].second;
+    }
 }
 
 TEST_F(GameDownQueueTest, ControllersAreMadeOnlyByTheCacheOnePerPackage) {

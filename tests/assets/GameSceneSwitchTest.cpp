@@ -13,6 +13,7 @@
 #include "assets/AssetBundleManager.h"
 #include "assets/GameDownLoaderControler.h"
 #include "assets/GameDownLocalData.h"
+#include "assets/GameDownQueue.h"
 #include "assets/GameLoading.h"
 #include "assets/GameLoadingLayout.h"
 #include "assets/GameSceneManager.h"
@@ -475,6 +476,120 @@ TEST_F(GameSceneSwitchTest, ALobbyPackageThatFailsToLoadIsOfferedAgain) {
     EXPECT_EQ(scene(), "hall");
     EXPECT_EQ(GameSceneManager::gameLoading, nullptr);
     EXPECT_EQ(alerts.size(), 1u);
+}
+
+TEST_F(GameSceneSwitchTest, OnlyTheEndOfItsOwnLoadEntersTheMachine) {
+    // A download only ends; its completion is still to be sent when the player enters the machine,
+    // whose package must now be fetched again (held by the host).
+    GameDownLoaderControler* down = GameDownLocalData::GetDownByName("slot_alpha");
+    down->IsDownLoaderMode = true;
+    down->Loader();
+    engine::Engine::advance(0.6);
+    ASSERT_TRUE(pumpUntil([&] { return down->IsComplete(); }));
+    ASSERT_FALSE(AssetBundleManager::Instance()->IsFinsh("slot_alpha", "slot_alpha")) << "download only";
+    fs::remove(fs::path(PathUtil::GetHotUpdatePath()) / "StreamingAssets/Android/slot_alpha/slot_alpha.ab");
+    server->setFault(urlPathOf("slot_alpha/slot_alpha.ab"), {.stall = true});
+    engine::Engine::advance(0.1);
+    GameSceneManager::LoadGameScene("slot_alpha", "alpha_bg", 1);
+    engine::Engine::advance(0.6);
+    ASSERT_TRUE(pumpUntil([&] { return fetchesOf("slot_alpha/slot_alpha.ab") == 2; })) << "fetched again";
+    engine::Engine::advance(1.5);
+    EXPECT_EQ(scene(), "EmptyScene");
+
+    // Whatever else the controller reports while this load runs.
+    down->OnComplete->Send("slot_alpha/slot_alpha.ab");
+    engine::Engine::advance(1.5);
+    EXPECT_EQ(scene(), "EmptyScene");
+    EXPECT_EQ(built, std::vector<std::string>{"EmptyScene"});
+    EXPECT_NE(GameSceneManager::gameLoading, nullptr);
+}
+
+TEST_F(GameSceneSwitchTest, ACancelledSwitchIsDroppedAndTheMachineCanBeEnteredAgain) {
+    struct Case {
+        const char* name;
+        bool held;  // the package is held: the enter is pending; else its fetch runs (stalled)
+    };
+    // The fetch first: the held row leaves the package stored on this device.
+    for (const Case c : {Case{"fetch running", false}, Case{"enter pending", true}}) {
+        SCOPED_TRACE(c.name);
+        GameDownLoaderControler* down = nullptr;
+        if (c.held) {
+            holdGroup("slot_alpha");
+            GameSceneManager::LoadGameScene("slot_alpha", "alpha_bg", 1);
+            engine::Engine::advance(0.3);
+        } else {
+            down = enterStalledMachine();
+        }
+        uikit::Ref<uikit::Component> machineScreen = screen();
+        ASSERT_TRUE(machineScreen);
+        const std::string before = scene();
+        built.clear();
+
+        GameSceneManager::cancelSwitch();
+        EXPECT_FALSE(machineScreen) << "gone at once";
+        EXPECT_EQ(GameSceneManager::gameLoading, nullptr);
+        EXPECT_EQ(GameSceneManager::currentScene, "hall");
+        if (down) {
+            EXPECT_FALSE(down->IsLoading()) << "its load is stopped";
+        }
+        engine::Engine::advance(1.5);
+        EXPECT_EQ(scene(), before) << "the caller takes the player on";
+        EXPECT_TRUE(built.empty());
+
+        server->clearFaults();
+        GameSceneManager::LoadGameScene("slot_alpha", "alpha_bg", 1);
+        ASSERT_NE(GameSceneManager::gameLoading, nullptr) << "not refused";
+        engine::Engine::advance(0.6);
+        ASSERT_TRUE(
+            pumpUntil([] { return AssetBundleManager::Instance()->IsFinsh("slot_alpha", "slot_alpha"); }));
+        engine::Engine::advance(1.2);
+        EXPECT_EQ(scene(), "slot_alpha");
+        EXPECT_EQ(GameSceneManager::gameLoading, nullptr);
+
+        // Back in the lobby, without the machine's package, for the next row.
+        GameSceneManager::reset();
+        AssetBundleManager::Instance()->DisposeAndUnLoadAll("slot_alpha");
+        ASSERT_TRUE(engine::Engine::LoadScene("hall"));
+        engine::Engine::step(0);
+    }
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(GameSceneSwitchTest, AMachineWaitingInTheDownloadQueue) {
+    // Another package's download is the active one; the machine's controller waits behind it.
+    GameDownLoaderControler* ahead = GameDownLocalData::GetDownByName("slot_broken");
+    GameDownLoaderControler* down = GameDownLocalData::GetDownByName("slot_alpha");
+    ahead->IsDownLoaderMode = true;
+    down->IsDownLoaderMode = true;
+    GameDownQueue::instance().AddToQueue(ahead);
+    GameDownQueue::instance().AddToQueue(down);
+    ASSERT_TRUE(down->isWaitFlag);
+    GameSceneManager::LoadGameScene("slot_alpha", "alpha_bg", 1);
+    uikit::Ref<uikit::Component> machineScreen = screen();
+    ASSERT_TRUE(onRoot(machineScreen.get()));
+    EXPECT_EQ(scene(), "hall") << "still waiting";
+
+    // A completion that is not of its load (none has run) enters nothing.
+    down->OnComplete->Send("slot_alpha/slot_alpha.ab");
+    engine::Engine::advance(1.5);
+    EXPECT_EQ(scene(), "hall");
+    EXPECT_TRUE(built.empty());
+
+    // A logout in the lobby gives the switch up; the download goes on in the background when its
+    // turn comes, and the player stays in the lobby.
+    GameSceneManager::cancelSwitch();
+    EXPECT_FALSE(machineScreen);
+    EXPECT_EQ(GameSceneManager::currentScene, "hall");
+    ahead->Loader();  // fails: its bundle is missing from the host
+    engine::Engine::advance(0.6);
+    ASSERT_TRUE(pumpUntil([&] { return down->IsLoading(); }));
+    engine::Engine::advance(0.6);
+    ASSERT_TRUE(pumpUntil([&] { return down->IsComplete(); }));
+    engine::Engine::advance(1.2);
+    EXPECT_EQ(scene(), "hall");
+    EXPECT_TRUE(built.empty());
+    EXPECT_FALSE(AssetBundleManager::Instance()->IsFinsh("slot_alpha", "slot_alpha")) << "download only";
+    EXPECT_TRUE(alerts.empty());
 }
 
 // The loading layer against the app's built-in resources (or none).

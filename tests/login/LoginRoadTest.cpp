@@ -2,15 +2,21 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "LoginFixture.h"
+#include "assets/GameDownLocalData.h"
+#include "assets/GameLoadingLayout.h"
+#include "assets/GameSceneManager.h"
 #include "core/AppGlobal.h"
 #include "engine/PlayerPrefs.h"
 #include "hall/LoginView.h"
 #include "player/UserTaskProxy.h"
 #include "shop/ShopProxy.h"
+#include "uikit/Component.h"
+#include "uikit/Root.h"
 
 using testserver::LoginBackend;
 
@@ -402,6 +408,116 @@ TEST_F(GuestLogin, ASecondLoginAfterLogoutSeesNothingOfTheFirstAccount) {
     pumpFrames(200);
     EXPECT_TRUE(boxes.empty());
     EXPECT_NE(user()->UserInfo->userId, first.user.userId);
+}
+
+// The way back to the lobby's login panel and the loading layer, with the app's built-in packages
+// (the loading screens and the layer) and the lobby's package never loaded.
+class LobbyReturn : public LoginRoad {
+protected:
+    void SetUp() override {
+        LoginRoad::SetUp();
+        engine::Application::setPaths(engine::Application::persistentDataPath(),
+                                      engine::Application::streamingAssetsPath(), SLOT_CONTENT_APP_DIR);
+        GameSceneManager::reset();
+        GameDownLocalData::reset();
+    }
+    void TearDown() override {
+        GameSceneManager::reset();
+        GameDownLocalData::reset();
+        LoginRoad::TearDown();
+    }
+    // Moves the clock once the network has settled.
+    void advance(double seconds) {
+        settle();
+        engine::Engine::advance(seconds);
+    }
+    static uikit::Component* layer() {
+        return GameLoadingLayout::exists() ? GameLoadingLayout::Inst().loadingBg.get() : nullptr;
+    }
+};
+
+TEST_F(LobbyReturn, ALogoutIsNotRefusedByTheWayBackToTheLobby) {
+    boot();
+    engine::Engine::registerScene(GameSceneManager::EMPTY_SCENE, [] {});
+    engine::Engine::registerScene("slot_x", [] {});
+    struct Case {
+        const char* name;
+        double wait;  // after the machine's close button, before the logout
+    };
+    for (const Case c : {Case{"the lobby's package loading", 0}, Case{"its load failed, the box up", 0.6}}) {
+        SCOPED_TRACE(c.name);
+        guestLogin();
+        ASSERT_TRUE(engine::Engine::LoadScene("slot_x"));
+        GameSceneManager::currentScene = "slot_x";  // the machine entered
+        boxes.clear();
+        GameSceneManager::LoadHallScene();
+        ASSERT_EQ(engine::Engine::activeSceneName(), GameSceneManager::EMPTY_SCENE);
+        advance(c.wait);
+        const auto retry = std::find_if(boxes.begin(), boxes.end(),
+                                        [](const Box& b) { return b.text.starts_with("load fail hall"); });
+        ASSERT_EQ(retry != boxes.end(), c.wait > 0);
+        const AppAlert::Callback retryOk = retry != boxes.end() ? retry->onOk : AppAlert::Callback{};
+
+        mvc::Facade::Instance().SendNotification(AppMediator::LOGIN_OUT);
+        pumpFrames(3);
+        EXPECT_EQ(engine::Engine::activeSceneName(), "hall");
+        ASSERT_NE(scene(), nullptr);
+        EXPECT_NE(scene()->loginView, nullptr);
+        EXPECT_FALSE(AppMediator::LOGIN_OUT_FLAG) << "the logout ran to its end";
+        EXPECT_FALSE(loggedIn());
+        EXPECT_EQ(GameSceneManager::gameLoading, nullptr);
+        EXPECT_EQ(GameSceneManager::currentScene, "hall");
+
+        // Nothing of the given-up switch follows, not even from a box still up.
+        if (retryOk) retryOk();
+        const std::size_t shown = boxes.size();
+        advance(1.5);
+        pumpFrames(3);
+        EXPECT_EQ(engine::Engine::activeSceneName(), "hall");
+        EXPECT_EQ(GameSceneManager::gameLoading, nullptr);
+        EXPECT_EQ(boxes.size(), shown);
+    }
+}
+
+TEST_F(LobbyReturn, TheLoadingLayerFadesOutOverTheLobbyAndGoes) {
+    boot();
+    GameLoadingLayout::Inst().show();  // as the boot leaves it
+    uikit::Ref<uikit::Component> bg = layer();
+    ASSERT_TRUE(bg);
+    ASSERT_NE(GameLoadingLayout::Inst().hideT, nullptr);
+    guestLogin();
+    ASSERT_NE(scene()->hallView, nullptr);
+    EXPECT_TRUE(bg) << "the lobby shows through it as it fades";
+    advance(0.3);
+    ASSERT_TRUE(bg);
+    EXPECT_LT(bg->alpha(), 1.0f);
+    advance(0.3);
+    EXPECT_FALSE(bg);
+    EXPECT_FALSE(GameLoadingLayout::exists());
+
+    // Without its transition it goes at once.
+    GameLoadingLayout::Inst().show();
+    bg = layer();
+    GameLoadingLayout::Inst().hideT = nullptr;
+    scene()->showHall();
+    EXPECT_FALSE(bg);
+    EXPECT_FALSE(GameLoadingLayout::exists());
+}
+
+TEST_F(LobbyReturn, ALogoutAsTheLobbyAppearsKeepsTheLoadingLayer) {
+    boot();
+    GameLoadingLayout::Inst().show();
+    uikit::Ref<uikit::Component> bg = layer();
+    guestLogin();
+    advance(0.3);
+    mvc::Facade::Instance().SendNotification(AppMediator::LOGIN_OUT);
+    pumpFrames(3);
+    ASSERT_NE(scene()->loginView, nullptr);
+    advance(0.6);
+    ASSERT_TRUE(bg) << "under the login panel";
+    EXPECT_EQ(bg->parent(), uikit::Root::inst());
+    EXPECT_EQ(bg->alpha(), 1.0f);
+    EXPECT_TRUE(GameLoadingLayout::exists());
 }
 
 }  // namespace
