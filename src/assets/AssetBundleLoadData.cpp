@@ -1,8 +1,16 @@
 #include "assets/AssetBundleLoadData.h"
 
+#include <algorithm>
+
 #include "script/Binding.h"
 
 SCRIPT_GLOBAL_CLASS(AssetBundleLoadData);
+
+double AssetBundleLoadData::loadedFraction() const {
+    if (!(totalBytes > 0)) return 1;
+    const double f = loadBytes / totalBytes;
+    return f > 0 ? std::min(f, 1.0) : 0;
+}
 
 void AssetBundleLoadData::scriptBind(script::Binder<AssetBundleLoadData>& b) {
     b.name("AssetBundleLoadData")

@@ -30,5 +30,13 @@ public:
     bool IsUpdateWriteLocalDB = false;
     bool IsUpdateWriteLuaScript = false;
 
+    // Counts the current file's fetch, `fetched` of its bytes so far, into loadBytes.
+    void countFetched(double fetched) {
+        loadBytes += fetched - prevLoadBytes;
+        prevLoadBytes = fetched;
+    }
+    // loadBytes / totalBytes within 0 .. 1; a record with no bytes to load is complete.
+    double loadedFraction() const;
+
     static void scriptBind(script::Binder<AssetBundleLoadData>& b);
 };

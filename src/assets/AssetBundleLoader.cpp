@@ -18,7 +18,6 @@ using engine::Debug;
 namespace {
 // Pieces of 64 KB: written in 1 KB pieces, each a system call of its own, a bundle took several
 // times as long to store as to download.
-constexpr size_t kWriteChunk = 64 * 1024;
 }  // namespace
 
 AssetBundleLoader::AssetBundleLoader(std::string name, LoadComplete lc, LoadProgress lp, LoadError le,

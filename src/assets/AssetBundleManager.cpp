@@ -147,6 +147,10 @@ void AssetBundleManager::DisposeAll(const std::string& sceneName) {
     if (AssetPackageManager* pkg = group(sceneName, Miss::Log)) pkg->DisposeAll();
 }
 
+void AssetBundleManager::releaseGroup(const std::string& sceneName) {
+    if (GetAssetPakcage(sceneName)) DisposeAndUnLoadAll(sceneName);
+}
+
 void AssetBundleManager::DisposeAndUnLoadAll(const std::string& sceneName) {
     HOTFIX_HOOK(DisposeAndUnLoadAll, sceneName);
     UnLoadAll(sceneName);

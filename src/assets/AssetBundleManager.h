@@ -62,6 +62,8 @@ public:
     void DisposeAndUnLoad(const std::string& sceneName, const std::string& folderName);
     void DisposeAll(const std::string& sceneName);
     void DisposeAndUnLoadAll(const std::string& sceneName);
+    // DisposeAndUnLoadAll of a group that exists; nothing (and no log line) for one that does not.
+    void releaseGroup(const std::string& sceneName);
     void GetAllAssetNames(const std::string& sceneName, const std::string& folderName);
     AssetPackageManager* GetAssetPakcage(const std::string& sceneName);
 

@@ -34,7 +34,6 @@ namespace {
 const std::string kViedoFolder = "viedo";
 const std::string kIconState = "UPDATE_HALL_CAMEICON_STATE";
 constexpr float kDelay = 0.5f;
-constexpr size_t kWriteChunk = 64 * 1024;
 
 void notifyIconState() {
     mvc::Facade::Instance().SendNotification(kIconState);
@@ -54,8 +53,7 @@ bool folderFinished(const std::string& group, const std::string& folder) {
 }
 
 void releaseGroup(const std::string& group) {
-    AssetBundleManager* mgr = AssetBundleManager::Instance();
-    if (mgr && mgr->GetAssetPakcage(group)) mgr->DisposeAndUnLoadAll(group);
+    if (AssetBundleManager* mgr = AssetBundleManager::Instance()) mgr->releaseGroup(group);
 }
 
 uikit::Timers::Callback groupTimerId(GameDownLoaderControler* owner) {
@@ -180,9 +178,7 @@ void GameDownLoaderControler::OnUpdateProgress() {
     if (!loadInfo || !loadInfo->www) return;
     const engine::WebRequest& www = *loadInfo->www;
     packProgress = www.error().empty() ? www.downloadProgress() : 0.0f;
-    const double fetched = loadInfo->nowFileSize * packProgress;
-    loadInfo->loadBytes += fetched - loadInfo->prevLoadBytes;
-    loadInfo->prevLoadBytes = fetched;
+    loadInfo->countFetched(loadInfo->nowFileSize * packProgress);
 }
 
 const VersionFileInfo* GameDownLoaderControler::GetViedoFileVersion(const std::string& fileName) const {
@@ -329,25 +325,11 @@ engine::Routine GameDownLoaderControler::writeViedoFiles(std::shared_ptr<AssetBu
     // complete, so a write-out cut short is made again by the next load.
     const std::string staging = *folder + ".part";
     fs::remove_all(staging, ec);
-    std::vector<std::pair<std::string, std::shared_ptr<engine::TextAsset>>> files;
-    for (const auto& asset : request->allAssets()) {
-        auto text = std::dynamic_pointer_cast<engine::TextAsset>(asset);
-        if (!text) continue;
-        const auto path = text->name.empty() ? std::nullopt : PathUtil::CombineInside(staging, text->name);
-        if (!path) {
-            ErrorHandler(viedoBundle, "movie file name refused: \"" + text->name + "\"");
-            co_return;
-        }
-        files.emplace_back(*path, std::move(text));
-    }
     std::string failure;
-    for (const auto& [path, text] : files) {
-        fs::create_directories(fs::path(path).parent_path(), ec);
-        if (auto failed = replaceFile(path, text->bytes, kWriteChunk)) {
-            failure = "movie file " + path + " not written: " + failed->kind + ": " + failed->message;
-            break;
-        }
-    }
+    int written = 0;
+    if (std::optional<TextAssetFailure> cut = writeTextAssets(request->allAssets(), staging, "", written))
+        failure = cut->refused ? "movie file name refused: \"" + cut->file + "\""
+                               : "movie file " + cut->file + " not written: " + cut->reason;
     if (failure.empty()) {
         fs::create_directories(staging, ec);  // a bundle without movies still leaves its folder
         fs::remove_all(*folder, ec);

@@ -28,18 +28,12 @@
 
 namespace {
 
-const std::string kLoadingPackage = "loading";
-const std::string kLoadingPath = "ui/loading";
 const std::string kMachineScreen = "loading_common";
 constexpr float kEnterDelay = 0.5f;
 constexpr double kBarMax = 100;
 
-// The bar's value for a record: a record without bytes to load has nothing left to wait for.
 double percentOf(const AssetBundleLoadData& record) {
-    if (!(record.totalBytes > 0)) return kBarMax;
-    const double ratio = record.loadBytes / record.totalBytes;
-    if (!(ratio > 0)) return 0;
-    return std::min(kBarMax, std::floor(ratio * kBarMax));
+    return std::floor(record.loadedFraction() * kBarMax);
 }
 
 }  // namespace
@@ -56,7 +50,8 @@ GameLoading::GameLoading(std::string game_package, std::string loading_ui)
       load_ui_name(std::move(loading_ui)),
       state_(std::make_shared<State>()) {
     state_->manager = AssetBundleManager::Instance();
-    loadPackage = GameLoadingLayout::builtinPackage(kLoadingPackage, kLoadingPath);
+    loadPackage = GameLoadingLayout::builtinPackage(GameLoadingLayout::LOADING_PACKAGE,
+                                                    GameLoadingLayout::LOADING_PATH);
     buildScreen();
     takePicture();
     startLoad();
@@ -70,7 +65,7 @@ void GameLoading::buildScreen() {
     uikit::Object* made = nullptr;
     std::string where;
     if (game_package_name == GameSceneManager::HALL_SCENE) {
-        where = kLoadingPackage + "/" + load_ui_name;
+        where = GameLoadingLayout::LOADING_PACKAGE + "/" + load_ui_name;
         if (uikit::Package* pkg = loadPackage.get()) made = pkg->createObject(load_ui_name);
     } else {
         where = CommonUIPackage::packageName + "/" + kMachineScreen;

@@ -13,10 +13,6 @@
 
 namespace {
 
-const std::string kLoadingPath = "ui/loading";
-const std::string kLoadingName = "loading";
-const std::string kAlertPath = "Alert/Alert";
-const std::string kAlertName = "Alert";
 const std::string kBackground = "loagbg";
 
 std::unique_ptr<GameLoadingLayout>& instance() {
@@ -51,8 +47,8 @@ GameLoadingLayout& GameLoadingLayout::Inst() {
     if (inst) return *inst;
     inst = std::make_unique<GameLoadingLayout>();
     GameLoadingLayout& layer = *inst;
-    layer.loading_package = builtinPackage(kLoadingName, kLoadingPath);
-    builtinPackage(kAlertName, kAlertPath);
+    layer.loading_package = builtinPackage(LOADING_PACKAGE, LOADING_PATH);
+    builtinPackage(ALERT_PACKAGE, ALERT_PATH);
     if (uikit::Package* pkg = layer.loading_package.get()) {
         uikit::Object* made = pkg->createObject(kBackground);
         if (auto* bg = dynamic_cast<uikit::Component*>(made)) {

@@ -14,6 +14,14 @@ class Transition;
 // logs in, logs out or returns to the lobby; its transition "hide" reveals the lobby.
 class GameLoadingLayout {
 public:
+    // The built-in packages of the loading screens and the message boxes (name, resource path),
+    // and the lobby's loading screen item, which the boot shows too.
+    static inline const std::string LOADING_PACKAGE = "loading";
+    static inline const std::string LOADING_PATH = "ui/loading";
+    static inline const std::string ALERT_PACKAGE = "Alert";
+    static inline const std::string ALERT_PATH = "Alert/Alert";
+    static inline const std::string LOADING_ITEM = "loading_brelix";
+
     // The layer, made on first use (adding the packages "ui/loading" and "Alert/Alert" from the
     // app's built-in resources) and kept until Dispose. Without the loading package it has no
     // background and its operations do nothing.

@@ -23,7 +23,6 @@ std::unique_ptr<GameLoading> GameSceneManager::gameLoading;
 
 namespace {
 
-const std::string kHallLoadingItem = "loading_brelix";
 constexpr float kHallShowDelay = 0.5f;
 
 // Screens forgotten by DisposeLoadingUI while their "hide" transition still plays.
@@ -56,7 +55,7 @@ void retryHall() {
     // A logout took the player to the lobby meanwhile.
     if (engine::Engine::activeSceneName() == GameSceneManager::HALL_SCENE) return;
     GameSceneManager::gameLoading =
-        std::make_unique<GameLoading>(GameSceneManager::HALL_SCENE, kHallLoadingItem);
+        std::make_unique<GameLoading>(GameSceneManager::HALL_SCENE, GameLoadingLayout::LOADING_ITEM);
     GameSceneManager::gameLoading->Show();
 }
 
@@ -109,7 +108,7 @@ void GameSceneManager::LoadHallScene() {
     GameLoadingLayout::Inst().show();
     ImageLoaderManager::DeleteLoadManagerForCache(currentScene);
     currentScene = HALL_SCENE;
-    gameLoading = std::make_unique<GameLoading>(HALL_SCENE, kHallLoadingItem);
+    gameLoading = std::make_unique<GameLoading>(HALL_SCENE, GameLoadingLayout::LOADING_ITEM);
     // Quiet once that screen is disposed (the lobby may be entered before the delay is over).
     uikit::Timers::add(kHallShowDelay, 1, uikit::Timers::Callback(gameLoading.get(), &GameLoading::Show));
 }

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/PathUtil.h"
+#include "engine/AssetBundle.h"
+
 namespace fs = std::filesystem;
 
 std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes, size_t chunk) {
@@ -38,4 +41,23 @@ std::optional<WriteFailure> replaceFile(const std::string& path, std::string_vie
 void discardPartialFile(const std::string& path) {
     std::error_code ec;
     fs::remove(path + ".part", ec);
+}
+
+std::optional<TextAssetFailure> writeTextAssets(const std::vector<std::shared_ptr<engine::Object>>& assets,
+                                                const std::string& folder, const std::string& extension,
+                                                int& written) {
+    for (const std::shared_ptr<engine::Object>& asset : assets) {
+        const auto* text = dynamic_cast<const engine::TextAsset*>(asset.get());
+        if (!text || dynamic_cast<const engine::UIPackageAsset*>(asset.get())) continue;
+        const std::string name = text->name + extension;
+        const std::optional<std::string> path =
+            text->name.empty() ? std::nullopt : PathUtil::CombineInside(folder, name);
+        if (!path) return TextAssetFailure{name, "the name leaves the folder " + folder, true};
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), ec);
+        if (std::optional<WriteFailure> cut = replaceFile(*path, text->bytes, kWriteChunk))
+            return TextAssetFailure{*path, cut->kind + ":" + cut->message};
+        ++written;
+    }
+    return std::nullopt;
 }

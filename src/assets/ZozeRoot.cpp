@@ -54,15 +54,9 @@ using engine::Debug;
 
 namespace {
 
-const std::string kLoadingPath = "ui/loading";
-const std::string kLoadingName = "loading";
-const std::string kAlertPath = "Alert/Alert";
-const std::string kAlertName = "Alert";
-const std::string kLoadingItem = "loading_brelix";
 const std::string kSlotPackage = "slot3_wildafrica";
 const std::string kLoadFail = "load fail";
 const std::string kTimeOut = "time-out";
-constexpr size_t kWriteChunk = 64 * 1024;
 
 // The steps whose wait can last: the network check has its own box, the steps 4 to 6 do nothing.
 bool watched(int step) {
@@ -86,11 +80,10 @@ void hotFixFailed() {
 }
 
 // The bar of step 8 runs from 45 to 75, that of step 9 from 75 to 100; a group of no bytes is complete.
-double bandValue(int step, double loaded, double total) {
+double bandValue(int step, const AssetBundleLoadData& record) {
     const double low = step == 8 ? 45 : 75;
     const double span = step == 8 ? 30 : 25;
-    if (!(total > 0)) return low + span;
-    return low + std::floor(std::clamp(loaded / total, 0.0, 1.0) * span);
+    return low + std::floor(record.loadedFraction() * span);
 }
 
 }  // namespace
@@ -134,14 +127,16 @@ void ZozeRoot::CSStart() {
     hotUpdate = HotUpdateManager::Instance();
     hotUpdate->init();
     uikit::Config::modalLayerColor = uikit::Color{0, 0, 0, 0.8f};
-    loading_package = GameLoadingLayout::builtinPackage(kLoadingName, kLoadingPath);
-    GameLoadingLayout::builtinPackage(kAlertName, kAlertPath);
+    loading_package = GameLoadingLayout::builtinPackage(GameLoadingLayout::LOADING_PACKAGE,
+                                                        GameLoadingLayout::LOADING_PATH);
+    GameLoadingLayout::builtinPackage(GameLoadingLayout::ALERT_PACKAGE, GameLoadingLayout::ALERT_PATH);
 
     SoundUtil::setDefault();
     GameLoadingLayout::Inst().show();
-    SoundUtil::playBgSound(kLoadingName, kLoadingName, 1.0f);
+    SoundUtil::playBgSound(GameLoadingLayout::LOADING_PACKAGE, GameLoadingLayout::LOADING_PACKAGE, 1.0f);
 
-    uikit::Object* made = loading_package ? loading_package->createObject(kLoadingItem) : nullptr;
+    uikit::Object* made =
+        loading_package ? loading_package->createObject(GameLoadingLayout::LOADING_ITEM) : nullptr;
     if (auto* view = dynamic_cast<uikit::Component*>(made)) {
         uikit::Root* root = uikit::Root::inst();
         root->addChildAt(view, std::min(1, root->numChildren()));
@@ -150,7 +145,8 @@ void ZozeRoot::CSStart() {
         ZozeRootUI = view;
     } else {
         if (made) made->dispose();
-        Debug::LogError("ZozeRoot: no item '" + kLoadingItem + "' in the package '" + kLoadingPath + "'");
+        Debug::LogError("ZozeRoot: no item '" + GameLoadingLayout::LOADING_ITEM + "' in the package '" +
+                        GameLoadingLayout::LOADING_PATH + "'");
     }
 
     installPackage = std::make_unique<InstallZipPackage>();
@@ -360,7 +356,7 @@ void ZozeRoot::loadGroup(int step) {
     AssetBundleManager* manager = AssetBundleManager::Instance();
     // A group loaded before in this start failed or was abandoned: its bundles go, so the load
     // fetches each one afresh instead of finding it registered.
-    if (manager->GetAssetPakcage(group)) manager->DisposeAndUnLoadAll(group);
+    manager->releaseGroup(group);
     (step == 8 ? commonLoadInfo : hallLoadInfo).reset();
     auto attempt = beginAttempt(step, group);
     engine::Ref<ZozeRoot> self(this);
@@ -376,7 +372,7 @@ void ZozeRoot::loadGroup(int step) {
 void ZozeRoot::onGroupProgress(int step, const std::shared_ptr<AssetBundleLoadData>& record) {
     (step == 8 ? commonLoadInfo : hallLoadInfo) = record;
     touch(attempt_);
-    if (record && nowStep == step) showProgress(bandValue(step, record->loadBytes, record->totalBytes));
+    if (record && nowStep == step) showProgress(bandValue(step, *record));
     if (!record || !record->www || !record->www->isDone() || record->bundleName != record->nowLoadFile ||
         record->www->downloadProgress() != 1)
         return;
@@ -455,23 +451,9 @@ std::optional<std::string> ZozeRoot::WriteScriptFile(const std::string& sceneNam
         Debug::Log("WriteScriptFile 4ab != null");
         int written = 0;
         std::optional<std::string> failed;
-        for (const std::shared_ptr<engine::Object>& asset : bundle->LoadAllAssets()) {
-            const auto* text = dynamic_cast<const engine::TextAsset*>(asset.get());
-            if (!text || dynamic_cast<const engine::UIPackageAsset*>(asset.get())) continue;
-            const std::string name = text->name + extendName;
-            const std::optional<std::string> path = PathUtil::CombineInside(folder, name);
-            if (!path) {
-                failed = name + " msg:the name leaves the folder " + folder;
-                break;
-            }
-            // A script in a subfolder of its own.
-            fs::create_directories(fs::path(*path).parent_path(), ec);
-            if (std::optional<WriteFailure> cut = replaceFile(*path, text->bytes, kWriteChunk)) {
-                failed = *path + " msg:" + cut->kind + ":" + cut->message;
-                break;
-            }
-            ++written;
-        }
+        if (std::optional<TextAssetFailure> cut =
+                writeTextAssets(bundle->LoadAllAssets(), folder, extendName, written))
+            failed = cut->file + " msg:" + cut->reason;
         writeOutCount[hotDataDir] += written;
         return failed;
     } catch (const std::exception& e) {
@@ -495,10 +477,8 @@ void ZozeRoot::updateProgress() {
         case 9: {
             const std::shared_ptr<AssetBundleLoadData>& record = nowStep == 8 ? commonLoadInfo : hallLoadInfo;
             if (!record || !record->www) break;
-            const double b = std::floor(record->nowFileSize * record->www->downloadProgress());
-            record->loadBytes += b - record->prevLoadBytes;
-            record->prevLoadBytes = b;
-            value = bandValue(nowStep, record->loadBytes, record->totalBytes);
+            record->countFetched(std::floor(record->nowFileSize * record->www->downloadProgress()));
+            value = bandValue(nowStep, *record);
             break;
         }
         default:
@@ -578,9 +558,8 @@ void ZozeRoot::abandonStep() {
         case 8:
         case 9: {
             // Its fetches go with its bundles; none stays registered as pending.
-            AssetBundleManager* manager = AssetBundleManager::Instance();
-            const std::string group = groupOf(attempt->step);
-            if (manager && manager->GetAssetPakcage(group)) manager->DisposeAndUnLoadAll(group);
+            if (AssetBundleManager* manager = AssetBundleManager::Instance())
+                manager->releaseGroup(groupOf(attempt->step));
             std::shared_ptr<AssetBundleLoadData>& record = attempt->step == 8 ? commonLoadInfo : hallLoadInfo;
             if (record) {
                 // The box names the bundle that was being fetched.
