@@ -67,6 +67,12 @@ void BootWatch::update() {
         }
         return;
     }
+    // The write-out ends step 8 within the frame that starts step 9.
+    for (const auto& [folder, count] : root->writeOutCount) {
+        if (written_[folder] == count) continue;
+        written_[folder] = count;
+        say("[boot] " + folderLine(folder) + ": " + std::to_string(count) + " files");
+    }
     if (root->nowStep != step_) {
         // Steps that end within a frame are told too, in their order.
         const int from = root->nowStep > step_ ? step_ + 1 : root->nowStep;
@@ -79,10 +85,5 @@ void BootWatch::update() {
         const std::string text = root->txtProgress->text();
         if (text != progress_ && !progress_.empty()) say("[boot] " + text);
         progress_ = text;
-    }
-    for (const auto& [folder, count] : root->writeOutCount) {
-        if (written_[folder] == count) continue;
-        written_[folder] = count;
-        say("[boot] " + folderLine(folder) + ": " + std::to_string(count) + " files");
     }
 }
