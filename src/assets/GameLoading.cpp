@@ -10,6 +10,7 @@
 #include "assets/GameDownLocalData.h"
 #include "assets/GameLoadingLayout.h"
 #include "assets/GameSceneManager.h"
+#include "assets/ImageLoaderManager.h"
 #include "assets/ImageUrlLoader.h"
 #include "core/AppAlert.h"
 #include "engine/Debug.h"
@@ -129,14 +130,8 @@ void GameLoading::setPicture() {
     auto picture = AssetUtil::GetAssetTexture(GameSceneManager::COMMON, GameSceneManager::HALL_GAME_BG_FOLDER,
                                               load_ui_name, ".png");
     if (!picture) return;
-    auto texture = std::make_shared<uikit::Texture>();
-    texture->name = load_ui_name + ".png";
-    texture->width = static_cast<float>(picture->width);
-    texture->height = static_cast<float>(picture->height);
-    texture->region = {0, 0, texture->width, texture->height};
-    texture->picture = std::move(picture);
-    loadBgTexture = texture;
-    holder->SetTexture(std::move(texture));
+    loadBgTexture = wholePicture(load_ui_name + ".png", std::move(picture));
+    holder->SetTexture(loadBgTexture);
 }
 
 void GameLoading::startLoad() {

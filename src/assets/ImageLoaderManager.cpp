@@ -38,11 +38,6 @@ std::shared_ptr<uikit::Texture> textureOver(std::string name, std::shared_ptr<en
     return t;
 }
 
-std::shared_ptr<uikit::Texture> wholePicture(std::string name, std::shared_ptr<engine::Texture2D> picture) {
-    const uikit::Rect all{0, 0, float(picture->width), float(picture->height)};
-    return textureOver(std::move(name), std::move(picture), all);
-}
-
 // A live entry of the map; a texture disposed behind the manager's back is dropped and made again.
 template <class Map>
 std::shared_ptr<uikit::Texture> live(Map& map, const std::string& key) {
@@ -67,6 +62,11 @@ struct RunFlag {
 };
 
 }  // namespace
+
+std::shared_ptr<uikit::Texture> wholePicture(std::string name, std::shared_ptr<engine::Texture2D> picture) {
+    const uikit::Rect all{0, 0, float(picture->width), float(picture->height)};
+    return textureOver(std::move(name), std::move(picture), all);
+}
 
 ImageLoaderManager::~ImageLoaderManager() {
     StopAllCoroutines();  // while the run's flag can still be written

@@ -13,8 +13,9 @@
 
 class ImageUrlLoader;
 namespace engine {
+class Texture2D;
 class WebRequest;
-}
+}  // namespace engine
 namespace uikit {
 struct Texture;
 }
@@ -22,6 +23,9 @@ namespace script {
 template <class T>
 class Binder;
 }
+
+// A toolkit texture showing the whole picture.
+std::shared_ptr<uikit::Texture> wholePicture(std::string name, std::shared_ptr<engine::Texture2D> picture);
 
 // The web pictures and bundle textures of one scene, shared by its loaders: one object at the root,
 // "<scene>##ImageLoaderManager", kept across scene loads until it is destroyed by name. Every

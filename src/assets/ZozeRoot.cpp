@@ -310,9 +310,9 @@ void ZozeRoot::loadClientVersion() {
 
 void ZozeRoot::loadManifestOrVersion(bool manifest) {
     const std::string root = slashes(PathUtil::GetWWWPath());
-    const std::string url =
-        manifest ? slashes(PathUtil::Combine(root, root.substr(root.rfind('/') + 1)))
-                 : slashes(PathUtil::Combine(root.substr(0, root.rfind('/')), PathUtil::VERSION));
+    // Combine turns every backslash into "/" too.
+    const std::string url = manifest ? PathUtil::Combine(root, root.substr(root.rfind('/') + 1))
+                                     : PathUtil::Combine(root.substr(0, root.rfind('/')), PathUtil::VERSION);
     const int step = manifest ? 2 : 3;
     auto attempt = beginAttempt(step, url);
     std::shared_ptr<engine::WebRequest>& request = manifest ? manifestWWW : versionWWWW;
@@ -357,7 +357,7 @@ void ZozeRoot::loadGroup(int step) {
     // A group loaded before in this start failed or was abandoned: its bundles go, so the load
     // fetches each one afresh instead of finding it registered.
     manager->releaseGroup(group);
-    (step == 8 ? commonLoadInfo : hallLoadInfo).reset();
+    recordOf(step).reset();
     auto attempt = beginAttempt(step, group);
     engine::Ref<ZozeRoot> self(this);
     LoadProgress progress = [self, attempt, step](const std::shared_ptr<AssetBundleLoadData>& record) {
@@ -369,8 +369,15 @@ void ZozeRoot::loadGroup(int step) {
     manager->LoadAssetBundle(group, group, progress, failed, false);
 }
 
+std::shared_ptr<AssetBundleLoadData>& ZozeRoot::recordOf(int step) {
+    return step == 8 ? commonLoadInfo : hallLoadInfo;
+}
+const std::shared_ptr<AssetBundleLoadData>& ZozeRoot::recordOf(int step) const {
+    return step == 8 ? commonLoadInfo : hallLoadInfo;
+}
+
 void ZozeRoot::onGroupProgress(int step, const std::shared_ptr<AssetBundleLoadData>& record) {
-    (step == 8 ? commonLoadInfo : hallLoadInfo) = record;
+    recordOf(step) = record;
     touch(attempt_);
     if (record && nowStep == step) showProgress(bandValue(step, *record));
     if (!record || !record->www || !record->www->isDone() || record->bundleName != record->nowLoadFile ||
@@ -389,7 +396,7 @@ void ZozeRoot::onGroupProgress(int step, const std::shared_ptr<AssetBundleLoadDa
 }
 
 void ZozeRoot::onGroupError(int step, const std::string& name, const std::string& message) {
-    std::shared_ptr<AssetBundleLoadData>& record = step == 8 ? commonLoadInfo : hallLoadInfo;
+    std::shared_ptr<AssetBundleLoadData>& record = recordOf(step);
     if (record) record->loadBytes = 0;
     const std::string box = kLoadFail + name + "msg:" + message;
     if (step == 9) Debug::LogError(box);
@@ -464,7 +471,6 @@ std::optional<std::string> ZozeRoot::WriteScriptFile(const std::string& sceneNam
 void ZozeRoot::updateProgress() {
     uikit::ProgressBar* bar = progressBar.get();
     if (!bar) return;
-    bar->setMax(100);
     double value = bar->value();
     switch (nowStep) {
         case 2:
@@ -475,7 +481,7 @@ void ZozeRoot::updateProgress() {
             break;
         case 8:
         case 9: {
-            const std::shared_ptr<AssetBundleLoadData>& record = nowStep == 8 ? commonLoadInfo : hallLoadInfo;
+            const std::shared_ptr<AssetBundleLoadData>& record = recordOf(nowStep);
             if (!record || !record->www) break;
             record->countFetched(std::floor(record->nowFileSize * record->www->downloadProgress()));
             value = bandValue(nowStep, *record);
@@ -511,7 +517,7 @@ std::string ZozeRoot::signOfLife() const {
                                   : std::string();
         case 8:
         case 9: {
-            const std::shared_ptr<AssetBundleLoadData>& record = nowStep == 8 ? commonLoadInfo : hallLoadInfo;
+            const std::shared_ptr<AssetBundleLoadData>& record = recordOf(nowStep);
             if (!record) return {};
             return record->nowLoadFile + " " + std::to_string(record->loadBytes) + " " +
                    std::to_string(record->www ? record->www->downloadProgress() : -1.0f);
@@ -560,7 +566,7 @@ void ZozeRoot::abandonStep() {
             // Its fetches go with its bundles; none stays registered as pending.
             if (AssetBundleManager* manager = AssetBundleManager::Instance())
                 manager->releaseGroup(groupOf(attempt->step));
-            std::shared_ptr<AssetBundleLoadData>& record = attempt->step == 8 ? commonLoadInfo : hallLoadInfo;
+            std::shared_ptr<AssetBundleLoadData>& record = recordOf(attempt->step);
             if (record) {
                 // The box names the bundle that was being fetched.
                 if (!record->nowLoadFile.empty()) attempt->what = record->nowLoadFile;

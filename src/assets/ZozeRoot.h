@@ -98,6 +98,9 @@ private:
     void loadManifestOrVersion(bool manifest);
     void checkInstall();
     void loadGroup(int step);
+    // The progress record of step 8 ("common") or step 9 ("hall").
+    std::shared_ptr<AssetBundleLoadData>& recordOf(int step);
+    const std::shared_ptr<AssetBundleLoadData>& recordOf(int step) const;
     void onGroupProgress(int step, const std::shared_ptr<AssetBundleLoadData>& record);
     void onGroupError(int step, const std::string& name, const std::string& message);
     // The write-out after "common": what failed and why, or none.
