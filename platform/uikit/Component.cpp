@@ -260,7 +260,7 @@ void Component::handleRemovedFromStage() {
 
 Object* Component::hitTest(Vec2 local) {
     const bool inside = Rect{0, 0, width(), height()}.contains(local);
-    if (clipping() && !inside) return nullptr;
+    if (clipping() && !clipArea().contains(local)) return nullptr;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         Object* c = *it;
         if (!c->internalVisible() || !c->touchable()) continue;
@@ -364,6 +364,13 @@ void Component::scriptBind(script::Binder<Component>& b) {
         .method("getTransitionAt", &Component::getTransitionAt)
         .property("numTransitions", &Component::numTransitions)
         .property("clipping", &Component::clipping, &Component::setClipping)
+        .property("hasClipRect", &Component::hasClipRect)
+        .property("clipRect", &Component::clipRect)
+        .method("setClipRect",
+                [](Component& c, float x, float y, float w, float h) {
+                    c.setClipRect(Rect{x, y, w, h});
+                })
+        .method("clearClipRect", &Component::clearClipRect)
         .property("opaque", &Component::opaque, &Component::setOpaque)
         .property("scrollPane", &Component::scrollPane)
         .method("setupScroll",

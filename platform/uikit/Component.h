@@ -58,8 +58,22 @@ public:
 
     // --- clipping and scrolling ---
     // Children outside the component's rectangle are cut off (and take no input there).
-    bool clipping() const { return clipping_ || scrollPane_ != nullptr; }
+    bool clipping() const { return clipping_ || hasClipRect_ || scrollPane_ != nullptr; }
     void setClipping(bool on) { clipping_ = on; }
+    // A clip rectangle of its own (local coordinates) cuts there instead of at the component's
+    // rectangle; setting one switches clipping on, clearing it leaves clipping() as it was before.
+    bool hasClipRect() const { return hasClipRect_; }
+    const Rect& clipRect() const { return clipRect_; }
+    void setClipRect(const Rect& r) {
+        clipRect_ = r;
+        hasClipRect_ = true;
+    }
+    void clearClipRect() {
+        clipRect_ = {};
+        hasClipRect_ = false;
+    }
+    // Where clipping cuts, in local coordinates: the clip rectangle, else the component's rectangle.
+    Rect clipArea() const { return hasClipRect_ ? clipRect_ : Rect{0, 0, width(), height()}; }
     // An opaque component takes input on its whole rectangle, not only on its children.
     bool opaque() const { return opaque_; }
     void setOpaque(bool on) { opaque_ = on; }
@@ -114,6 +128,8 @@ private:
     std::vector<std::unique_ptr<Transition>> transitions_;
     std::unique_ptr<ScrollPane> scrollPane_;
     bool clipping_ = false;
+    bool hasClipRect_ = false;
+    Rect clipRect_;
     bool opaque_ = true;
     bool constructing_ = false;
     int batchingInvalidations_ = 0;

@@ -340,8 +340,7 @@ bool Root::canReceiveInput(const Object* obj) const {
     // Its middle must not be cut off by a clipping (or scrolling) parent.
     const Vec2 middle = obj->localToRoot(Vec2{obj->width() / 2, obj->height() / 2});
     for (const Component* p = obj->parent(); p && p != this; p = p->parent())
-        if (p->clipping() && !p->localToRoot(Rect{0, 0, p->width(), p->height()}).contains(middle))
-            return false;
+        if (p->clipping() && !p->localToRoot(p->clipArea()).contains(middle)) return false;
     const Object* top = obj;
     while (top->parent() != this)
         top = top->parent();

@@ -3,9 +3,16 @@
 #include <any>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "config/GameConfigTempProxy.h"
 #include "core/AbsractProxy.h"
+
+namespace script {
+template <class T>
+class Binder;
+}
 
 // The slot state shared by every part of the open machine; registered once at start and kept for
 // the run (logout only disposes it).
@@ -27,6 +34,8 @@ public:
 
     std::int32_t gameId = 0;  // 0 when no machine is open
     std::string packageName;
+    // The open machine's configuration row, looked up by game id when its scene starts.
+    std::shared_ptr<const LocalDB::GameConfigTempData> gameConfigTemp;
     std::int32_t JackpotType = 0;
     float showElementTime = 2;
     std::string haAddseed;
@@ -35,4 +44,12 @@ public:
     bool pasue = false;
     std::int64_t nowBet = 0;
     std::int64_t avgeBet = 0;
+
+    // The lobby's pools of the configuration row's JackpotType by display slot, also kept in
+    // lastJackpotPoint. Without a row or a player proxy it logs and answers lastJackpotPoint as it is.
+    std::array<std::int64_t, 4> refJackpotPoint();
+
+    void Dispose() override;
+
+    static void scriptBind(script::Binder<SlotProxy>& b);
 };

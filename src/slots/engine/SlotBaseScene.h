@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "config/ReelsTempProxy.h"
+#include "config/SymbolsConfigTempProxy.h"
+#include "core/ScriptBehaviour.h"
+#include "slots/engine/SlotBaseListItemVO.h"
+#include "slots/engine/SlotsGameResultVO.h"
+#include "uikit/Package.h"
+#include "wire/ServerInfoVO.h"
+
+class SlotBaseView;
+
+// The behaviour of a machine scene; every machine derives its SlotScene from it. It holds the
+// machine's view, its symbol pool, its reel strips and default grid, and the last result.
+class SlotBaseScene : public ScriptBehaviour {
+public:
+    using SymbolRow = SlotBaseListItemVO::SymbolRow;
+    using ReelRows = LocalDB::ReelsTempProxy::RowList;
+
+    ENGINE_TYPE_NAME("SlotBaseScene")
+
+    SlotBaseScene();
+    ~SlotBaseScene() override;
+
+    void CSUpdate() override;
+    void CSFixedUpdate() override;
+
+    // --- overridable ---
+    // A uniformly random row of allSymbolsTemp; none when the pool is empty.
+    virtual SymbolRow getRandomTemp(int listindex);
+    // The strip entry of a reel at eleIndex modulo the strip's length; none without strips.
+    virtual LocalDB::ReelsTempProxy::RowPtr getReelsTempData(int eleIndex, int listindex);
+    // A new cell record for a strip position: its symbol row, eleIndex and strip entry.
+    virtual SlotBaseListItemVOPtr getReelsVO(int eleIndex, int listindex);
+    // Free spins or respins began or ended: machines with several strip sets assign reellist here.
+    virtual void changeReel();
+    // Music of a package (the machine's when empty).
+    virtual void playBgSound(const std::string& name, const std::string& package = "", float volume = 1);
+    // A sound of a package (the machine's when empty) once; its length in seconds, 0 when none played.
+    virtual float playEffectSound(const std::string& name, const std::string& package = "", float volume = 1);
+    virtual void playLoopEffectSound(const std::string& name, const std::string& package = "",
+                                     float volume = 1);
+
+    // The machine's package: packageName, or the slot state's when that is empty.
+    std::string machinePackage() const;
+
+    // The stored result.
+    const std::optional<SlotsGameResultVO>& resultvo() const { return mresultvo; }
+    virtual void setResultvo(std::optional<SlotsGameResultVO> value);
+
+    std::unique_ptr<SlotBaseView> view;
+    // The random filler pool.
+    std::vector<SymbolRow> allSymbolsTemp;
+    LocalDB::SymbolsConfigTempProxy* tempProxy = nullptr;
+    ServerInfoVO server;
+    std::optional<SlotsGameResultVO> mresultvo;
+    // Symbol ids of the grid before any result, reel by row.
+    std::vector<std::vector<std::string>> defaultTemp;
+    // One strip per reel, the set in force; none: random fillers.
+    std::optional<std::vector<ReelRows>> reellist;
+    uikit::Package* ui_package = nullptr;
+    std::string packageName;
+    bool pasue = false;  // the view gets no frame or fixed-step updates
+    bool playHideLoading = true;
+    bool hasViedo = false;
+
+    static void scriptBind(script::Binder<SlotBaseScene>& b);
+
+protected:
+    // The symbol table: tempProxy when set, else the registry's.
+    LocalDB::SymbolsConfigTempProxy* symbolTable() const;
+
+    std::mt19937 random_;
+    bool emptyPoolLogged_ = false;
+};

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Callback.h"
+#include "engine/Object.h"
+#include "slots/engine/SlotBaseListItemVO.h"
+#include "slots/engine/SlotsGameResultVO.h"
+#include "uikit/Types.h"
+#include "wire/MessageVO.h"
+
+class SlotBaseScene;
+class SlotBaseList;
+class SlotBottomComp;
+class SlotJackpotComp;
+class MultiplierComp;
+class SlotResult;
+class SlotDebugPanel;
+class SlotTime;
+namespace LocalDB {
+class SymbolsConfigTempProxy;
+}
+namespace script {
+template <class T>
+class Binder;
+}
+namespace uikit {
+class Button;
+class Component;
+class Transition;
+}  // namespace uikit
+
+// The reel machine of a slot scene (a plain object, not a UI component): it builds the machine's main
+// screen from its package and runs the spin cycle, from the request through the reel run to the
+// settled result. Every machine derives its SlotView from it and makes its reels in OnCreateGUI.
+class SlotBaseView {
+public:
+    explicit SlotBaseView(SlotBaseScene* parent);
+    virtual ~SlotBaseView();
+    SlotBaseView(const SlotBaseView&) = delete;
+    SlotBaseView& operator=(const SlotBaseView&) = delete;
+
+    // --- overridable, in slot order ---
+    virtual void showPayTable();
+    virtual void initGUI();
+    virtual void OnCreateGUI();
+    virtual void showTransitionFun();
+    virtual void showTransitionComplete();
+    virtual void onTestClick();
+    virtual void onSpinLongClick();
+    virtual void onSpinClick();
+    virtual void sendSpin();
+    virtual void onStopClick();
+    // Reel run: every reel loops on a random strip.
+    virtual void randomScoll();
+    // Reel run: every reel runs out to its cells of the stage.
+    virtual void scollSlotsGameVO(const SlotsGameVO& slotsGame);
+    virtual bool listCanAddspeed(SlotBaseList* list, int i);
+    virtual SlotBaseListItemVOList listAddRadomVO(SlotBaseList* list, int addlen, bool isRadom);
+    virtual void undatalist(const SlotsGameVO* slotsGame);
+    virtual void checkSameSymbols();
+    virtual void checkNotMove();
+    virtual void removeNotMove();
+    virtual void checkLines(const std::vector<SlotsRewardLineVO>* slotsRewardLines);
+    virtual void setListData(int i, const std::vector<SlotsElementVO>& datas);
+    virtual void itemlistPlayEnd(SlotBaseList* list);
+    virtual float playListEndSound(SlotBaseList* list);
+    virtual void endclearWinPoints(SlotBaseList* list);
+    virtual void itemlistPlayTweenEnd(SlotBaseList* list);
+    virtual void listPlayEnd();
+    virtual void showResult();
+    virtual void wincomp();
+    virtual void resultcomp();
+    virtual void showCollectElementstEffect();
+    virtual bool showElement(int type);
+    virtual bool showSpecElements(int SymbolsType);
+    virtual void flyFreeAdd();
+    virtual void checkOtherGame();
+    virtual void showBonusGame();
+    virtual void showJackPotGame();
+    virtual void showRespinGame();
+    virtual void showRewardlines(engine::Callback<void()> callback, float delay);
+    virtual float showRewardlinesSound();
+    virtual void scorllNextVO();
+    virtual void showWin();
+    virtual void checkNextGame();
+    virtual void otherGameEnd();
+    virtual void playBgSound();
+    virtual void showLines();
+    virtual std::string showLine(int index, bool clear);
+    virtual void autoShowLine();
+    virtual void addWinPoints(std::int64_t winPoints, float time, bool effect);
+    virtual void showWinMess(std::int64_t winPoints);
+    virtual void CSFixedUpdate();
+    virtual void CSUpdate();
+    virtual void showRespin();
+    virtual void changeRespin();
+    virtual void respinChangeNormal();
+    virtual void showFree();
+    virtual void changeFree();
+    virtual void showNormal();
+    virtual void changeNormal();
+    virtual std::vector<std::string> getSymbolsList(const SlotBaseListItemVOList& newlist,
+                                                    const SlotBaseListItemVOList& oldlist, int index,
+                                                    const std::string& symbols);
+    virtual void Dispose();
+
+    // --- the rest ---
+    void createGUI();
+    void initJackpot(uikit::Component* jackpot);
+    void InitMatchComp();
+    void showSet();
+    // Sends on this machine's connection and arms the 60 s watchdog.
+    void sendMessage(std::int32_t action, const ParamVO& vo);
+    bool isScoll() const { return _isScoll; }
+    // Setting true also marks the reels moving and makes the bar's buttons not clickable.
+    void setIsScoll(bool value);
+    // Held cells among reel i's stage cells; 0 when it has none.
+    int getNotMoveNum(int i);
+    // The first reel after `list` that still moves; none when there is none.
+    SlotBaseList* getNextList(SlotBaseList* list);
+    // End of the reel run: spin face, stop and move flags off, anticipation backgrounds off, the looped
+    // effect sound stopped.
+    void listend();
+    void setWinPoints();
+    void setLines(const std::string& line, bool Feature);
+    void clearWinPoints();
+    std::int64_t text_win_num();
+    void showMesswin();
+    static bool eqCloor(const uikit::Color& c1, const uikit::Color& c2);
+    int getSymbolsTypeNum(int SymbolsType);
+    int getElementNums(const std::vector<CollectElementVO>* collectElements, int type);
+
+    // --- fields ---
+    uikit::Component* mainView = nullptr;
+    uikit::Button* btn_more = nullptr;
+    uikit::Component* topBar = nullptr;      // the in-game top bar ("buycoins" inside "top")
+    uikit::Component* levelComps = nullptr;  // the top bar's level bar ("level_vip")
+    SlotBottomComp* bottomcomp = nullptr;
+    SlotJackpotComp* jackpotcomp = nullptr;
+    MultiplierComp* multiplier = nullptr;
+    SlotResult* result = nullptr;
+    LocalDB::SymbolsConfigTempProxy* proxy = nullptr;
+    uikit::Component* win = nullptr;
+    std::vector<SlotBaseList*> itemList;
+    SlotBaseList* LastList = nullptr;
+    int listcount = 5;
+    std::string defaultWinMess;
+    uikit::Color winaddcolor{0.353f, 0.76f, 0.957f, 1};
+    uikit::Color winmesscolor{1, 0.788f, 0.059f, 1};
+    float autoSpintime = -1;
+    bool isFree = false, isLastFree = false;
+    bool isRespin = false, isLastRespin = false;
+    int bonusNum = 0, scatterNum = 0, jackpotNum = 0;
+    bool clickStop = false;
+    bool isMove = false;
+    bool hasRewardLine = false;
+    bool isFristShowRewardLine = false;
+    int showlineindex = 0;
+    SlotBaseScene* parent = nullptr;
+    std::optional<SlotsGameVO> slotsGameVO;  // the stage being shown
+    uikit::Component* cSet = nullptr;        // the settings panel ("set" inside "top")
+    uikit::Component* matchComp = nullptr;   // the in-game tournament panel
+    SlotTime* slottime = nullptr;
+    uikit::Transition* showTransition = nullptr;
+    int addspeed = 0;
+    std::map<std::string, int> addspeedobj;
+    float scolldelay = 0.1f;
+    float checkOtherGamedelay = 0.5f;
+    int scollLoopItems = 16;
+    int stopDelayItems = 2;
+    int addSpeedDelayItems = 25;
+    bool mp3_Roll_Loop = false;
+    float showRewardTime = 2;
+    SlotDebugPanel* debugpanel = nullptr;
+
+    // A plain object: scripts reach it through its scene, for the length of a call.
+    static void scriptBind(script::Binder<SlotBaseView>& b);
+
+protected:
+    // "mp3_Roll" of the machine, looped or once.
+    void playRollSound();
+    // Reel k when it is in use (below listcount and in itemList); none otherwise.
+    SlotBaseList* reelAt(int k) const;
+    // Reels in use: listcount, but never past itemList.
+    int reelsInUse() const;
+    // The symbol table's row of an id; none when the id is empty or unknown.
+    SlotBaseListItemVO::SymbolRow symbolRow(const std::string& id) const;
+    bool _isScoll = false;
+    // Reads as none once the timer list's object is gone with its scene.
+    engine::Ref<SlotTime> slottimeRef_;
+};
