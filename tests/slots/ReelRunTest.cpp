@@ -13,6 +13,7 @@
 #include "slots/engine/SlotBaseScene.h"
 #include "slots/engine/SlotBaseView.h"
 #include "slots/engine/SlotBottomComp.h"
+#include "slots/engine/SlotTime.h"
 #include "uikit/Button.h"
 #include "uikit/Controller.h"
 
@@ -41,8 +42,17 @@ public:
         }
     }
     void showResult() override { ++results; }
+    void itemlistPlayEnd(SlotBaseList* list) override {
+        if (reelCalls) ++*reelCalls;
+        SlotBaseView::itemlistPlayEnd(list);
+    }
+    void itemlistPlayTweenEnd(SlotBaseList* list) override {
+        if (reelCalls) ++*reelCalls;
+        SlotBaseView::itemlistPlayTweenEnd(list);
+    }
 
     int results = 0;
+    int* reelCalls = nullptr;  // kept outside, so it can be read after the view is gone
 
 private:
     int reels_;
@@ -188,14 +198,19 @@ TEST_F(ReelRunTest, AFullRunLandsTheStageAndSoundsEachStop) {
     EXPECT_TRUE(logged(logs, "reel 1 row 1: symbol id 'ZZ'"));
 
     // A paused scene steps neither reels nor timers.
+    int fired = 0;
+    view->slottime->DelayedCall(
+        1, [&fired] { ++fired; }, false);
     scene->pasue = true;
     const float y = reel(0)->scrollY();
     advance(3);
     EXPECT_EQ(reel(0)->scrollY(), y);
     EXPECT_TRUE(sounds.played.empty());
+    EXPECT_EQ(fired, 0);
     scene->pasue = false;
 
     advance(12);
+    EXPECT_EQ(fired, 1);
     EXPECT_FALSE(anyMoving());
     EXPECT_FALSE(view->isMove);
     EXPECT_EQ(view->results, 1);
@@ -206,11 +221,11 @@ TEST_F(ReelRunTest, AFullRunLandsTheStageAndSoundsEachStop) {
     EXPECT_EQ(view->scatterNum, 3);
 }
 
-TEST_F(ReelRunTest, TheStopButtonStopsUpToTheAnticipationAndSoundsOnce) {
+TEST_F(ReelRunTest, AFastStopSoundsOnceAndTheAnticipationStillSpeedsUp) {
     struct Case {
         const char* name;
         Columns stage;
-        int stopped;  // reels stopped by the button: up to the first marked nextAddspeed
+        int stopped;  // reels stopped at once: up to the first marked nextAddspeed
     };
     const std::vector<Case> cases = {
         {"no anticipation",
@@ -384,6 +399,76 @@ TEST_F(ReelRunTest, StripsComeFromTheReelStrips) {
     EXPECT_EQ(scene->getReelsTempData(0, 0), nullptr);
 }
 
+TEST_F(ReelRunTest, TheLoopStartsAboveWhereTheReelStands) {
+    SlotBaseScene::ReelRows strip;
+    for (int i = 0; i < 10; ++i) {
+        auto row = std::make_shared<LocalDB::ReelsTempData>();
+        row->Symbols = i % 2 ? "B" : "A";
+        row->eleIndex = i;
+        strip.push_back(row);
+    }
+    scene->reellist = std::vector<SlotBaseScene::ReelRows>{strip};
+    auto records = [this](const std::vector<int>& positions) {
+        SlotBaseListItemVOList list;
+        for (int p : positions)
+            list.push_back(scene->getReelsVO(p, 0));
+        return list;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> shown;  // strip positions on screen, none: no cells laid out
+        std::vector<int> stage;
+        int start;
+    };
+    // In this order: the reel keeps its cells from one case to the next.
+    const std::vector<Case> cases = {
+        {"nothing to go by", {}, {}, -1},
+        {"the stage cells", {}, {7, 8, 9}, 6},
+        {"the cells on screen, ahead of the stage", {4, 5, 6}, {7, 8, 9}, 3},
+    };
+    SlotBaseList* r = reel(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.shown.empty()) {
+            r->setShowdataProvider(records(c.shown));
+            r->setDataProvider(r->showdataProvider());
+            r->showDataProvider();
+        }
+        r->setShowdataProvider(records(c.stage));
+        SlotBaseListItemVOList loop = view->listAddRadomVO(r, 25, true);
+        ASSERT_EQ(loop.size(), 10u);
+        EXPECT_EQ(loop.front()->eleIndex, c.start);
+    }
+    view->randomScoll();
+    EXPECT_EQ(r->dataProvider().front()->eleIndex, 3);
+}
+
+TEST_F(ReelRunTest, AViewDestroyedMidRunIsNeverCalledBack) {
+    int calls = 0;
+    view->reelCalls = &calls;
+    view->randomScoll();
+    advance(0.7);
+    view->scollSlotsGameVO(stageOf(Columns(5, {"A", "B", "A"})));
+    // Until the first reel reaches its stop: it bounces now.
+    for (int f = 0; f < 1200 && calls == 0; ++f)
+        frame();
+    ASSERT_EQ(calls, 1);
+    const CompleteFun stop{view, &SlotBaseView::itemlistPlayEnd};
+    scene->view.reset();
+    EXPECT_TRUE(stop.expired());
+    advance(15);
+    EXPECT_EQ(calls, 1);
+
+    // Reels its owner has freed before the view goes are not touched again.
+    makeView(5);
+    std::unique_ptr<SlotBaseView> held = std::move(scene->view);
+    for (SlotBaseList* r : view->itemList)
+        r->dispose();
+    frame();
+    held.reset();
+    frame();
+}
+
 TEST_F(ReelRunTest, BadMachineDataIsLoggedNotFatal) {
     // Three reels in use although the stage has five; an empty random pool.
     scene->view.reset();
@@ -405,6 +490,20 @@ TEST_F(ReelRunTest, BadMachineDataIsLoggedNotFatal) {
     EXPECT_EQ(view->getNextList(reel(2)), nullptr);
 }
 
+TEST_F(ReelRunTest, ALastReelThatCannotRunStillEndsTheRun) {
+    // The last reel settles inside its own start (no room to scroll, no bounce): the run ends once.
+    reel(4)->maxScroll = 0;
+    reel(4)->notScrollTween = true;
+    const Columns columns = {
+        {"A", "B", "A"}, {"B", "A", "B"}, {"A", "B", "A"}, {"B", "A", "B"}, {"A", "B", "A"}};
+    view->scollSlotsGameVO(stageOf(columns));
+    EXPECT_EQ(view->LastList, reel(4));
+    EXPECT_EQ(view->results, 1);
+    EXPECT_FALSE(view->isMove);
+    advance(12);
+    EXPECT_EQ(view->results, 1);
+}
+
 TEST_F(ReelRunTest, SmallQueries) {
     EXPECT_TRUE(SlotBaseView::eqCloor({0.5f, 0, 0, 1}, {0.519f, 1, 1, 1}));
     EXPECT_FALSE(SlotBaseView::eqCloor({0.5f, 0, 0, 1}, {0.521f, 0, 0, 1}));
@@ -423,14 +522,18 @@ TEST_F(ReelRunTest, SmallQueries) {
     EXPECT_EQ(view->getElementNums(&collect, SlotProxy::TypeJackPot), 0);
     EXPECT_EQ(view->getElementNums(nullptr, SlotProxy::TypeBonus), 0);
 
-    auto cell = [this](const std::string& id) {
-        auto vo = std::make_shared<SlotBaseListItemVO>();
-        vo->temp = symbols->getTempBySymbolsId(id);
-        return vo;
-    };
-    SlotBaseListItemVOList oldList = {cell("S"), cell("A"), cell("A"), cell("B")};
-    SlotBaseListItemVOList newList = {cell("S"), cell("S"), cell("A"), cell("S")};
+    SlotBaseListItemVOList oldList = symbolRecords({"S", "A", "A", "B"});
+    SlotBaseListItemVOList newList = symbolRecords({"S", "S", "A", "S"});
     EXPECT_EQ(view->getSymbolsList(newList, oldList, 12, "S"), (std::vector<std::string>{"121", "123"}));
+
+    // Null stage cells are skipped, whoever let them in.
+    reel(0)->setShowdataProvider({nullptr, symbolRecord("H"), nullptr, symbolRecord("T")});
+    view->checkSameSymbols();
+    view->checkNotMove();
+    EXPECT_EQ(view->getNotMoveNum(0), 1);
+    view->removeNotMove();
+    EXPECT_EQ(view->getNotMoveNum(0), 0);
+    EXPECT_EQ(view->listAddRadomVO(reel(0), 2, false).size(), 1u + 4u + 2u);
 
     view->setIsScoll(true);
     EXPECT_TRUE(view->isMove);

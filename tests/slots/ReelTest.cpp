@@ -22,6 +22,18 @@ constexpr float kStep = 1.0f / 60;
 constexpr const char* kCellUrl = "ui://SlotTest/Item_slot";
 constexpr const char* kReelUrl = "ui://SlotTest/List_slot";
 
+// Notes where the first target sits when the bounce is over, before the reel lets go of its clip.
+class ProbeReel : public SlotBaseList {
+public:
+    void scrollTweenComplete() override {
+        const auto& targets = showdataProvider();
+        SlotBaseListItem* first = targets.empty() ? nullptr : getRendererByVO(targets[0]);
+        landedY = first ? std::optional<float>(first->y()) : std::nullopt;
+        SlotBaseList::scrollTweenComplete();
+    }
+    std::optional<float> landedY;
+};
+
 // A real reel of three 120 px rows built from the machine package, with the view's way of making
 // strips: one record above the targets, the targets, then the records to roll through.
 class ReelTest : public SlotFixture {
@@ -38,9 +50,9 @@ protected:
     }
 
     // Machines set their clip margins before the reel is built.
-    SlotBaseList* makeReel(int overheight = 0, int overwidth = 0) {
+    SlotBaseList* makeReel(int overheight = 0, int overwidth = 0, bool initReel = true) {
         uikit::ObjectFactory::setPackageItemExtension(kReelUrl, [overheight, overwidth] {
-            auto r = std::make_unique<SlotBaseList>();
+            auto r = std::make_unique<ProbeReel>();
             r->overheight = overheight;
             r->overwidth = overwidth;
             return std::unique_ptr<uikit::Object>(r.release());
@@ -49,33 +61,22 @@ protected:
         EXPECT_NE(r, nullptr);
         if (!r) return nullptr;
         uikit::Root::inst()->addChild(r);
-        r->init(3, kRowHeight, 0, nullptr);
+        if (initReel) r->init(3, kRowHeight, 0, nullptr);
         r->scrollCompleteFun = [this](SlotBaseList*) { events.push_back("stop"); };
         r->scrollTweenCompleteFun = [this](SlotBaseList*) { events.push_back("settled"); };
         return r;
     }
 
-    SlotBaseListItemVOPtr vo(const std::string& id) {
-        auto v = std::make_shared<SlotBaseListItemVO>();
-        v->temp = symbols->getTempBySymbolsId(id);
-        return v;
-    }
-    SlotBaseListItemVOList records(const std::vector<std::string>& ids) {
-        SlotBaseListItemVOList list;
-        for (const auto& id : ids)
-            list.push_back(vo(id));
-        return list;
-    }
     SlotBaseListItemVOList stripFor(const SlotBaseListItemVOList& targets, int extra) {
-        SlotBaseListItemVOList strip{vo("B")};
+        SlotBaseListItemVOList strip{symbolRecord("B")};
         strip.insert(strip.end(), targets.begin(), targets.end());
         for (int i = 0; i < extra; ++i)
-            strip.push_back(vo(i % 2 ? "A" : "B"));
+            strip.push_back(symbolRecord(i % 2 ? "A" : "B"));
         return strip;
     }
     // Gives the reel a stage and a strip of `extra` records to roll through.
     SlotBaseListItemVOList stage(SlotBaseList* r, const std::vector<std::string>& ids, int extra = 16) {
-        SlotBaseListItemVOList targets = records(ids);
+        SlotBaseListItemVOList targets = symbolRecords(ids);
         r->setShowdataProvider(targets);
         r->setDataProvider(stripFor(targets, extra));
         return targets;
@@ -162,23 +163,94 @@ TEST_F(ReelTest, StripWithoutTheFirstTargetStartsAtItsLastRows) {
         int start;
     };
     for (Case c : {Case{10, 7}, Case{3, 0}, Case{2, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(c.length);
+        events.clear();
+        errors.clear();
         SlotBaseList* r = makeReel();
-        r->setShowdataProvider(records({"A", "A", "A"}));
+        r->setShowdataProvider(symbolRecords({"A", "A", "A"}));
         SlotBaseListItemVOList strip;
         for (int i = 0; i < c.length; ++i)
-            strip.push_back(vo("B"));
+            strip.push_back(symbolRecord("B"));
         r->setDataProvider(strip);
-        EXPECT_EQ(r->startIndex, c.start) << c.length;
+        EXPECT_EQ(r->startIndex, c.start);
         ASSERT_EQ(r->activeRenderers.size(), 3u);
-        // Rows past the strip's end show nothing; an empty strip never moves anything.
+        // Rows past the strip's end show nothing.
         if (c.length == 2) {
             EXPECT_EQ(r->activeRenderers[2]->vo(), nullptr);
         }
+        // Every run ends with both callbacks; on an empty strip nothing could ever enter, so the
+        // run ends as it starts.
         r->scrollToTop(0, false);
-        for (int i = 0; i < 30; ++i)
-            r->updata(kStep);
+        EXPECT_EQ(r->isMove, c.length > 0);
+        EXPECT_EQ(logged(errors, "an empty strip"), c.length == 0);
+        runToStop(r, kStep);
+        settle();
+        EXPECT_EQ(events, (std::vector<std::string>{"stop", "settled"}));
         r->dispose();
     }
+}
+
+TEST_F(ReelTest, ARunThatCouldNeverStopEndsAtOnceWithBothCallbacks) {
+    struct Case {
+        const char* name;
+        std::function<SlotBaseList*()> make;
+        float delay;
+        int steps;  // steps before the run ends
+    };
+    // Whatever the wait, a run known to be stuck ends in scrollToTop; one that finds no cells to
+    // move ends in its first step.
+    const std::vector<Case> cases{
+        {"init not run", [&] { return makeReel(0, 0, false); }, 0.5f, 0},
+        {"rows no taller than the bounce",
+         [&] {
+             SlotBaseList* r = makeReel();
+             r->init(3, 9, 0, nullptr);
+             return r;
+         },
+         0.5f, 0},
+        {"stop index 0",
+         [&] {
+             SlotBaseList* r = makeReel();
+             r->stopIndex = 0;
+             return r;
+         },
+         0.5f, 0},
+        {"no rows to lay out",
+         [&] {
+             SlotBaseList* r = makeReel();
+             r->showNumber = -3;
+             return r;
+         },
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        errors.clear();
+        SlotBaseList* r = c.make();
+        stage(r, {"A", "B", "A"});
+        r->scrollToTop(c.delay, false);
+        for (int i = 0; i < c.steps; ++i)
+            r->updata(kStep);
+        EXPECT_FALSE(r->isMove);
+        EXPECT_EQ(events, std::vector<std::string>{"stop"});
+        EXPECT_TRUE(logged(errors, "cannot reach its stop"));
+        settle();
+        EXPECT_EQ(events, (std::vector<std::string>{"stop", "settled"}));
+        r->dispose();
+    }
+}
+
+TEST_F(ReelTest, NegativeRowCountLaysOutNoRows) {
+    stage(reel, {"A", "B", "A"});
+    reel->showNumber = -1;
+    reel->creatRenderers();
+    EXPECT_TRUE(reel->activeRenderers.empty());
+    EXPECT_EQ(reel->inactiveRenderers.size(), 3u);
+    reel->init(-2, kRowHeight, 0, nullptr);
+    EXPECT_EQ(reel->showNumber, 0);
+    EXPECT_EQ(reel->maxScroll, 0);
+    EXPECT_TRUE(logged(errors, "given -2 rows"));
 }
 
 TEST_F(ReelTest, StartRampsFromHalfToFullSpeedInAQuarterSecond) {
@@ -214,54 +286,63 @@ TEST_F(ReelTest, OneStepNeverMovesMoreThanMaxScroll) {
 }
 
 TEST_F(ReelTest, StopsAtTheTargetsBouncesAndSettlesOnThemForAnyStepSize) {
-    for (float dt : {1.0f / 60, 1.0f / 30, 0.05f, 0.1f, 0.12f, 1.0f / 7, 10.0f}) {
-        SCOPED_TRACE(dt);
-        SlotBaseList* r = makeReel();
-        stage(r, {"A", "A", "A"});
-        events.clear();
-        auto targets = stage(r, {"W", "S", "B"}, 16 + static_cast<int>(dt * 10));
-        r->scrollToTop(0, false);
-        runToStop(r, dt);
-        ASSERT_EQ(events, std::vector<std::string>{"stop"});
-        // The stop cell is the record above the targets.
-        EXPECT_EQ(r->activeRenderers.front()->index, 0);
-        EXPECT_EQ(r->startIndex, 0);
-        SlotBaseListItem* first = cellOf(r, targets[0]);
-        ASSERT_NE(first, nullptr);
-        const float entered = first->y();
+    for (int stopIndex : {1, 2})
+        for (float dt : {1.0f / 60, 1.0f / 30, 0.05f, 0.1f, 0.12f, 1.0f / 7, 10.0f}) {
+            SCOPED_TRACE(testing::Message() << "stopIndex " << stopIndex << ", dt " << dt);
+            SlotBaseList* r = makeReel();
+            r->stopIndex = stopIndex;
+            stage(r, {"A", "A", "A"});
+            events.clear();
+            auto targets = stage(r, {"W", "S", "B"}, 16 + static_cast<int>(dt * 10));
+            r->scrollToTop(0, false);
+            runToStop(r, dt);
+            ASSERT_EQ(events, std::vector<std::string>{"stop"});
+            // The stop cell is the first record with a strip index below stopIndex: the one above the
+            // targets, or the first target.
+            EXPECT_EQ(r->activeRenderers.front()->index, stopIndex - 1);
+            EXPECT_EQ(r->startIndex, stopIndex - 1);
+            SlotBaseListItem* first = cellOf(r, targets[0]);
+            ASSERT_NE(first, nullptr);
+            const float entered = first->y();
 
-        float lowest = entered;
-        int lowestFrame = 0;
-        int frames = 0;
-        while (events.size() < 2 && frames < 120) {
-            frame();
-            ++frames;
-            if (SlotBaseListItem* c = cellOf(r, targets[0]); c && c->y() > lowest) {
-                lowest = c->y();
-                lowestFrame = frames;
+            float lowest = entered;
+            int lowestFrame = 0;
+            int frames = 0;
+            while (events.size() < 2 && frames < 120) {
+                frame();
+                ++frames;
+                if (events.size() > 1) break;  // settled (and maybe snapped): the bounce is over
+                if (SlotBaseListItem* c = cellOf(r, targets[0]); c && c->y() > lowest) {
+                    lowest = c->y();
+                    lowestFrame = frames;
+                }
             }
+            ASSERT_EQ(events, (std::vector<std::string>{"stop", "settled"}));
+            EXPECT_NEAR(lowest - entered, 8, 1e-3);
+            EXPECT_NEAR(lowestFrame * kStep, 0.15, 1.5 * kStep);
+            EXPECT_NEAR(frames * kStep, 0.30, 2.5 * kStep);
+            // The bounce lands stopIndex - 1 rows short of the targets (machines slide the rest); letting
+            // go of the clip then snaps the first target row to the top.
+            auto landed = static_cast<ProbeReel*>(r)->landedY;
+            ASSERT_TRUE(landed.has_value());
+            EXPECT_NEAR(*landed, -(stopIndex - 1) * kRowHeight, 1e-3);
+            expectSettledOn(r, targets);
+            EXPECT_FALSE(r->isOverHide);
+            EXPECT_FALSE(tween::isTweening(r));
+            r->dispose();
         }
-        ASSERT_EQ(events, (std::vector<std::string>{"stop", "settled"}));
-        EXPECT_NEAR(lowest - entered, 8, 1e-3);
-        EXPECT_NEAR(lowestFrame * kStep, 0.15, 1.5 * kStep);
-        EXPECT_NEAR(frames * kStep, 0.30, 2.5 * kStep);
-        expectSettledOn(r, targets);
-        EXPECT_FALSE(r->isOverHide);
-        EXPECT_FALSE(tween::isTweening(r));
-        r->dispose();
-    }
 }
 
 TEST_F(ReelTest, ANewStripOnAMovingReelKeepsItRunning) {
     stage(reel, {"A", "A", "A"});
-    reel->setDataProvider(stripFor(records({"B", "B", "B"}), 30));
+    reel->setDataProvider(stripFor(symbolRecords({"B", "B", "B"}), 30));
     reel->scrollToTop(0, true);
     for (int i = 0; i < 30; ++i)
         reel->updata(kStep);
     reel->playAddspeed();
     EXPECT_EQ(reel->speed, 4000);
 
-    auto targets = records({"W", "W", "S"});
+    auto targets = symbolRecords({"W", "W", "S"});
     reel->setShowdataProvider(targets);
     SlotBaseListItemVOList strip = stripFor(targets, 16);
     reel->setDataProvider(strip);
@@ -340,7 +421,7 @@ TEST_F(ReelTest, FastStopSkipsToTheTargetsAndOnlyWhileMoving) {
 
 TEST_F(ReelTest, LoopingReelWrapsAndNeverStops) {
     stage(reel, {"A", "A", "A"});
-    reel->setDataProvider(records({"A", "B", "W", "S", "B"}));
+    reel->setDataProvider(symbolRecords({"A", "B", "W", "S", "B"}));
     reel->scrollToTop(0, true);
     std::vector<int> entered;
     for (int i = 0; i < 300; ++i) {
@@ -423,11 +504,11 @@ TEST_F(ReelTest, LinesHighlightTheTargetRowsAndNegativeRowsOnlyClear) {
     EXPECT_TRUE(reel->showLineBySymbols("S", true));
     EXPECT_EQ(blinking(), std::vector<std::string>{"W"});
     EXPECT_TRUE(reel->voIsReward(t[1], "A"));
-    EXPECT_FALSE(reel->voIsReward(vo("W"), "A"));  // not a target record
+    EXPECT_FALSE(reel->voIsReward(symbolRecord("W"), "A"));  // not a target record
 }
 
 TEST_F(ReelTest, TallSymbolLightsUpOnItsDrawnPart) {
-    auto targets = records({"T", "T", "T"});
+    auto targets = symbolRecords({"T", "T", "T"});
     for (int i = 0; i < 3; ++i) {
         targets[i]->liantemp = symbols->getTempBySymbolsId("TT");
         targets[i]->lianindex = i;
@@ -459,7 +540,7 @@ TEST_F(ReelTest, TargetQueriesAndFeatureAnimations) {
     ASSERT_NE(u, nullptr);
     EXPECT_TRUE(u->e_sp->playing());
     EXPECT_FALSE(cellOf(reel, reel->showdataProvider()[0])->e_sp->playing());
-    EXPECT_EQ(reel->getRendererByVO(vo("S")), nullptr);
+    EXPECT_EQ(reel->getRendererByVO(symbolRecord("S")), nullptr);
 }
 
 TEST_F(ReelTest, SpeedUpFiresOnTheSecondSighting) {
@@ -471,13 +552,13 @@ TEST_F(ReelTest, SpeedUpFiresOnTheSecondSighting) {
                           Case{{"U", "A", "B"}, {"A", "U", "A"}, std::nullopt, "U"},
                           Case{{"A", "A", "B"}, {"A", "U", "A"}, std::nullopt, std::nullopt}}) {
         std::map<std::string, int> seen;
-        reel->setShowdataProvider(records(c.reel1));
+        reel->setShowdataProvider(symbolRecords(c.reel1));
         EXPECT_EQ(reel->hasAddSpeed(&seen), c.first);
-        reel->setShowdataProvider(records(c.reel2));
+        reel->setShowdataProvider(symbolRecords(c.reel2));
         EXPECT_EQ(reel->hasAddSpeed(&seen), c.second);
     }
     // No map: the first speed-up symbol fires.
-    reel->setShowdataProvider(records({"A", "U", "A"}));
+    reel->setShowdataProvider(symbolRecords({"A", "U", "A"}));
     EXPECT_EQ(reel->hasAddSpeed(nullptr), "U");
 }
 
@@ -534,9 +615,12 @@ TEST_F(ReelTest, WithoutACellItemTheReelLogsAndStaysEmpty) {
     stage(r, {"A", "A", "A"});
     EXPECT_TRUE(r->activeRenderers.empty());
     EXPECT_TRUE(logged(errors, "is not a cell"));
+    // With no cell to move the run cannot stop on its targets: it ends in its first step.
     r->scrollToTop(0, false);
-    for (int i = 0; i < 10; ++i)
-        r->updata(kStep);
+    r->updata(kStep);
+    EXPECT_FALSE(r->isMove);
+    EXPECT_EQ(events, std::vector<std::string>{"stop"});
+    EXPECT_TRUE(logged(errors, "cannot reach its stop (no cells)"));
     slot->packageName = "Nowhere";
     errors.clear();
     r->creatRenderers();
@@ -544,7 +628,180 @@ TEST_F(ReelTest, WithoutACellItemTheReelLogsAndStaysEmpty) {
     EXPECT_EQ(r->getStopDatamY(), 0);
 }
 
-TEST_F(ReelTest, DisposingMidBounceDisposesEveryCellOnce) {
+TEST_F(ReelTest, StartbackWindsUpByTheBounceDistanceThenWaitsATenth) {
+    stage(reel, {"A", "A", "A"});
+    stage(reel, {"B", "B", "B"}, 40);
+    reel->startback = 30;
+    const float scrollY = reel->scrollY();
+    SlotBaseListItem* cell = reel->activeRenderers[1];
+    const float y = cell->y();
+    reel->scrollToTop(0.5f, false);
+    EXPECT_FLOAT_EQ(reel->delay, 1);
+    EXPECT_FLOAT_EQ(reel->addSpeedf, 0.5f);
+    EXPECT_TRUE(tween::isTweening(reel));
+    advance(0.2);
+    // The pull is stopback (not startback) pixels up, and the cells follow it.
+    EXPECT_FALSE(tween::isTweening(reel));
+    EXPECT_FLOAT_EQ(reel->scrollY(), scrollY + 8);
+    EXPECT_FLOAT_EQ(cell->y(), y - 8);
+    EXPECT_FLOAT_EQ(reel->delay, 0.1f);
+    reel->updata(0.06f);
+    reel->updata(0.06f);
+    EXPECT_FLOAT_EQ(reel->scrollY(), scrollY + 8);
+    reel->updata(kStep);
+    EXPECT_LT(reel->scrollY(), scrollY + 8);
+}
+
+TEST_F(ReelTest, TopSymbolsGoOnTheTopLayerOrLastOnTheReel) {
+    auto onTop = [&](const std::string& id) {
+        auto row = std::make_shared<LocalDB::SymbolsConfigTempData>(*symbols->getTempBySymbolsId(id));
+        row->SymbolsTop = 1;
+        auto v = std::make_shared<SlotBaseListItemVO>();
+        v->temp = row;
+        return v;
+    };
+    for (bool withLayer : {false, true}) {
+        SCOPED_TRACE(withLayer);
+        SlotBaseList* r = makeReel();
+        auto* top = uikit::create<uikit::Component>();
+        uikit::Root::inst()->addChild(top);
+        for (int i = 0; i < 2; ++i)
+            top->addChild(uikit::create<uikit::Component>());
+        r->fristChildIndex = 1;
+        r->init(3, kRowHeight, 0, withLayer ? top : nullptr);
+        stage(r, {"A", "B", "A"});
+        ASSERT_EQ(r->numChildren(), 3);
+
+        // Taking a cell: a top symbol, a top request, an ordinary symbol.
+        SlotBaseListItem* first = r->getRenderer(onTop("W"), 7, 0, false);
+        SlotBaseListItem* later = r->getRenderer(onTop("S"), 8, 5, false);
+        SlotBaseListItem* asked = r->getRenderer(symbolRecord("B"), 9, 0, true);
+        if (withLayer) {
+            EXPECT_EQ(first->parent(), top);
+            EXPECT_EQ(later->parent(), top);
+            EXPECT_EQ(asked->parent(), top);
+            // Early rows at fristChildIndex, later ones appended.
+            EXPECT_EQ(top->getChildIndex(asked), 1);
+            EXPECT_EQ(top->getChildIndex(first), 2);
+            EXPECT_EQ(top->getChildIndex(later), top->numChildren() - 1);
+        } else {
+            // Below the reel's last child, each time.
+            EXPECT_EQ(first->parent(), r);
+            EXPECT_EQ(r->getChildIndex(first), 2);
+            EXPECT_EQ(r->getChildIndex(later), 3);
+            EXPECT_EQ(r->getChildIndex(asked), 4);
+        }
+        SlotBaseListItem* plain = r->getRenderer(symbolRecord("B"), 10, 0, false);
+        EXPECT_EQ(plain->parent(), r);
+        EXPECT_EQ(r->getChildIndex(plain), 1);  // childIndex + fristChildIndex
+
+        // The layer check follows the record the cell shows now.
+        first->setVo(symbolRecord("A"));
+        r->checkTop(first);
+        EXPECT_EQ(first->parent(), r);
+        EXPECT_EQ(r->getChildIndex(first), withLayer ? r->numChildren() - 1 : 1);
+        plain->setVo(onTop("A"));
+        r->checkTop(plain);
+        if (withLayer) {
+            EXPECT_EQ(plain->parent(), top);
+            EXPECT_EQ(top->getChildIndex(plain), 0);
+        } else {
+            EXPECT_EQ(r->getChildIndex(plain), r->numChildren() - 1);
+        }
+        r->dispose();
+        top->dispose();
+    }
+}
+
+TEST_F(ReelTest, CellsDisposedFromOutsideLeaveTheReel) {
+    auto* top = uikit::create<uikit::Component>();
+    uikit::Root::inst()->addChild(top);
+    reel->overheight = 20;  // the clip reaches the top layer at every start and stop
+    reel->init(3, kRowHeight, 0, top);
+    auto targets = symbolRecords({"A", "W", "B"});
+    auto row = std::make_shared<LocalDB::SymbolsConfigTempData>(*targets[1]->temp);
+    row->SymbolsTop = 1;
+    targets[1]->temp = row;
+    reel->setShowdataProvider(targets);
+    reel->setDataProvider(stripFor(targets, 8));
+    ASSERT_EQ(top->numChildren(), 1);
+    SlotBaseListItem* onTop = reel->getRendererByVO(targets[1]);
+    ASSERT_EQ(onTop->parent(), top);
+    // A pooled cell disposed by someone else, too.
+    reel->removeRendererAt(2, reel->activeRenderers);
+    ASSERT_EQ(reel->inactiveRenderers.size(), 1u);
+    SlotBaseListItem* pooled = reel->inactiveRenderers[0];
+
+    top->dispose();
+    pooled->dispose();
+    frame();  // the toolkit frees them now
+    auto holds = [&](SlotBaseListItem* c) {
+        for (auto* list : {&reel->activeRenderers, &reel->inactiveRenderers, &reel->notMoveRenderers})
+            if (std::find(list->begin(), list->end(), c) != list->end()) return true;
+        return false;
+    };
+    EXPECT_FALSE(holds(onTop));
+    EXPECT_FALSE(holds(pooled));
+    EXPECT_EQ(reel->activeRenderers.size(), 1u);
+
+    // The next spin runs without them; its top symbol stays on the reel.
+    events.clear();
+    auto next = symbolRecords({"B", "W", "A"});
+    next[1]->temp = row;
+    reel->setShowdataProvider(next);
+    reel->setDataProvider(stripFor(next, 12));
+    reel->scrollToTop(0, false);
+    runToStop(reel, kStep);
+    settle();
+    EXPECT_EQ(events, (std::vector<std::string>{"stop", "settled"}));
+    expectSettledOn(reel, next);
+    EXPECT_EQ(reel->getRendererByVO(next[1])->parent(), reel);
+    EXPECT_EQ(reel->topComp, nullptr);
+    EXPECT_TRUE(logged(errors, "top layer of reel 0 is gone"));
+}
+
+TEST_F(ReelTest, StripInstalledByTheStopCallbackIsReadAtItsOwnLength) {
+    stage(reel, {"A", "A", "A"});
+    SlotBaseListItemVOList targets = stage(reel, {"B", "W", "S"}, 30);
+    const SlotBaseListItemVOList strip = reel->dataProvider();
+    const SlotBaseListItemVOList next = symbolRecords({"A", "B"});
+    reel->scrollCompleteFun = [&](SlotBaseList* r) {
+        events.push_back("stop");
+        r->setDataProvider(next);
+    };
+    reel->scrollToTop(0, false);
+    while (reel->startIndex > 1)
+        reel->updata(kStep);
+    // The step that stops the reel (one row) has to fill its bottom rows too.
+    for (int i = 0; i < 2; ++i)
+        reel->removeRendererAt(static_cast<int>(reel->activeRenderers.size()) - 1, reel->activeRenderers);
+    reel->updata(static_cast<float>(kRowHeight) / reel->defaultSpeed);
+    ASSERT_EQ(events, std::vector<std::string>{"stop"});
+    for (SlotBaseListItem* c : reel->activeRenderers) {
+        const bool known = std::find(strip.begin(), strip.end(), c->vo()) != strip.end() ||
+                           std::find(next.begin(), next.end(), c->vo()) != next.end();
+        EXPECT_TRUE(known) << c->index;
+    }
+}
+
+TEST_F(ReelTest, NoneEntriesBecomeEmptyRecords) {
+    reel->setShowdataProvider({symbolRecord("A"), nullptr, symbolRecord("S")});
+    EXPECT_TRUE(logged(errors, "entry 2 of the target list is none"));
+    const auto& targets = reel->showdataProvider();
+    ASSERT_NE(targets[1], nullptr);
+    EXPECT_EQ(targets[1]->temp, nullptr);
+    EXPECT_EQ(targets[1]->inShowDataIndex, 2);
+    SlotBaseListItemVOList strip{symbolRecord("B"), targets[0], targets[1], targets[2], nullptr};
+    reel->setDataProvider(strip);
+    EXPECT_TRUE(logged(errors, "entry 5 of the strip is none"));
+    ASSERT_NE(reel->dataProvider()[4], nullptr);
+    EXPECT_EQ(reel->getSymbolsTypeNum(3), 1);
+    EXPECT_EQ(reel->hasAddSpeed(nullptr), std::nullopt);
+    reel->showLineByIndex(1, true);
+    EXPECT_FALSE(reel->getRendererByVO(targets[1])->isShow);
+}
+
+TEST_F(ReelTest, DisposingMidBounceDisposesEveryCellAndEndsTheBounce) {
     auto* top = uikit::create<uikit::Component>();
     uikit::Root::inst()->addChild(top);
     reel->init(3, kRowHeight, 0, top);

@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "script/Hotfix.h"
+#include "slots/engine/SlotBaseListItemVO.h"
 #include "slots/engine/SlotProxy.h"
 #include "tween/Tweens.h"
 #include "ui/ISoundCtrl.h"
@@ -140,6 +141,19 @@ protected:
                     {"T", 1, "pic_T", 0, 3, "TT"},
                     {"TT", 1, "pic_T"},
                     {"H", 1, "pic_A", 0, 0, "", 1}});
+    }
+
+    // A cell record of a symbol of the table (none for an id it lacks).
+    SlotBaseListItemVOPtr symbolRecord(const std::string& id) const {
+        auto vo = std::make_shared<SlotBaseListItemVO>();
+        vo->temp = symbols->getTempBySymbolsId(id);
+        return vo;
+    }
+    SlotBaseListItemVOList symbolRecords(const std::vector<std::string>& ids) const {
+        SlotBaseListItemVOList list;
+        for (const auto& id : ids)
+            list.push_back(symbolRecord(id));
+        return list;
     }
 
     bool logged(const std::vector<std::string>& lines, std::string_view text) const {

@@ -91,13 +91,14 @@ TEST_F(SlotProxyTest, PoolsOfTheRowsGroupBySlot) {
 TEST_F(SlotProxyTest, WithoutARowOrAPlayerTheLastPoolsStay) {
     slot->lastJackpotPoint = {1, 2, 3, 4};
     setPools({{2, 1, 100}});
-    EXPECT_EQ(slot->refJackpotPoint(), (Points{1, 2, 3, 4}));
+    EXPECT_EQ(slot->refJackpotPoint(), (Points{0, 0, 0, 0}));
+    EXPECT_EQ(slot->lastJackpotPoint, (Points{1, 2, 3, 4}));
     EXPECT_TRUE(logged("no configuration row"));
 
     logs.clear();
     MVC::AppReg::Instance()->RemoveProxy<UserProxy>();
     setRow(2);
-    EXPECT_EQ(slot->refJackpotPoint(), (Points{1, 2, 3, 4}));
+    EXPECT_EQ(slot->refJackpotPoint(), (Points{0, 0, 0, 0}));
     EXPECT_EQ(slot->lastJackpotPoint, (Points{1, 2, 3, 4}));
     EXPECT_TRUE(logged("no player proxy"));
 }

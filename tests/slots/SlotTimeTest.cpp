@@ -41,6 +41,11 @@ struct Probe {
         fired += 'S';
         SlotTime::SlotDispose();
     }
+    // Advances the list again from inside its own walk.
+    void nested() {
+        fired += 'N';
+        time->updata(5);
+    }
 
     SlotCallback cb(char which) {
         switch (which) {
@@ -58,6 +63,8 @@ struct Probe {
                 return {this, &Probe::cancelSelf};
             case 'D':
                 return {this, &Probe::dispose};
+            case 'N':
+                return {this, &Probe::nested};
             case 'S':
                 return {this, &Probe::slotDispose};
         }
@@ -178,6 +185,12 @@ const Case kCases[] = {
       {frame(5), ""},
       {delayed(0.1f, 'c'), ""},
       {frame(0.5f), "c"}}},
+    {"a walk started from inside a walk does nothing",
+     {{delayed(1, 'a'), ""},
+      {delayed(0.1f, 'N'), ""},
+      {frame(0.5f), "N"},
+      {frame(0.4f), ""},
+      {frame(0.2f), "a"}}},
     {"SlotDispose during the walk drops the rest",
      {{delayed(0.1f, 'a'), ""}, {loop(0.1f, 'S'), ""}, {frame(0.5f), "S"}, {entries(0), ""}, {frame(5), ""}}},
 };

@@ -37,11 +37,12 @@ void SlotBaseList::dispose() {
     // A bounce still running must never write to a disposed reel.
     tween::killTarget(this);
     uikit::Component::dispose();
-    // Active cells on the reel went with its children; the pool, the top layer's cells and the held
-    // copies did not. dispose() ignores a cell that is already gone.
+    // The cells on the reel went with its children (still in the lists, freed only at the end of the
+    // frame); the pool, the top layer's cells and the held copies did not. Cells disposed elsewhere
+    // have already left the lists.
     for (auto* list : {&inactiveRenderers, &activeRenderers, &notMoveRenderers}) {
         for (SlotBaseListItem* cell : *list)
-            if (cell) cell->dispose();
+            if (cell && !cell->isDisposed()) cell->dispose();
         list->clear();
     }
 }
@@ -53,15 +54,18 @@ void SlotBaseList::ConstructFromXML() {
     if (!overhide) return;
     // A clip of the item's own stays unless it has to be widened.
     if (clipping() && overwidth == 0) return;
-    setClipRect({static_cast<float>(-overwidth), 0, width() + 2.0f * overwidth, height()});
-    if (topComp) topComp->setClipRect(clipRect());
+    applyClip({static_cast<float>(-overwidth), 0, width() + 2.0f * overwidth, height()});
 }
 
 void SlotBaseList::init(int showNumber_, int itemHeight_, int index_, uikit::Component* topComp_) {
-    showNumber = showNumber_;
+    if (showNumber_ < 0)
+        engine::Debug::LogError("SlotBaseList: reel " + std::to_string(index_) + " given " +
+                                std::to_string(showNumber_) + " rows; it shows none");
+    showNumber = std::max(showNumber_, 0);
     itemHeight = itemHeight_;
     index = index_;
     topComp = topComp_;
+    topLayer();
     isOverHide = true;
     maxScroll = showNumber * (itemHeight - stopback - 1);
     itemmaxy = height();
@@ -70,13 +74,17 @@ void SlotBaseList::init(int showNumber_, int itemHeight_, int index_, uikit::Com
 SlotBaseListItem* SlotBaseList::getRenderer(const SlotBaseListItemVOPtr& vo, int index_, int childIndex,
                                             bool addTopcomp) {
     SlotBaseListItem* cell = nullptr;
-    if (!inactiveRenderers.empty()) {
-        cell = inactiveRenderers.front();
+    // A disposed cell leaves the pool as it goes; one disposed past its own dispose() this frame
+    // would still be listed.
+    while (!cell && !inactiveRenderers.empty()) {
+        SlotBaseListItem* pooled = inactiveRenderers.front();
         inactiveRenderers.erase(inactiveRenderers.begin());
-    } else if (itemRendererFactory) {
+        if (pooled && !pooled->isDisposed()) cell = pooled;
+    }
+    if (!cell && itemRendererFactory) {
         cell = itemRendererFactory();
         if (!cell) engine::Debug::LogError("SlotBaseList: the cell factory made no cell");
-    } else {
+    } else if (!cell) {
         SlotProxy* slot = SlotProxy::getProxy();
         const std::string pkg = slot ? slot->packageName : std::string();
         uikit::Object* obj = uikit::Package::createObject(pkg, "Item_slot");
@@ -89,17 +97,19 @@ SlotBaseListItem* SlotBaseList::getRenderer(const SlotBaseListItemVOPtr& vo, int
         }
     }
     if (!cell) return nullptr;
+    cell->reel_ = this;
 
     cell->setVisible(overheight == 0 || isOverHide || isTarget(vo));
 
     const bool onTop = vo && !addTopcomp && vo->temp ? vo->temp->SymbolsTop > 0 : addTopcomp;
-    if (onTop && !topComp) {
+    uikit::Component* top = onTop ? topLayer() : nullptr;
+    if (onTop && !top) {
         addChildAt(cell, std::max(0, numChildren() - 1));
     } else if (onTop) {
         if (childIndex < 2)
-            topComp->addChildAt(cell, std::clamp(fristChildIndex, 0, topComp->numChildren()));
+            top->addChildAt(cell, std::clamp(fristChildIndex, 0, top->numChildren()));
         else
-            topComp->addChild(cell);
+            top->addChild(cell);
     } else {
         int at = std::max(0, childIndex + fristChildIndex);
         at = std::max(0, std::min(at, numChildren() - 1));
@@ -115,15 +125,17 @@ SlotBaseListItem* SlotBaseList::getRenderer(const SlotBaseListItemVOPtr& vo, int
 
 void SlotBaseList::removeRenderer(SlotBaseListItem* renderer) {
     if (!renderer) return;
-    int at = static_cast<int>(std::find(activeRenderers.begin(), activeRenderers.end(), renderer) -
-                              activeRenderers.begin());
-    if (at < static_cast<int>(activeRenderers.size())) {
-        removeRendererAt(at, activeRenderers);
+    for (auto* list : {&activeRenderers, &notMoveRenderers}) {
+        auto it = std::find(list->begin(), list->end(), renderer);
+        if (it == list->end()) continue;
+        removeRendererAt(static_cast<int>(it - list->begin()), *list);
         return;
     }
-    at = static_cast<int>(std::find(notMoveRenderers.begin(), notMoveRenderers.end(), renderer) -
-                          notMoveRenderers.begin());
-    if (at < static_cast<int>(notMoveRenderers.size())) removeRendererAt(at, notMoveRenderers);
+}
+
+void SlotBaseList::forgetRenderer(SlotBaseListItem* renderer) {
+    for (auto* list : {&inactiveRenderers, &activeRenderers, &notMoveRenderers})
+        std::erase(*list, renderer);
 }
 
 void SlotBaseList::removeRendererAt(int index_, std::vector<SlotBaseListItem*>& renderers) {
@@ -138,17 +150,19 @@ void SlotBaseList::removeRendererAt(int index_, std::vector<SlotBaseListItem*>& 
 }
 
 void SlotBaseList::creatRenderers() {
-    while (static_cast<int>(activeRenderers.size()) < showNumber) {
+    // showNumber is script-writable: a negative count lays out no rows.
+    const int rows = std::max(showNumber, 0);
+    while (static_cast<int>(activeRenderers.size()) < rows) {
         SlotBaseListItem* cell =
             getRenderer(nullptr, static_cast<int>(activeRenderers.size()), numChildren() - 1, false);
         if (!cell) return;
         activeRenderers.push_back(cell);
     }
-    while (static_cast<int>(activeRenderers.size()) > showNumber)
+    while (static_cast<int>(activeRenderers.size()) > rows)
         removeRendererAt(static_cast<int>(activeRenderers.size()) - 1, activeRenderers);
     if (_dataProvider.empty()) return;
     const int count = static_cast<int>(_dataProvider.size());
-    for (int r = showNumber - 1; r >= 0; --r) {
+    for (int r = rows - 1; r >= 0; --r) {
         SlotBaseListItem* cell = activeRenderers[r];
         const int at = startIndex + r;
         SlotBaseListItemVOPtr vo = at >= 0 && at < count ? _dataProvider[at] : nullptr;
@@ -162,16 +176,17 @@ void SlotBaseList::creatRenderers() {
 
 void SlotBaseList::checkTop(SlotBaseListItem* item) {
     if (!item || !item->vo() || !item->vo()->temp) return;
+    uikit::Component* top = topLayer();
     if (item->vo()->temp->SymbolsTop <= 0) {
-        if (topComp) {
+        if (top) {
             if (item->parent() != this) addChild(item);
         } else if (item->parent() == this) {
             setChildIndex(item, fristChildIndex);
         } else {
             addChildAt(item, fristChildIndex);
         }
-    } else if (topComp) {
-        if (item->parent() != topComp) topComp->addChildAt(item, 0);
+    } else if (top) {
+        if (item->parent() != top) top->addChildAt(item, 0);
     } else if (item->parent() == this) {
         setChildIndex(item, numChildren() - 1);
     } else {
@@ -200,15 +215,13 @@ void SlotBaseList::scrollToTop(float delay_, bool loop_) {
         } else {
             // Wind up: a short pull upward, then the usual short wait.
             delay = 1;
-            tween::to<float>([this] { return _scrollY; }, [this](float v) { setScrollY(v); },
-                             _scrollY + static_cast<float>(stopback), stopbackTime, tween::targetOf(*this))
-                .setEase(easeback)
-                .onComplete([this] { startScroll(); });
+            tweenScrollY(_scrollY + static_cast<float>(stopback), [this] { startScroll(); });
         }
         if (beginAddSpeed) addSpeedf = 0.5f;
     }
     isMove = true;
     loop = loop_;
+    endStuckRun(cannotStop());
 }
 
 void SlotBaseList::startScroll() {
@@ -218,7 +231,8 @@ void SlotBaseList::startScroll() {
 void SlotBaseList::stopScroll() {
     if (!isMove) return;
     delay = 0;
-    if (startIndex > showNumber + 1) startIndex = showNumber + 1;
+    const int last = std::max(showNumber, 0) + 1;
+    if (startIndex > last) startIndex = last;
 }
 
 void SlotBaseList::move(float moveY) {
@@ -235,7 +249,7 @@ void SlotBaseList::move(float moveY) {
         return;
     }
 
-    const int count = static_cast<int>(_dataProvider.size());
+    int count = static_cast<int>(_dataProvider.size());
     // Without rows of a height the top would never fill up.
     if (count == 0 || itemHeight <= 0) return;
     while (!activeRenderers.empty() && activeRenderers.front()->y() >= 0) {
@@ -252,8 +266,9 @@ void SlotBaseList::move(float moveY) {
             break;
         }
     }
-    // The stop callback may have taken the reel apart.
+    // The stop callback may have taken the reel apart, or given it a new strip.
     if (isDisposed()) return;
+    count = static_cast<int>(_dataProvider.size());
 
     while (!activeRenderers.empty()) {
         SlotBaseListItem* bottom = activeRenderers.back();
@@ -277,22 +292,16 @@ void SlotBaseList::stopMove() {
         scrollTweenComplete();
         return;
     }
-    tween::to<float>([this] { return _scrollY; }, [this](float v) { setScrollY(v); },
-                     _scrollY - static_cast<float>(stopback), stopbackTime, tween::targetOf(*this))
-        .setEase(easeback)
-        .onComplete([this] { scrollback(); });
+    tweenScrollY(_scrollY - static_cast<float>(stopback), [this] { scrollback(); });
 }
 
 void SlotBaseList::setOverHidden(bool value) {
     isOverHide = value;
     if (overheight != 0) {
         const float w = width() + 2.0f * overwidth;
-        if (value)
-            setClipRect({static_cast<float>(-overwidth), 0, w, height()});
-        else
-            setClipRect({static_cast<float>(-overwidth), static_cast<float>(-overheight), w,
-                         height() + 2.0f * overheight});
-        if (topComp) topComp->setClipRect(clipRect());
+        applyClip(value ? uikit::Rect{static_cast<float>(-overwidth), 0, w, height()}
+                        : uikit::Rect{static_cast<float>(-overwidth), static_cast<float>(-overheight), w,
+                                      height() + 2.0f * overheight});
     }
     showNotInDataProvider(value);
 }
@@ -303,10 +312,7 @@ void SlotBaseList::setMoveImage(bool value) {
 }
 
 void SlotBaseList::scrollback() {
-    tween::to<float>([this] { return _scrollY; }, [this](float v) { setScrollY(v); },
-                     _scrollY + getStopDatamY(), stopbackTime, tween::targetOf(*this))
-        .setEase(easeback)
-        .onComplete([this] { scrollTweenComplete(); });
+    tweenScrollY(_scrollY + getStopDatamY(), [this] { scrollTweenComplete(); });
 }
 
 void SlotBaseList::showLineByIndex(int index_, bool clear) {
@@ -344,35 +350,19 @@ bool SlotBaseList::voIsReward(const SlotBaseListItemVOPtr& vo, const std::string
 }
 
 int SlotBaseList::getSymbolsTypeNum(int SymbolsType) {
-    return static_cast<int>(std::count_if(
-        _showdataProvider.begin(), _showdataProvider.end(),
-        [&](const auto& vo) { return vo && vo->temp && vo->temp->SymbolsType == SymbolsType; }));
+    return countTargets(SymbolsType, nullptr);
 }
 
 int SlotBaseList::getSymbolsIdNum(const std::string& SymbolsId) {
-    return static_cast<int>(
-        std::count_if(_showdataProvider.begin(), _showdataProvider.end(),
-                      [&](const auto& vo) { return vo && vo->temp && vo->temp->SymbolsId == SymbolsId; }));
+    return countTargets(0, &SymbolsId);
 }
 
 bool SlotBaseList::showSpecElement(int type) {
-    bool any = false;
-    for (SlotBaseListItem* cell : activeRenderers) {
-        if (!showdataHasVOByType(cell->vo(), type)) continue;
-        cell->showSpecElement();
-        any = true;
-    }
-    return any;
+    return playSpecElements(type, nullptr);
 }
 
 bool SlotBaseList::showSpecElementId(const std::string& id) {
-    bool any = false;
-    for (SlotBaseListItem* cell : activeRenderers) {
-        if (!showdataHasVOByID(cell->vo(), id)) continue;
-        cell->showSpecElement();
-        any = true;
-    }
-    return any;
+    return playSpecElements(0, &id);
 }
 
 std::vector<SlotBaseListItem*> SlotBaseList::GetElementType(int type) {
@@ -398,11 +388,11 @@ void SlotBaseList::flyFreeAdd(float to_x, float to_y) {
 }
 
 bool SlotBaseList::showdataHasVOByType(const SlotBaseListItemVOPtr& vo, int type) {
-    return isTarget(vo) && vo->temp && vo->temp->SymbolsType == type;
+    return isTarget(vo) && rowMatches(vo, type, nullptr);
 }
 
 bool SlotBaseList::showdataHasVOByID(const SlotBaseListItemVOPtr& vo, const std::string& SymbolsId) {
-    return isTarget(vo) && vo->temp && vo->temp->SymbolsId == SymbolsId;
+    return isTarget(vo) && rowMatches(vo, 0, &SymbolsId);
 }
 
 bool SlotBaseList::showdataHasLian() {
@@ -468,9 +458,13 @@ void SlotBaseList::updata(float time) {
         return;
     }
     if (!isMove) return;
+    // The fields may have changed since the start (scripts write them, a new strip may be empty).
+    if (endStuckRun(cannotStop())) return;
     if (addSpeedf < 1) addSpeedf = std::min(1.0f, addSpeedf + 2 * time);
     const float step = std::min(addSpeedf * static_cast<float>(speed) * time, static_cast<float>(maxScroll));
     setScrollY(_scrollY - step);
+    // move() lays cells out on an empty reel; when none could be made, nothing ever enters.
+    if (isMove && !loop && activeRenderers.empty()) endStuckRun("no cells");
 }
 
 void SlotBaseList::setScrollY(float value) {
@@ -480,6 +474,7 @@ void SlotBaseList::setScrollY(float value) {
 }
 
 void SlotBaseList::setDataProvider(SlotBaseListItemVOList value) {
+    fillNullRecords(value, "strip");
     _dataProvider = std::move(value);
     if (static_cast<int>(activeRenderers.size()) < showNumber)
         showDataProvider();
@@ -490,9 +485,10 @@ void SlotBaseList::setDataProvider(SlotBaseListItemVOList value) {
 }
 
 void SlotBaseList::setShowdataProvider(SlotBaseListItemVOList value) {
+    fillNullRecords(value, "target list");
     _showdataProvider = std::move(value);
     for (size_t i = 0; i < _showdataProvider.size(); ++i)
-        if (_showdataProvider[i]) _showdataProvider[i]->inShowDataIndex = static_cast<int>(i) + 1;
+        _showdataProvider[i]->inShowDataIndex = static_cast<int>(i) + 1;
 }
 
 void SlotBaseList::showDataProvider() {
@@ -536,6 +532,81 @@ void SlotBaseList::showAllNotMove() {
         if (!copy) return;
         copy->setY(cell->y());
         notMoveRenderers.push_back(copy);
+    }
+}
+
+uikit::Component* SlotBaseList::topLayer() {
+    // topComp is a plain field (machines and scripts set it): take a handle on each new layer.
+    if (topComp != topSeen_) {
+        topSeen_ = topComp;
+        topAlive_ = topComp;
+    }
+    if (topComp && !topAlive_) {
+        engine::Debug::LogError("SlotBaseList: the top layer of reel " + std::to_string(index) +
+                                " is gone; its top symbols stay on the reel");
+        topComp = topSeen_ = nullptr;
+    }
+    return topComp;
+}
+
+void SlotBaseList::applyClip(const uikit::Rect& rect) {
+    setClipRect(rect);
+    if (uikit::Component* top = topLayer()) top->setClipRect(clipRect());
+}
+
+void SlotBaseList::tweenScrollY(float to, std::function<void()> onDone) {
+    tween::to<float>([this] { return _scrollY; }, [this](float v) { setScrollY(v); }, to, stopbackTime,
+                     tween::targetOf(*this))
+        .setEase(easeback)
+        .onComplete(std::move(onDone));
+}
+
+const char* SlotBaseList::cannotStop() const {
+    if (!isMove || loop) return nullptr;
+    if (_dataProvider.empty()) return "an empty strip";
+    if (maxScroll <= 0 || itemHeight <= 0) return "no step (init not run, or rows no taller than the bounce)";
+    if (stopIndex < 1) return "a stop index below 1";
+    if (speed <= 0) return "no speed";
+    return nullptr;
+}
+
+bool SlotBaseList::endStuckRun(const char* why) {
+    if (!why) return false;
+    engine::Debug::LogError("SlotBaseList: reel " + std::to_string(index) + " cannot reach its stop (" + why +
+                            "): it stops at once");
+    // No wind-up or wait may outlive the run.
+    tween::killTarget(this);
+    delay = 0;
+    stopMove();
+    return true;
+}
+
+bool SlotBaseList::rowMatches(const SlotBaseListItemVOPtr& vo, int type, const std::string* id) {
+    if (!vo || !vo->temp) return false;
+    return id ? vo->temp->SymbolsId == *id : vo->temp->SymbolsType == type;
+}
+
+int SlotBaseList::countTargets(int type, const std::string* id) const {
+    return static_cast<int>(std::count_if(_showdataProvider.begin(), _showdataProvider.end(),
+                                          [&](const auto& vo) { return rowMatches(vo, type, id); }));
+}
+
+bool SlotBaseList::playSpecElements(int type, const std::string* id) {
+    bool any = false;
+    for (SlotBaseListItem* cell : activeRenderers) {
+        if (!(id ? showdataHasVOByID(cell->vo(), *id) : showdataHasVOByType(cell->vo(), type))) continue;
+        cell->showSpecElement();
+        any = true;
+    }
+    return any;
+}
+
+void SlotBaseList::fillNullRecords(SlotBaseListItemVOList& list, const char* what) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]) continue;
+        engine::Debug::LogError(std::string("SlotBaseList: entry ") + std::to_string(i + 1) + " of the " +
+                                what + " is none; it shows an empty cell");
+        list[i] = std::make_shared<SlotBaseListItemVO>();
     }
 }
 

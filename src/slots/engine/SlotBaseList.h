@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "slots/engine/SlotBaseListItemVO.h"
 #include "tween/Ease.h"
 #include "uikit/Component.h"
+#include "uikit/Types.h"
 
 class SlotBaseList;
 class SlotBaseListItem;
@@ -30,7 +32,7 @@ class SlotBaseList : public uikit::Component {
 public:
     SlotBaseList();
     ~SlotBaseList() override;
-    // Dispose: the toolkit's disposal, then every pooled, active and held cell.
+    // Dispose: the toolkit's disposal, then every pooled, active and held cell not disposed yet.
     void dispose() override;
 
     // The toolkit's construction from the item, the symbol table, and the clip when overhide is set.
@@ -141,4 +143,27 @@ protected:
     SlotBaseListItemVOList _dataProvider;
     SlotBaseListItemVOList _showdataProvider;
     float _scrollY = 0;
+
+private:
+    friend class SlotBaseListItem;
+
+    // A cell disposed from outside (with the top layer, say) leaves the three lists.
+    void forgetRenderer(SlotBaseListItem* renderer);
+    // topComp while it lives; a layer disposed under the reel is forgotten (logged) and reads as none.
+    uikit::Component* topLayer();
+    void applyClip(const uikit::Rect& rect);
+    void tweenScrollY(float to, std::function<void()> onDone);
+    // Why this run could never reach its stop cell; none when it can (or loops).
+    const char* cannotStop() const;
+    // Ends such a run at once through stopMove, so the view still hears both callbacks.
+    bool endStuckRun(const char* why);
+    // The symbol test of the by-type and by-id queries: by id when `id` is set, else by type.
+    static bool rowMatches(const SlotBaseListItemVOPtr& vo, int type, const std::string* id);
+    int countTargets(int type, const std::string* id) const;
+    bool playSpecElements(int type, const std::string* id);
+    // Null entries become empty records (logged): scripts may write the lists.
+    static void fillNullRecords(SlotBaseListItemVOList& list, const char* what);
+
+    uikit::Ref<uikit::Component> topAlive_;
+    uikit::Component* topSeen_ = nullptr;
 };

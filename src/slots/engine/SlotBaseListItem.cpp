@@ -9,6 +9,7 @@
 #include "script/Binding.h"
 #include "script/EngineClasses.h"
 #include "script/SharedValues.h"
+#include "slots/engine/SlotBaseList.h"
 #include "slots/engine/SlotProxy.h"
 #include "slots/engine/SlotTime.h"
 #include "uikit/Graph.h"
@@ -44,6 +45,9 @@ SlotBaseListItem::~SlotBaseListItem() = default;
 void SlotBaseListItem::dispose() {
     if (isDisposed()) return;
     cancelSpecElement();
+    // A reel that is disposing clears its lists itself.
+    if (SlotBaseList* reel = reel_.get(); reel && !reel->isDisposed()) reel->forgetRenderer(this);
+    reel_.reset();
     uikit::Component::dispose();
 }
 
@@ -120,24 +124,20 @@ void SlotBaseListItem::showMovie() {
     if (_vo->liantemp) {
         if (!isLastLianPart()) return;
         py = 2 * defaultxy.y * static_cast<float>(_vo->temp->RelationSymbolsNum - 1);
-        const LocalDB::SymbolsConfigTempData& row = *_vo->liantemp;
-        if (playWinMovie(_vo->liantemp)) {
-            if (mv)
-                mv->setXY(defaultxy.x + static_cast<float>(row.WinMovieX),
-                          defaultxy.y + static_cast<float>(row.WinMovieY) - py / 2);
-            return;
-        }
+        if (playWinMovieAt(_vo->liantemp, py / 2)) return;
     } else {
         if (!_vo->temp) return;
-        const LocalDB::SymbolsConfigTempData& row = *_vo->temp;
-        if (playWinMovie(_vo->temp)) {
-            if (mv)
-                mv->setXY(defaultxy.x + static_cast<float>(row.WinMovieX),
-                          defaultxy.y + static_cast<float>(row.WinMovieY));
-            return;
-        }
+        if (playWinMovieAt(_vo->temp, 0)) return;
     }
     playe_alpha();
+}
+
+bool SlotBaseListItem::playWinMovieAt(SymbolRow row, float shiftY) {
+    if (!playWinMovie(row)) return false;
+    if (mv)
+        mv->setXY(defaultxy.x + static_cast<float>(row->WinMovieX),
+                  defaultxy.y + static_cast<float>(row->WinMovieY) - shiftY);
+    return true;
 }
 
 void SlotBaseListItem::playe_alpha() {

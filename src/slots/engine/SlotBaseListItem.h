@@ -6,6 +6,7 @@
 #include "uikit/Types.h"
 
 class ImageUrlLoader;
+class SlotBaseList;
 class SlotTime;
 namespace uikit {
 class Graph;
@@ -76,6 +77,8 @@ protected:
     void hidePicture();
     // The record's row is the tall symbol's last part (the one that draws it).
     bool isLastLianPart() const;
+    // Plays the row's win movie and places `mv` at its offset, `shiftY` higher; false without a movie.
+    bool playWinMovieAt(SymbolRow row, float shiftY);
     // Redraws the cell after a feature animation.
     void specElementEnd();
     // Drops the redraws still pending, so a cell that shows another record (or none) is not redrawn
@@ -85,6 +88,9 @@ protected:
     SlotBaseListItemVOPtr _vo;
 
 private:
+    friend class SlotBaseList;
+
     engine::Ref<SlotTime> specTimer_;  // the list the pending redraws wait on
+    engine::Ref<SlotBaseList> reel_;   // the reel that took it: told when the cell is disposed
     int specPending_ = 0;
 };

@@ -50,7 +50,6 @@ public:
     // The machine's package: packageName, or the slot state's when that is empty.
     std::string machinePackage() const;
 
-    // The stored result.
     const std::optional<SlotsGameResultVO>& resultvo() const { return mresultvo; }
     virtual void setResultvo(std::optional<SlotsGameResultVO> value);
 

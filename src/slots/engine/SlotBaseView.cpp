@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "config/SymbolsConfigTempProxy.h"
 #include "core/AppReg.h"
@@ -10,6 +11,7 @@
 #include "engine/Time.h"
 #include "script/Binding.h"
 #include "slots/engine/SlotBaseList.h"
+#include "slots/engine/SlotBaseListItem.h"
 #include "slots/engine/SlotBaseScene.h"
 #include "slots/engine/SlotBottomComp.h"
 #include "slots/engine/SlotProxy.h"
@@ -40,9 +42,24 @@ SlotBaseView::SlotBaseView(SlotBaseScene* parent) : parent(parent) {
     createGUI();
 }
 
-SlotBaseView::~SlotBaseView() = default;
+SlotBaseView::~SlotBaseView() {
+    // First: a reel stop or a timer reached during the clean-up must not call into a half-gone view.
+    alive_.end();
+    SlotBaseView::Dispose();
+}
 
 // --- helpers ---
+
+void SlotBaseView::watchPart(const void* part, std::weak_ptr<const void> token) {
+    if (part) parts_.emplace_back(part, std::move(token));
+}
+
+bool SlotBaseView::partFreed(const void* part) const {
+    // Parts made elsewhere are trusted, as before.
+    for (const auto& [p, token] : parts_)
+        if (p == part) return token.expired();
+    return false;
+}
 
 int SlotBaseView::reelsInUse() const {
     return std::max(0, std::min(listcount, static_cast<int>(itemList.size())));
@@ -91,6 +108,7 @@ void SlotBaseView::createGUI() {
     mainView->setSize(root->width(), root->height());
     mainView->addRelation(root, uikit::RelationType::Size);
     root->addChildAt(mainView, 0);
+    watchPart(mainView, mainView->aliveToken());
     bottomcomp = mainView->getChild<SlotBottomComp>("swich_bottom");
 }
 
@@ -106,6 +124,8 @@ void SlotBaseView::setIsScoll(bool value) {
 void SlotBaseView::showPayTable() {}
 void SlotBaseView::initGUI() {
     OnCreateGUI();
+    for (SlotBaseList* reel : itemList)
+        if (reel) watchPart(reel, reel->aliveToken());
 }
 void SlotBaseView::OnCreateGUI() {}
 void SlotBaseView::showTransitionFun() {
@@ -161,6 +181,10 @@ void SlotBaseView::scollSlotsGameVO(const SlotsGameVO& slotsGame) {
     LastList = nullptr;
     int refused = 0;
 
+    // A reel that cannot run settles inside scrollToTop, before it is the last reel; the run's end is
+    // then taken up once every reel has been sent.
+    startingRun_ = true;
+    settledWhileStarting_ = nullptr;
     for (int k = 0; k < count; ++k) {
         SlotBaseList* reel = reelAt(k);
         if (!reel) continue;
@@ -180,7 +204,8 @@ void SlotBaseView::scollSlotsGameVO(const SlotsGameVO& slotsGame) {
             reel->removeAllNotMove();
         }
     }
-    if (!LastList) listPlayEnd();
+    startingRun_ = false;
+    if (!LastList || settledWhileStarting_ == LastList) listPlayEnd();
 }
 
 bool SlotBaseView::listCanAddspeed(SlotBaseList* list, int i) {
@@ -217,19 +242,30 @@ SlotBaseListItemVOList SlotBaseView::listAddRadomVO(SlotBaseList* list, int addl
         return strip;
     }
 
-    if (cells.empty())
+    auto firstCell = std::find_if(cells.begin(), cells.end(), [](const auto& vo) { return vo != nullptr; });
+    auto lastCell = std::find_if(cells.rbegin(), cells.rend(), [](const auto& vo) { return vo != nullptr; });
+    const SlotBaseListItemVO* stageTop = firstCell != cells.end() ? firstCell->get() : nullptr;
+    auto warnNoPosition = [reel] {
         engine::Debug::LogWarning("SlotBaseView.listAddRadomVO: reel " + std::to_string(reel) +
                                   " has no stage cells; its strip starts at position 0");
+    };
     if (isRadom) {
+        // The loop starts where the reel stands now, which may be ahead of its stage cells.
+        const SlotBaseListItemVO* top = !list->activeRenderers.empty() && list->activeRenderers.front()
+                                            ? list->activeRenderers.front()->vo().get()
+                                            : nullptr;
+        if (!top) top = stageTop;
+        if (!top) warnNoPosition();
+        const int at = top ? top->eleIndex : 0;
         const int length = static_cast<int>((*parent->reellist)[static_cast<size_t>(reel)].size());
-        const int top = cells.empty() ? 0 : cells.front()->eleIndex;
         strip.reserve(static_cast<size_t>(length));
         for (int n = 0; n < length; ++n)
-            strip.push_back(parent->getReelsVO(top - 1 + n, reel));
+            strip.push_back(parent->getReelsVO(at - 1 + n, reel));
         return strip;
     }
-    const int first = cells.empty() ? 0 : cells.front()->eleIndex;
-    const int after = cells.empty() ? 0 : cells.back()->eleIndex + 1;
+    if (!stageTop) warnNoPosition();
+    const int first = stageTop ? stageTop->eleIndex : 0;
+    const int after = lastCell != cells.rend() ? (*lastCell)->eleIndex + 1 : 0;
     strip.reserve(cells.size() + static_cast<size_t>(std::max(addlen, 0)) + 1);
     strip.push_back(parent->getReelsVO(first - 1, reel));
     strip.insert(strip.end(), cells.begin(), cells.end());
@@ -309,14 +345,16 @@ void SlotBaseView::checkSameSymbols() {
         const SlotBaseListItemVOList& cells = reel->showdataProvider();
         const int size = static_cast<int>(cells.size());
         for (int j = 0; j < size; ++j) {
-            const auto& temp = cells[static_cast<size_t>(j)]->temp;
+            const SlotBaseListItemVOPtr& cell = cells[static_cast<size_t>(j)];
+            if (!cell) continue;
+            const auto& temp = cell->temp;
             if (!temp || temp->RelationSymbolsNum <= 0) continue;
             const int n = temp->RelationSymbolsNum;
             if (j + n > size) continue;
             bool same = true;
             for (int m = 1; m < n && same; ++m) {
-                const auto& next = cells[static_cast<size_t>(j + m)]->temp;
-                same = next && next->SymbolsId == temp->SymbolsId;
+                const SlotBaseListItemVOPtr& next = cells[static_cast<size_t>(j + m)];
+                same = next && next->temp && next->temp->SymbolsId == temp->SymbolsId;
             }
             if (!same) continue;
             SlotBaseListItemVO::SymbolRow lian = symbolRow(temp->RelationSymbolsId);
@@ -340,7 +378,7 @@ void SlotBaseView::checkNotMove() {
         SlotBaseList* reel = reelAt(k);
         if (!reel) continue;
         for (const SlotBaseListItemVOPtr& vo : reel->showdataProvider())
-            vo->notMove = vo->temp && vo->temp->Stay > 0;
+            if (vo) vo->notMove = vo->temp && vo->temp->Stay > 0;
         reel->showAllNotMove();
     }
 }
@@ -350,7 +388,7 @@ void SlotBaseView::removeNotMove() {
         SlotBaseList* reel = reelAt(k);
         if (!reel) continue;
         for (const SlotBaseListItemVOPtr& vo : reel->showdataProvider())
-            vo->notMove = false;
+            if (vo) vo->notMove = false;
         reel->removeAllNotMove();
     }
 }
@@ -364,7 +402,7 @@ int SlotBaseView::getNotMoveNum(int i) {
     if (!reel) return 0;
     const SlotBaseListItemVOList& cells = reel->showdataProvider();
     return static_cast<int>(
-        std::count_if(cells.begin(), cells.end(), [](const auto& vo) { return vo->notMove; }));
+        std::count_if(cells.begin(), cells.end(), [](const auto& vo) { return vo && vo->notMove; }));
 }
 
 SlotBaseList* SlotBaseView::getNextList(SlotBaseList* list) {
@@ -422,6 +460,10 @@ void SlotBaseView::endclearWinPoints(SlotBaseList* list) {
 }
 
 void SlotBaseView::itemlistPlayTweenEnd(SlotBaseList* list) {
+    if (startingRun_) {
+        settledWhileStarting_ = list;
+        return;
+    }
     if (list && list == LastList) listPlayEnd();
 }
 
@@ -535,15 +577,17 @@ void SlotBaseView::CSUpdate() {
     if (slottime) slottime->updata(engine::Time::deltaTime());
 }
 
+// Safe to call again: the destructor runs it after a machine's own Dispose.
 void SlotBaseView::Dispose() {
     for (int k = 0; k < reelsInUse(); ++k)
-        if (SlotBaseList* reel = reelAt(k); reel && !reel->isDisposed()) reel->dispose();
+        if (SlotBaseList* reel = reelAt(k); reel && !partFreed(reel) && !reel->isDisposed()) reel->dispose();
     // Disposed reels are freed at the end of the frame; nothing may step them after this.
     itemList.clear();
     LastList = nullptr;
-    if (mainView && !mainView->isDisposed()) mainView->dispose();
+    if (mainView && !partFreed(mainView) && !mainView->isDisposed()) mainView->dispose();
     mainView = nullptr;
     bottomcomp = nullptr;
+    parts_.clear();
 }
 
 // --- scripts ---

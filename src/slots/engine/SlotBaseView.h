@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Callback.h"
+#include "engine/Lifetime.h"
 #include "engine/Object.h"
 #include "slots/engine/SlotBaseListItemVO.h"
 #include "slots/engine/SlotsGameResultVO.h"
@@ -178,7 +181,9 @@ public:
     float showRewardTime = 2;
     SlotDebugPanel* debugpanel = nullptr;
 
-    // A plain object: scripts reach it through its scene, for the length of a call.
+    // Reels, timers and scripts hold the view weakly: nothing calls into it once it is gone.
+    std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
+
     static void scriptBind(script::Binder<SlotBaseView>& b);
 
 protected:
@@ -191,6 +196,16 @@ protected:
     // The symbol table's row of an id; none when the id is empty or unknown.
     SlotBaseListItemVO::SymbolRow symbolRow(const std::string& id) const;
     bool _isScoll = false;
+    bool startingRun_ = false;
+    SlotBaseList* settledWhileStarting_ = nullptr;
     // Reads as none once the timer list's object is gone with its scene.
     engine::Ref<SlotTime> slottimeRef_;
+
+private:
+    // The main view and the reels of initGUI with their tokens, so that Dispose does not touch one
+    // that its owner has already freed.
+    void watchPart(const void* part, std::weak_ptr<const void> token);
+    bool partFreed(const void* part) const;
+    std::vector<std::pair<const void*, std::weak_ptr<const void>>> parts_;
+    engine::Lifetime alive_;
 };

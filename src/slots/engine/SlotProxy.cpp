@@ -8,7 +8,6 @@
 #include "player/UserProxy.h"
 #include "script/Binding.h"
 
-// showElementTime starts at 2 by its initializer.
 SlotProxy::SlotProxy(const std::string& proxyName) : AbsractProxy(proxyName) {}
 
 SlotProxy::SlotProxy(const std::string& proxyName, const std::any& data) : AbsractProxy(proxyName, data) {}
@@ -19,13 +18,13 @@ SlotProxy* SlotProxy::getProxy() {
 }
 
 std::array<std::int64_t, 4> SlotProxy::refJackpotPoint() {
+    std::array<std::int64_t, 4> points{};
     UserProxy* user = UserProxy::getProxy();
     if (!gameConfigTemp || !user) {
         engine::Debug::LogFormat("SlotProxy.refJackpotPoint: no {} (game {}); the last pools stay",
                                  gameConfigTemp ? "player proxy" : "configuration row", gameId);
-        return lastJackpotPoint;
+        return points;
     }
-    std::array<std::int64_t, 4> points{};
     const std::int32_t group = gameConfigTemp->JackpotType;
     for (const JackpotInfoVO& pool : user->JackpotInfos().jackpotInfos) {
         if (pool.jackpotId != group) continue;

@@ -60,10 +60,18 @@ void SlotTime::LoopCall(float delay, SlotCallback callback) {
 void SlotTime::updata(float time) {
     // A callback may add entries (they land above the walk), cancel some, dispose the list or
     // destroy this object; the walk checks for the last two after every call.
+    if (walking_) return;
     const engine::Ref<SlotTime> self(this);
     const std::uint64_t generation = generation_;
+    walking_ = true;
+    struct WalkEnd {
+        const engine::Ref<SlotTime>& self;
+        ~WalkEnd() {
+            if (SlotTime* t = self.get()) t->walking_ = false;
+        }
+    } walkEnd{self};
     for (std::size_t i = funlist.size(); i-- > 0;) {
-        if (i >= funlist.size()) continue;  // a nested walk recycled entries below this one
+        if (i >= funlist.size()) continue;
         SlotFunction& f = *funlist[i];
         if (!f.callback) {
             std::unique_ptr<SlotFunction> spare = std::move(funlist[i]);

@@ -58,4 +58,6 @@ private:
     SlotFunction& take();
     // Bumped by Dispose, so a walk that a callback emptied stops.
     std::uint64_t generation_ = 0;
+    // A callback that advances the list again would count entries down twice in one frame.
+    bool walking_ = false;
 };
