@@ -441,6 +441,16 @@ TEST_F(ReelRunTest, TheLoopStartsAboveWhereTheReelStands) {
     }
     view->randomScoll();
     EXPECT_EQ(r->dataProvider().front()->eleIndex, 3);
+
+    // Settled after a run, the reel keeps the cell above its rows; the loop still starts one above
+    // its top row.
+    r->setShowdataProvider(records({7, 8, 9}));
+    r->setDataProvider(view->listAddRadomVO(r, 16, false));
+    r->scrollToTop(-1, false);
+    advance(5);
+    ASSERT_FALSE(r->isMove);
+    ASSERT_LT(r->activeRenderers.front()->y(), 0);
+    EXPECT_EQ(view->listAddRadomVO(r, 25, true).front()->eleIndex, 6);
 }
 
 TEST_F(ReelRunTest, AViewDestroyedMidRunIsNeverCalledBack) {

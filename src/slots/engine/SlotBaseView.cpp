@@ -251,9 +251,13 @@ SlotBaseListItemVOList SlotBaseView::listAddRadomVO(SlotBaseList* list, int addl
     };
     if (isRadom) {
         // The loop starts where the reel stands now, which may be ahead of its stage cells.
-        const SlotBaseListItemVO* top = !list->activeRenderers.empty() && list->activeRenderers.front()
-                                            ? list->activeRenderers.front()->vo().get()
-                                            : nullptr;
+        // The first cell in the reel's window: a settled reel keeps the cell above its rows too.
+        const SlotBaseListItemVO* top = nullptr;
+        for (SlotBaseListItem* cell : list->activeRenderers) {
+            if (!cell || cell->y() + list->itemHeight / 2.0f < 0) continue;
+            top = cell->vo().get();
+            break;
+        }
         if (!top) top = stageTop;
         if (!top) warnNoPosition();
         const int at = top ? top->eleIndex : 0;
