@@ -173,6 +173,26 @@ TEST(SpinResult, ReelAndRowLookupsStayInRange) {
     EXPECT_EQ(line.elementIndex(5), -1);
 }
 
+TEST(SpinResult, TheNextRequestFollowsTheFlagsInOrder) {
+    struct Case {
+        int isBouns, isJackPot, respinTimes, isFree;
+        std::int32_t action;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 9000000}, {0, 0, 0, 3, 9000001}, {0, 0, 2, 0, 9000008},
+        {0, 0, 2, 3, 9000008}, {0, 1, 0, 0, 9000003}, {0, 1, 2, 3, 9000003},
+        {1, 0, 0, 0, 9000002}, {1, 1, 2, 3, 9000002}, {-1, -1, -1, -1, 9000000},
+    };
+    for (const Case& c : cases) {
+        SlotsGameResultVO r;
+        r.isBouns = c.isBouns;
+        r.isJackPot = c.isJackPot;
+        r.respinTimes = c.respinTimes;
+        r.isFree = c.isFree;
+        EXPECT_EQ(r.nextAction(), c.action) << c.isBouns << c.isJackPot << c.respinTimes << c.isFree;
+    }
+}
+
 TEST(SpinResult, JackpotGameOutcome) {
     const std::string bytes = hexBytes("08 03 10 95 9a ef 3a");  // type 3, rewardPoint 123456789
     auto r = net::decode<JackpotFishResultVO>(bytes);

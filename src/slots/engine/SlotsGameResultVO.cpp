@@ -1,5 +1,6 @@
 #include "slots/engine/SlotsGameResultVO.h"
 
+#include "net/NetConst.h"
 #include "script/Binding.h"
 
 const std::vector<SlotsElementVO>* SlotsLineTableVO::reel(int index) const {
@@ -95,8 +96,17 @@ void SlotsGameVO::scriptBind(script::Binder<SlotsGameVO>& b) {
         .field("collectElements", &SlotsGameVO::collectElements);
 }
 
+std::int32_t SlotsGameResultVO::nextAction() const {
+    if (isBouns > 0) return NetConst::Slots_Spin_Bouns;
+    if (isJackPot > 0) return NetConst::Slots_Spin_Jackpot;
+    if (respinTimes > 0) return NetConst::Slots_RESpin;
+    if (isFree > 0) return NetConst::Slots_Spin_Free;
+    return NetConst::Slots_Spin_Normal;
+}
+
 void SlotsGameResultVO::scriptBind(script::Binder<SlotsGameResultVO>& b) {
-    b.field("userId", &SlotsGameResultVO::userId)
+    b.method("nextAction", &SlotsGameResultVO::nextAction)
+        .field("userId", &SlotsGameResultVO::userId)
         .field("points", &SlotsGameResultVO::points)
         .field("vip", &SlotsGameResultVO::vip)
         .field("vipPoint", &SlotsGameResultVO::vipPoint)

@@ -114,9 +114,13 @@ struct SlotsGameResultVO {
     std::int64_t betNum = 0;
     std::int32_t respinTimes = 0;
 
+    // The request this result asks for next: bonus, then jackpot game, then respin, then free spin,
+    // else the paid spin (the action codes of NetConst).
+    std::int32_t nextAction() const;
+
     static void scriptBind(script::Binder<SlotsGameResultVO>& b);
 
-    WIRE_RECORD(SlotsGameResultVO, userId, points, vip, vipPoint, level, levelPoint, slotsGame, winPoints, isBouns,
-                isFree, isJackPot, bounsTimes, freeTimes, jackPottimes, totalWinPoint, isBurts, burtsNeedJabe,
-                collectElements, data, jabe, betNum, respinTimes);
+    WIRE_RECORD(SlotsGameResultVO, userId, points, vip, vipPoint, level, levelPoint, slotsGame, winPoints,
+                isBouns, isFree, isJackPot, bounsTimes, freeTimes, jackPottimes, totalWinPoint, isBurts,
+                burtsNeedJabe, collectElements, data, jabe, betNum, respinTimes);
 };
