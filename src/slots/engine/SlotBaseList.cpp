@@ -412,7 +412,7 @@ void SlotBaseList::showMovie() {
 
 std::optional<std::string> SlotBaseList::hasAddSpeed(std::map<std::string, int>* addobj) {
     for (const SlotBaseListItemVOPtr& vo : _showdataProvider) {
-        if (!vo || !vo->temp || vo->temp->SpeedUp <= 0) continue;
+        if (!vo->temp || vo->temp->SpeedUp <= 0) continue;
         const std::string& id = vo->temp->SymbolsId;
         if (!addobj || addobj->count(id)) return id;
         (*addobj)[id] = 1;
@@ -503,7 +503,6 @@ void SlotBaseList::showDataProvider() {
 float SlotBaseList::getStopDatamY() {
     for (size_t i = 0; i < _showdataProvider.size(); ++i) {
         const SlotBaseListItemVOPtr& target = _showdataProvider[i];
-        if (!target) continue;
         for (SlotBaseListItem* cell : activeRenderers)
             if (cell->vo() == target)
                 return cell->y() + static_cast<float>(stopIndex - 1 - static_cast<int>(i)) * cell->height();

@@ -157,7 +157,6 @@ void SlotBaseListItem::showSpecElement() {
     showMovie();
     SlotProxy* slot = SlotProxy::getProxy();
     SlotTime* timer = SlotTime::instance();
-    if (!timer) return;
     timer->DelayedCall(slot ? slot->showElementTime : 0,
                        SlotCallback{this, &SlotBaseListItem::specElementEnd}, true);
     specTimer_ = timer;

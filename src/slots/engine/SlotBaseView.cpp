@@ -242,9 +242,7 @@ SlotBaseListItemVOList SlotBaseView::listAddRadomVO(SlotBaseList* list, int addl
         return strip;
     }
 
-    auto firstCell = std::find_if(cells.begin(), cells.end(), [](const auto& vo) { return vo != nullptr; });
-    auto lastCell = std::find_if(cells.rbegin(), cells.rend(), [](const auto& vo) { return vo != nullptr; });
-    const SlotBaseListItemVO* stageTop = firstCell != cells.end() ? firstCell->get() : nullptr;
+    const SlotBaseListItemVO* stageTop = cells.empty() ? nullptr : cells.front().get();
     auto warnNoPosition = [reel] {
         engine::Debug::LogWarning("SlotBaseView.listAddRadomVO: reel " + std::to_string(reel) +
                                   " has no stage cells; its strip starts at position 0");
@@ -269,7 +267,7 @@ SlotBaseListItemVOList SlotBaseView::listAddRadomVO(SlotBaseList* list, int addl
     }
     if (!stageTop) warnNoPosition();
     const int first = stageTop ? stageTop->eleIndex : 0;
-    const int after = lastCell != cells.rend() ? (*lastCell)->eleIndex + 1 : 0;
+    const int after = cells.empty() ? 0 : cells.back()->eleIndex + 1;
     strip.reserve(cells.size() + static_cast<size_t>(std::max(addlen, 0)) + 1);
     strip.push_back(parent->getReelsVO(first - 1, reel));
     strip.insert(strip.end(), cells.begin(), cells.end());
@@ -349,16 +347,14 @@ void SlotBaseView::checkSameSymbols() {
         const SlotBaseListItemVOList& cells = reel->showdataProvider();
         const int size = static_cast<int>(cells.size());
         for (int j = 0; j < size; ++j) {
-            const SlotBaseListItemVOPtr& cell = cells[static_cast<size_t>(j)];
-            if (!cell) continue;
-            const auto& temp = cell->temp;
+            const auto& temp = cells[static_cast<size_t>(j)]->temp;
             if (!temp || temp->RelationSymbolsNum <= 0) continue;
             const int n = temp->RelationSymbolsNum;
             if (j + n > size) continue;
             bool same = true;
             for (int m = 1; m < n && same; ++m) {
                 const SlotBaseListItemVOPtr& next = cells[static_cast<size_t>(j + m)];
-                same = next && next->temp && next->temp->SymbolsId == temp->SymbolsId;
+                same = next->temp && next->temp->SymbolsId == temp->SymbolsId;
             }
             if (!same) continue;
             SlotBaseListItemVO::SymbolRow lian = symbolRow(temp->RelationSymbolsId);
@@ -382,7 +378,7 @@ void SlotBaseView::checkNotMove() {
         SlotBaseList* reel = reelAt(k);
         if (!reel) continue;
         for (const SlotBaseListItemVOPtr& vo : reel->showdataProvider())
-            if (vo) vo->notMove = vo->temp && vo->temp->Stay > 0;
+            vo->notMove = vo->temp && vo->temp->Stay > 0;
         reel->showAllNotMove();
     }
 }
@@ -392,7 +388,7 @@ void SlotBaseView::removeNotMove() {
         SlotBaseList* reel = reelAt(k);
         if (!reel) continue;
         for (const SlotBaseListItemVOPtr& vo : reel->showdataProvider())
-            if (vo) vo->notMove = false;
+            vo->notMove = false;
         reel->removeAllNotMove();
     }
 }
@@ -406,7 +402,7 @@ int SlotBaseView::getNotMoveNum(int i) {
     if (!reel) return 0;
     const SlotBaseListItemVOList& cells = reel->showdataProvider();
     return static_cast<int>(
-        std::count_if(cells.begin(), cells.end(), [](const auto& vo) { return vo && vo->notMove; }));
+        std::count_if(cells.begin(), cells.end(), [](const auto& vo) { return vo->notMove; }));
 }
 
 SlotBaseList* SlotBaseView::getNextList(SlotBaseList* list) {

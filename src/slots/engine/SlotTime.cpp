@@ -95,27 +95,21 @@ void SlotTime::updata(float time) {
     }
 }
 
+SlotFunction* SlotTime::latestEqual(const SlotCallback& callback) {
+    if (!callback) return nullptr;
+    for (auto it = funlist.rbegin(); it != funlist.rend(); ++it)
+        if ((*it)->callback && (*it)->callback == callback) return it->get();
+    return nullptr;
+}
+
 void SlotTime::removeCallBack(const SlotCallback& callback) {
-    if (!callback) return;
-    for (auto it = funlist.rbegin(); it != funlist.rend(); ++it) {
-        SlotFunction& f = **it;
-        if (f.callback && f.callback == callback) {
-            f.callback = SlotCallback{};
-            return;
-        }
-    }
+    if (SlotFunction* f = latestEqual(callback)) f->callback = SlotCallback{};
 }
 
 SlotFunction* SlotTime::setCallTime(float time, const SlotCallback& callback) {
-    if (!callback) return nullptr;
-    for (auto it = funlist.rbegin(); it != funlist.rend(); ++it) {
-        SlotFunction& f = **it;
-        if (f.callback && f.callback == callback) {
-            f.times = time;
-            return &f;
-        }
-    }
-    return nullptr;
+    SlotFunction* f = latestEqual(callback);
+    if (f) f->times = time;
+    return f;
 }
 
 void SlotTime::jumpLastCalll() {

@@ -56,6 +56,8 @@ public:
 
 private:
     SlotFunction& take();
+    // The latest entry that still has a callback equal to this one; none for an empty callback.
+    SlotFunction* latestEqual(const SlotCallback& callback);
     // Bumped by Dispose, so a walk that a callback emptied stops.
     std::uint64_t generation_ = 0;
     // A callback that advances the list again would count entries down twice in one frame.
