@@ -14,6 +14,27 @@ SlotBaseScene::SlotBaseScene() : random_(std::random_device{}()) {}
 
 SlotBaseScene::~SlotBaseScene() = default;
 
+void SlotBaseScene::CSStart() {}
+void SlotBaseScene::CSOnDestroy() {}
+void SlotBaseScene::initPackage() {}
+void SlotBaseScene::OnViedoComplete(const AppViedoEvent&) {}
+void SlotBaseScene::init() {}
+void SlotBaseScene::playbmg() {}
+void SlotBaseScene::CreateSlotView() {}
+void SlotBaseScene::updataResult(const SlotsGameResultVO&, bool) {}
+void SlotBaseScene::showResult(const SlotsGameResultVO&) {}
+void SlotBaseScene::setDefaultbet() {}
+void SlotBaseScene::playResult(const SlotsGameResultVO&) {}
+void SlotBaseScene::playBounsResult(const ParamVO&) {}
+void SlotBaseScene::commitBounsResult(const ParamVO&) {}
+void SlotBaseScene::playJackpotResult(const JackpotFishResultVO&, const SlotsGameResultVO&) {}
+void SlotBaseScene::initui() {}
+void SlotBaseScene::connectedToServer() {}
+void SlotBaseScene::removeReConnect() {}
+void SlotBaseScene::initresult() {}
+void SlotBaseScene::onCloseClick() {}
+void SlotBaseScene::Close() {}
+
 void SlotBaseScene::CSUpdate() {
     ScriptBehaviour::CSUpdate();
     if (view && !pasue) view->CSUpdate();

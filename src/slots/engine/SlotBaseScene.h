@@ -9,12 +9,17 @@
 #include "config/ReelsTempProxy.h"
 #include "config/SymbolsConfigTempProxy.h"
 #include "core/ScriptBehaviour.h"
+#include "tween/Tween.h"
 #include "slots/engine/SlotBaseListItemVO.h"
 #include "slots/engine/SlotsGameResultVO.h"
 #include "uikit/Package.h"
 #include "wire/ServerInfoVO.h"
 
 class SlotBaseView;
+struct JackpotFishResultVO;
+struct ParamVO;
+class AppViedoManager;
+struct AppViedoEvent;
 
 // The behaviour of a machine scene; every machine derives its SlotScene from it. It holds the
 // machine's view, its symbol pool, its reel strips and default grid, and the last result.
@@ -28,10 +33,29 @@ public:
     SlotBaseScene();
     ~SlotBaseScene() override;
 
+    void CSStart() override;
     void CSUpdate() override;
     void CSFixedUpdate() override;
+    void CSOnDestroy() override;
 
-    // --- overridable ---
+    // --- overridable, in slot order ---
+    // Loads the machine's UI package and installs the game common package; machines call it, then
+    // bind their own items.
+    virtual void initPackage();
+    virtual void OnViedoComplete(const AppViedoEvent& eventInfo);
+    virtual void init();
+    virtual void playbmg();
+    // Makes the machine's view (machines always override it).
+    virtual void CreateSlotView();
+    // Applies a result to the player record, the bars and the view's modes.
+    virtual void updataResult(const SlotsGameResultVO& result, bool effect);
+    // Restores the reels from a result without spinning.
+    virtual void showResult(const SlotsGameResultVO& result);
+    virtual void setDefaultbet();
+    virtual void playResult(const SlotsGameResultVO& result);
+    virtual void playBounsResult(const ParamVO& vo);
+    virtual void commitBounsResult(const ParamVO& vo);
+    virtual void playJackpotResult(const JackpotFishResultVO& jfishresultvo, const SlotsGameResultVO& jresultvo);
     // A uniformly random row of allSymbolsTemp; none when the pool is empty.
     virtual SymbolRow getRandomTemp(int listindex);
     // The strip entry of a reel at eleIndex modulo the strip's length; none without strips.
@@ -46,6 +70,19 @@ public:
     virtual float playEffectSound(const std::string& name, const std::string& package = "", float volume = 1);
     virtual void playLoopEffectSound(const std::string& name, const std::string& package = "",
                                      float volume = 1);
+
+    // The second half of the start-up, 1 s after init.
+    void initui();
+    // Opens the machine's game connection; also the spin watchdog's callback.
+    void connectedToServer();
+    // Cancels the pending watchdog.
+    void removeReConnect();
+    // Brings the reels in line with the current result.
+    void initresult();
+    // The lobby button: leaves, asking first while a tournament runs.
+    void onCloseClick();
+    // Leaves the machine for the lobby.
+    void Close();
 
     // The machine's package: packageName, or the slot state's when that is empty.
     std::string machinePackage() const;
@@ -68,6 +105,8 @@ public:
     bool pasue = false;  // the view gets no frame or fixed-step updates
     bool playHideLoading = true;
     bool hasViedo = false;
+    AppViedoManager* viedoManager = nullptr;
+    tween::Tween delayplaybmg;  // the pending start of the music
 
     static void scriptBind(script::Binder<SlotBaseScene>& b);
 

@@ -1,4 +1,5 @@
 #include "slots/engine/SlotBaseView.h"
+#include "slots/engine/SlotServices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "engine/Lifetime.h"
 #include "engine/Object.h"
 #include "slots/engine/SlotBaseListItemVO.h"
+#include "slots/engine/SlotServices.h"
 #include "slots/engine/SlotsGameResultVO.h"
 #include "uikit/Types.h"
 #include "wire/MessageVO.h"
@@ -24,6 +25,7 @@ class MultiplierComp;
 class SlotResult;
 class SlotDebugPanel;
 class SlotTime;
+
 namespace LocalDB {
 class SymbolsConfigTempProxy;
 }
@@ -167,7 +169,7 @@ public:
     SlotBaseScene* parent = nullptr;
     std::optional<SlotsGameVO> slotsGameVO;  // the stage being shown
     uikit::Component* cSet = nullptr;        // the settings panel ("set" inside "top")
-    uikit::Component* matchComp = nullptr;   // the in-game tournament panel
+    std::unique_ptr<SlotMatchPanel> matchComp;  // the in-game tournament panel
     SlotTime* slottime = nullptr;
     uikit::Transition* showTransition = nullptr;
     int addspeed = 0;

@@ -18,6 +18,25 @@ void SlotBottomComp::ConstructFromXML() {
     btn_freespin = getChild<uikit::Button>("btn_freespin");
 }
 
+void SlotBottomComp::dispose() { uikit::Component::dispose(); }
+void SlotBottomComp::setLevelTempData(LevelRow row) { levelTempData_ = std::move(row); }
+void SlotBottomComp::setBetdatas(std::vector<BetRow> rows) { betdatas_ = std::move(rows); }
+void SlotBottomComp::setNowIndex(int value) { nowIndex_ = value; }
+std::int64_t SlotBottomComp::getBetCoin(int) { return 0; }
+void SlotBottomComp::setBet(std::int64_t) {}
+void SlotBottomComp::selectMaxCan() {}
+void SlotBottomComp::changeBet() {}
+void SlotBottomComp::checkJackpotBet(bool, bool) {}
+void SlotBottomComp::ckeckCanClickButton() {}
+void SlotBottomComp::showStopbtn() {}
+void SlotBottomComp::showAutoSpinParticle() { isAutoSpin = true; }
+void SlotBottomComp::hideAutoSpinParticle() {}
+void SlotBottomComp::showTask(bool) {}
+uikit::Vec2 SlotBottomComp::getFreeP() { return {145, 50}; }
+void SlotBottomComp::showWinEffect(bool) {}
+void SlotBottomComp::resize() {}
+void SlotBottomComp::onReqstClick() {}
+
 void SlotBottomComp::showSpinbtn() {
     if (isAutoSpin) return;
     if (btn_spin) btn_spin->setEnabled(true);

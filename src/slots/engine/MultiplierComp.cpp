@@ -1,0 +1,4 @@
+#include "slots/engine/MultiplierComp.h"
+
+void MultiplierComp::init() {}
+void MultiplierComp::update() {}

@@ -1,0 +1,3 @@
+#include "slots/engine/SlotJackpotWindow.h"
+
+void SlotJackpotWindow::open(SlotBottomComp*) {}
