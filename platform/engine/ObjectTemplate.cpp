@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -187,6 +188,7 @@ std::map<std::string, ObjectTemplate::Maker, std::less<>> makeRegistry() {
     add<UI::Image>(r, [](auto&) {});
     add<UI::Text>(r, [](auto& s) { s.field("text", &UI::Text::text); });
     add<UI::Button>(r, [](auto& s) { s.field("interactable", &UI::Button::interactable); });
+    r[std::string(Animator::kTypeName)] = Animator::templateMaker();
     return r;
 }
 

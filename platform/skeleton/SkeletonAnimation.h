@@ -32,6 +32,13 @@ public:
     void Start() override;
     void Update() override;
 
+    // Lets object templates carry the component:
+    //   {"type": "skeleton.SkeletonAnimation", "animations": [{"name": "start", "length": 1.5}],
+    //    "AnimationName": "start", "loop": false, "timeScale": 1}
+    // Done once when this file is linked; a program that parses templates without otherwise using
+    // skeletons calls it itself. Safe to call again.
+    static void registerTemplate();
+
 private:
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<AnimationState> state_;

@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
+#include "skeleton/SkeletonAnimation.h"
 #include "uikit/Package.h"
 
 namespace fs = std::filesystem;
@@ -379,6 +380,8 @@ TEST_F(ContentBuilderTest, ABrokenContentTreeFailsWithAMessageAndLeavesThePrevio
 }
 
 TEST_F(ContentBuilderTest, TheRepositoryContentIsBuiltWithEveryFolderTheBootLoads) {
+    // The machines' shared templates carry skeletons; the client links them through the engine.
+    skeleton::SkeletonAnimation::registerTemplate();
     const fs::path host = SLOT_CONTENT_HOST_DIR;
     const fs::path streaming = host / kStreaming;
     auto v = VersionData::FromJson(read(streaming / "a_version.json"));

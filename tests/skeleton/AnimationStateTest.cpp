@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/Prefab.h"
 #include "skeleton/AnimationState.h"
 #include "skeleton/SkeletonAnimation.h"
 
@@ -139,3 +142,33 @@ TEST(AnimationStateTest, ComponentAdvancesWithTheEngineClockAndListsItsAnimation
 }
 
 }  // namespace
+
+TEST(SkeletonTemplateTest, ATemplateCarriesTheSkeletonWithItsAnimations) {
+    engine::Engine::reset();
+    std::string error;
+    auto prefab = engine::ObjectTemplate::Parse(
+        R"({"name": "pf_jackpot_startup", "components": [{"type": "skeleton.SkeletonAnimation",
+            "animations": [{"name": "animation", "length": 2.5}], "AnimationName": "animation"}]})",
+        "", &error);
+    ASSERT_TRUE(prefab) << error;
+    engine::GameObject* go = engine::Instantiate(*prefab);
+    auto* sk = go->GetComponent<skeleton::SkeletonAnimation>();
+    ASSERT_NE(sk, nullptr);
+    ASSERT_NE(sk->skeletonData()->FindAnimation("animation"), nullptr);
+    EXPECT_FLOAT_EQ(sk->skeletonData()->FindAnimation("animation")->duration, 2.5f);
+    engine::Engine::step(0.1f);
+    ASSERT_NE(sk->state()->GetCurrent(0), nullptr);  // AnimationName starts it
+    engine::Engine::reset();
+}
+
+TEST(SkeletonTemplateTest, ABadAnimationListRefusesTheTemplate) {
+    for (const std::string field :
+         {R"("animations": {"name": "a"})", R"("animations": [{"length": 1}])",
+          R"("animations": [{"name": "a", "length": -1}])", R"("animations": [{"name": "a", "speed": 2}])"}) {
+        std::string error;
+        auto prefab = engine::ObjectTemplate::Parse(
+            R"({"components": [{"type": "skeleton.SkeletonAnimation", )" + field + "}]}", "", &error);
+        EXPECT_FALSE(prefab) << field;
+        EXPECT_FALSE(error.empty()) << field;
+    }
+}

@@ -24,6 +24,12 @@ namespace {
 
 using Columns = std::vector<std::vector<std::string>>;
 
+// A scene that stays out of the way: the reel tests build the view themselves.
+class IdleScene : public SlotBaseScene {
+public:
+    void CSStart() override {}
+};
+
 // A machine view: `reels` reels of three rows from the test package, wired as a machine wires them.
 class TestView : public SlotBaseView {
 public:
@@ -110,7 +116,7 @@ protected:
         setDefaultSymbols();
         uikit::ObjectFactory::setPackageItemExtension<SlotBaseList>("ui://SlotTest/List_slot");
         uikit::ObjectFactory::setPackageItemExtension<SlotBaseListItem>("ui://SlotTest/Item_slot");
-        scene = engine::GameObject::New("SlotScene")->AddComponent<SlotBaseScene>();
+        scene = engine::GameObject::New("SlotScene")->AddComponent<IdleScene>();
         // Plain fillers, so that only the stage decides sounds and anticipation.
         scene->allSymbolsTemp = {symbols->getTempBySymbolsId("A"), symbols->getTempBySymbolsId("B")};
         makeView(5);

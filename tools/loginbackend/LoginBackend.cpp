@@ -70,6 +70,8 @@ LoginBackend::~LoginBackend() {
     login_->stop();
     match_->stop();
     lobby_->stop();
+    for (auto& [id, server] : machines_)
+        server->stop();
 }
 
 LoginBackend::Account LoginBackend::defaultAccount() {
@@ -96,9 +98,28 @@ ServerInfoVO LoginBackend::lobbyServer() const {
         .appId = 1, .ip = host_, .onlineNum = 42, .tport = lobby_->port(), .gameId = kLobbyGameId};
 }
 
+namespace {
+
+GamePlayer playerOf(const UserVO& user) {
+    return GamePlayer{.userId = user.userId,
+                      .points = user.points,
+                      .level = user.level,
+                      .levelPoint = user.levelPoint,
+                      .jabe = user.jabe,
+                      .vip = user.vip,
+                      .vipPoint = user.vipPoint};
+}
+
+}  // namespace
+
 void LoginBackend::setAccount(Account account) {
-    std::lock_guard lock(mutex_);
-    account_ = std::move(account);
+    const GamePlayer player = playerOf(account.user);
+    {
+        std::lock_guard lock(mutex_);
+        account_ = std::move(account);
+    }
+    for (auto& [id, server] : machines_)
+        server->setPlayer(player);
 }
 
 LoginBackend::Account LoginBackend::account() const {
@@ -124,6 +145,33 @@ void LoginBackend::setHallInfo(std::optional<UserHallInfoVO> info) {
 void LoginBackend::setGameServers(std::vector<ServerInfoVO> servers) {
     std::lock_guard lock(mutex_);
     games_ = std::move(servers);
+}
+
+std::vector<ServerInfoVO> LoginBackend::gameServers() const {
+    std::lock_guard lock(mutex_);
+    return games_;
+}
+
+void LoginBackend::serveMachines(std::vector<MachineConfig> machines, std::uint32_t seed) {
+    for (auto& [id, server] : machines_)
+        server->stop();
+    machines_.clear();
+    const GamePlayer player = playerOf(account().user);
+    std::vector<ServerInfoVO> descriptors;
+    for (MachineConfig& m : machines) {
+        const int id = m.gameId;
+        if (id <= 0 || machines_.count(id)) continue;
+        auto server = std::make_unique<GameServer>(std::move(m), host_, 0, seed);
+        server->setPlayer(player);
+        descriptors.push_back(server->descriptor());
+        machines_[id] = std::move(server);
+    }
+    setGameServers(std::move(descriptors));
+}
+
+GameServer* LoginBackend::gameServer(int gameId) {
+    auto it = machines_.find(gameId);
+    return it == machines_.end() ? nullptr : it->second.get();
 }
 
 void LoginBackend::setTasks(UserTaskInfoVO tasks) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gameserver/GameServer.h"
 #include "match/GameMatchResultRecordVO.h"
 #include "player/JackpotInfosVO.h"
 #include "player/NoMoneyUserInfoVO.h"
@@ -29,7 +30,8 @@ namespace testserver {
 // its account, the binding 2200001, the match service's 2000007, and on the lobby socket the login
 // (action 1) with its records, the staged-load requests, the heartbeat and the social binding, each
 // with valid default records. Tests change the records and the answers per action (a refusal, an
-// edited reply, silence, a closed connection) and push to the client.
+// edited reply, silence, a closed connection) and push to the client. With serveMachines it also
+// runs a game server per machine and hands those out as the lobby's game servers.
 class LoginBackend {
 public:
     static constexpr int kLobbyGameId = 1000;
@@ -75,6 +77,12 @@ public:
     JackpotInfosVO jackpots() const;
     void setHallInfo(std::optional<UserHallInfoVO> info);
     void setGameServers(std::vector<ServerInfoVO> servers);
+    std::vector<ServerInfoVO> gameServers() const;
+    // One game server per machine on this host (ephemeral ports), playing for the account; their
+    // descriptors replace the lobby's game servers. Servers of an earlier call are stopped.
+    void serveMachines(std::vector<MachineConfig> machines, std::uint32_t seed = 1);
+    // The game server of a machine served above, or none.
+    GameServer* gameServer(int gameId);
     void setTasks(UserTaskInfoVO tasks);
     void setRelief(std::optional<NoMoneyUserInfoVO> relief);
     void setBuffs(std::vector<UserBufVO> buffs);
@@ -125,6 +133,7 @@ private:
     std::unique_ptr<HttpServer> login_;
     std::unique_ptr<HttpServer> match_;
     std::unique_ptr<TcpServer> lobby_;
+    std::map<int, std::unique_ptr<GameServer>> machines_;  // by game id; set up from the test thread only
 
     mutable std::mutex mutex_;
     Account account_;

@@ -2,10 +2,12 @@
 // service on :5000, the match service on :9900 and the lobby server, with the default account and
 // records. With --push-coins N the lobby pushes N more coins once the staged load has been served.
 // With --content-root the folder is served at "/" on :8090 (or --content-port), where the client's
-// default asset address points: the hot-update host.
+// default asset address points: the hot-update host. With --tables DIR (a folder of the table files,
+// content/common/localdb) each machine of its game table gets a game server of its own, and the
+// lobby hands those out.
 //
 //     slotbackend [--host 127.0.0.1] [--lobby-port 8885] [--push-coins N] [--content-root DIR]
-//                 [--content-port 8090]
+//                 [--content-port 8090] [--tables DIR]
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     long long pushCoins = 0;
     std::string contentRoot;
     int contentPort = 8090;
+    std::string tables;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--host" && i + 1 < argc) {
@@ -36,10 +39,12 @@ int main(int argc, char** argv) {
             contentRoot = argv[++i];
         } else if (arg == "--content-port" && i + 1 < argc) {
             contentPort = std::atoi(argv[++i]);
+        } else if (arg == "--tables" && i + 1 < argc) {
+            tables = argv[++i];
         } else {
             std::fprintf(stderr,
                          "usage: %s [--host ADDRESS] [--lobby-port PORT] [--push-coins N] "
-                         "[--content-root DIR] [--content-port PORT]\n",
+                         "[--content-root DIR] [--content-port PORT] [--tables DIR]\n",
                          argv[0]);
             return 2;
         }
@@ -60,9 +65,21 @@ int main(int argc, char** argv) {
             content = std::make_unique<testserver::HttpServer>(host, contentPort);
             content->serveDirectory("/", contentRoot);
         }
+        if (!tables.empty()) {
+            std::string error;
+            auto machines = testserver::MachineConfig::fromTableFolder(tables, &error);
+            if (machines.empty()) {
+                std::fprintf(stderr, "slotbackend: no machines in %s: %s\n", tables.c_str(), error.c_str());
+                return 1;
+            }
+            if (!error.empty()) std::fprintf(stderr, "slotbackend: %s", error.c_str());
+            backend.serveMachines(std::move(machines));
+        }
         std::printf("backend ready: login %s, match %s, lobby %s:%d\n", backend.login().url().c_str(),
                     backend.match().url().c_str(), host.c_str(), backend.lobby().port());
         if (content) std::printf("content host %s/\n", content->url().c_str());
+        for (const ServerInfoVO& g : backend.gameServers())
+            std::printf("game %d on %s:%d\n", g.gameId, g.ip.c_str(), g.tport);
         std::fflush(stdout);
         stopSignals.wait();
     } catch (const std::exception& e) {

@@ -1,14 +1,214 @@
 #include "slots/engine/SlotBaseBounsView.h"
 
+#include <array>
+#include <string>
+
+#include "core/NumberUtil.h"
+#include "core/Services.h"
+#include "engine/Debug.h"
+#include "net/LobbyChannel.h"
+#include "net/NetConst.h"
+#include "script/Binding.h"
+#include "slots/engine/SlotBaseScene.h"
+#include "slots/engine/SlotBaseView.h"
+#include "slots/engine/SlotProxy.h"
+#include "slots/engine/SlotResult.h"
+#include "uikit/TextField.h"
+#include "uikit/Transition.h"
+
+namespace {
+
+constexpr float kFeatureMusicVolume = 0.33f;
+
+SlotBaseView* slotViewOf(SlotBaseScene* scene) {
+    return scene ? scene->view.get() : nullptr;
+}
+
+// The overlay of the slot view; none (logged) when the machine has no view or overlay.
+SlotResult* overlayOf(SlotBaseScene* scene, const char* who) {
+    SlotBaseView* view = slotViewOf(scene);
+    if (view && view->result) return view->result;
+    engine::Debug::LogWarning(std::string(who) + ": no result overlay; the win is not presented");
+    return nullptr;
+}
+
+// Off the parent, the slot view's cycle goes on, then the view goes.
+template <class View>
+void closeFeature(View& view) {
+    view.removeFromParent();
+    if (SlotBaseView* slotView = slotViewOf(view.parentScene.get())) slotView->otherGameEnd();
+    view.dispose();
+}
+
+}  // namespace
+
+// --- bonus view ---
+
 void SlotBaseBounsView::refvo(const ParamVO& vo, std::optional<SlotsGameResultVO> result) {
     bfishresultvo = vo;
     bresultvo = std::move(result);
+    if (SlotBaseScene* scene = parentScene.get())
+        scene->playBgSound("mp3_Bonusgamebgm", "", kFeatureMusicVolume);
 }
-void SlotBaseBounsView::changeSize(float w, float h) { setSize(w, h); }
-void SlotBaseBounsView::close() {}
-void SlotBaseJackpotView::refvo(const JackpotFishResultVO& fish, const SlotsGameResultVO& result) {
-    jfishresultvo = fish;
-    jresultvo = result;
+
+void SlotBaseBounsView::showWin() {
+    SlotBaseScene* scene = parentScene.get();
+    std::int64_t win = 0;
+    if (!bresultvo) {
+        engine::Debug::LogWarning(
+            "SlotBaseBounsView.showWin: the bonus reply carries no result; nothing is won");
+    } else if (bfishresultvo.longValues.empty()) {
+        engine::Debug::LogWarning(
+            "SlotBaseBounsView.showWin: the bonus reply carries no win; nothing is won");
+        if (scene) scene->setResultvo(bresultvo);
+    } else {
+        win = bfishresultvo.longValues[0];
+        if (scene) scene->setResultvo(bresultvo);
+    }
+    if (SlotResult* overlay = overlayOf(scene, "SlotBaseBounsView.showWin")) {
+        overlay->showWin(win, {this, &SlotBaseBounsView::hide});
+    } else {
+        hide();
+    }
 }
-void SlotBaseJackpotView::changeSize(float w, float h) { setSize(w, h); }
-void SlotBaseJackpotView::close() {}
+
+void SlotBaseBounsView::changeSize(float w, float h) {
+    setSize(w, h);
+}
+
+void SlotBaseBounsView::itemClick() {
+    if (SlotBaseScene* scene = parentScene.get()) scene->playEffectSound("mp3_Bonusgamepick");
+}
+
+void SlotBaseBounsView::hide() {
+    if (hideTransition) {
+        hideTransition->play({this, &SlotBaseBounsView::close});
+    } else {
+        close();
+    }
+}
+
+void SlotBaseBounsView::close() {
+    closeFeature(*this);
+}
+
+void SlotBaseBounsView::dispose() {
+    if (isDisposed()) return;
+    uikit::Component::dispose();
+    parentScene.reset();
+}
+
+// --- jackpot view ---
+
+void SlotBaseJackpotView::refvo(std::optional<JackpotFishResultVO> fish,
+                                std::optional<SlotsGameResultVO> result) {
+    jresultvo = std::move(result);
+    jfishresultvo = std::move(fish);
+    if (SlotBaseScene* scene = parentScene.get())
+        scene->playBgSound("mp3_Jackpotgamebgm", "", kFeatureMusicVolume);
+
+    SlotProxy* slot = SlotProxy::getProxy();
+    if (!slot) return;
+    std::array<std::int64_t, 4> pools = slot->lastJackpotPoint;
+    const auto none = [](const std::array<std::int64_t, 4>& p) {
+        for (std::int64_t v : p)
+            if (v != 0) return false;
+        return true;
+    };
+    if (none(pools)) pools = slot->refJackpotPoint();
+    if (none(pools)) return;
+    if (jfishresultvo) {
+        const std::int64_t at = (static_cast<std::int64_t>(jfishresultvo->type) + 1) / 2 - 1;
+        if (at >= 0 && at < static_cast<std::int64_t>(pools.size()))
+            pools[static_cast<std::size_t>(at)] = jfishresultvo->rewardPoint;
+        else
+            engine::Debug::LogWarning("SlotBaseJackpotView.refvo: the award's pool type " +
+                                      std::to_string(jfishresultvo->type) + " has no pool slot");
+    }
+    for (std::size_t i = 0; i < pools.size() && i < texts.size(); ++i)
+        if (texts[i]) texts[i]->setText(NumberUtil::NumberToStringP(static_cast<double>(pools[i])));
+}
+
+void SlotBaseJackpotView::showResult() {
+    SlotBaseScene* scene = parentScene.get();
+    std::int64_t amount = 0;
+    if (!jfishresultvo) {
+        engine::Debug::LogWarning(
+            "SlotBaseJackpotView.showResult: the jackpot reply carries no award; nothing is won");
+    } else {
+        amount = jfishresultvo->rewardPoint;
+        if (!jresultvo)
+            engine::Debug::LogWarning("SlotBaseJackpotView.showResult: the jackpot reply carries no result");
+        else if (scene)
+            scene->setResultvo(jresultvo);
+    }
+    if (SlotResult* overlay = overlayOf(scene, "SlotBaseJackpotView.showResult")) {
+        overlay->showJackpotWin(amount, selectType, {this, &SlotBaseJackpotView::hide});
+    } else {
+        hide();
+    }
+    if (LobbyChannel* lobby = services::get<LobbyChannel>()) lobby->SendMessage(NetConst::HEART_HALL);
+}
+
+void SlotBaseJackpotView::changeSize(float w, float h) {
+    setSize(w, h);
+}
+
+void SlotBaseJackpotView::itemClick() {
+    if (SlotBaseScene* scene = parentScene.get()) scene->playEffectSound("mp3_Jackpotgamepick");
+}
+
+void SlotBaseJackpotView::hide() {
+    if (hideTransition) {
+        hideTransition->play({this, &SlotBaseJackpotView::close});
+    } else {
+        close();
+    }
+}
+
+void SlotBaseJackpotView::close() {
+    closeFeature(*this);
+}
+
+void SlotBaseJackpotView::dispose() {
+    if (isDisposed()) return;
+    uikit::Component::dispose();
+    parentScene.reset();
+}
+
+// --- scripts ---
+
+// The replies reach the views from C++ only: the parameter bag has no script form.
+void SlotBaseBounsView::scriptBind(script::Binder<SlotBaseBounsView>& b) {
+    b.name("SlotBaseBounsView")
+        .base<uikit::Component>()
+        .field("bresultvo", &SlotBaseBounsView::bresultvo)
+        .field("hideTransition", &SlotBaseBounsView::hideTransition)
+        .method("changeSize", &SlotBaseBounsView::changeSize)
+        .method("showWin", &SlotBaseBounsView::showWin)
+        .method("itemClick", &SlotBaseBounsView::itemClick)
+        .method("hide", &SlotBaseBounsView::hide)
+        .method("close", &SlotBaseBounsView::close);
+}
+
+void SlotBaseJackpotView::scriptBind(script::Binder<SlotBaseJackpotView>& b) {
+    b.name("SlotBaseJackpotView")
+        .base<uikit::Component>()
+        .field("jresultvo", &SlotBaseJackpotView::jresultvo)
+        .field("jfishresultvo", &SlotBaseJackpotView::jfishresultvo)
+        .field("hideTransition", &SlotBaseJackpotView::hideTransition)
+        .field("selectType", &SlotBaseJackpotView::selectType)
+        .field("text_medium", &SlotBaseJackpotView::text_medium)
+        .field("text_mega", &SlotBaseJackpotView::text_mega)
+        .field("text_minor", &SlotBaseJackpotView::text_minor)
+        .field("text_epic", &SlotBaseJackpotView::text_epic)
+        .field("texts", &SlotBaseJackpotView::texts)
+        .method("changeSize", &SlotBaseJackpotView::changeSize)
+        .method("showResult", &SlotBaseJackpotView::showResult)
+        .method("itemClick", &SlotBaseJackpotView::itemClick)
+        .method("hide", &SlotBaseJackpotView::hide)
+        .method("close", &SlotBaseJackpotView::close);
+}
+
+SCRIPT_GLOBAL_CLASS(SlotBaseBounsView);
+SCRIPT_GLOBAL_CLASS(SlotBaseJackpotView);

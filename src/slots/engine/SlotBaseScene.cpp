@@ -1,39 +1,484 @@
 #include "slots/engine/SlotBaseScene.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <utility>
 
+#include "assets/AssetBundleManager.h"
+#include "assets/GameSceneManager.h"
+#include "config/BetLevelTempProxy.h"
+#include "config/GameConfigTempProxy.h"
 #include "config/TableScriptValues.h"
 #include "core/AppReg.h"
+#include "core/Services.h"
 #include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "net/SocketManager.h"
+#include "player/UserProxy.h"
 #include "script/Binding.h"
+#include "slots/engine/GameCommonUIPackage.h"
+#include "slots/engine/JackpotFishResultVO.h"
+#include "slots/engine/SlotBaseBounsView.h"
+#include "slots/engine/SlotBaseList.h"
+#include "slots/engine/SlotBaseSceneMediator.h"
 #include "slots/engine/SlotBaseView.h"
+#include "slots/engine/SlotBottomComp.h"
 #include "slots/engine/SlotProxy.h"
+#include "slots/engine/SlotServices.h"
+#include "slots/engine/SlotTime.h"
+#include "slots/engine/SpecialBonus.h"
+#include "tween/Tweens.h"
+#include "ui/AppViedoManager.h"
+#include "ui/AppWindowBase.h"
+#include "ui/CommonUIPackage.h"
+#include "ui/SceneWindowMgr.h"
 #include "ui/SoundUtil.h"
+#include "ui/UIPackageSource.h"
+#include "uikit/Controller.h"
+#include "uikit/Label.h"
+#include "uikit/Package.h"
+#include "uikit/Root.h"
+#include "uikit/TextField.h"
+#include "wire/WireCodec.h"
+
+namespace {
+
+constexpr int kDesignWidth = 1366;
+constexpr int kDesignHeight = 768;
+constexpr float kMusicVolume = 0.33f;
+
+void setTextOf(uikit::Component* pane, const char* name, const std::string& text) {
+    uikit::Object* child = pane ? pane->getChild(name) : nullptr;
+    if (auto* field = dynamic_cast<uikit::TextField*>(child))
+        field->setText(text);
+    else if (auto* label = dynamic_cast<uikit::Label*>(child))
+        label->setTitle(text);
+    else
+        engine::Debug::LogWarning(std::string("SlotBaseScene: the exit prompt has no text '") + name + "'");
+}
+
+// The result a bonus reply or commit carries at data position 0; none (logged) when it has none.
+std::optional<SlotsGameResultVO> resultIn(const ParamVO& vo, int action) {
+    if (vo.data.empty()) return std::nullopt;
+    auto rec = net::decode<SlotsGameResultVO>(vo.data[0]);
+    if (!rec) {
+        engine::Debug::LogError(
+            fmt::format("reply {}: SlotsGameResultVO at data position 0: {}", action, rec.error()));
+        return std::nullopt;
+    }
+    return std::move(*rec);
+}
+
+}  // namespace
 
 SlotBaseScene::SlotBaseScene() : random_(std::random_device{}()) {}
 
 SlotBaseScene::~SlotBaseScene() = default;
 
-void SlotBaseScene::CSStart() {}
-void SlotBaseScene::CSOnDestroy() {}
-void SlotBaseScene::initPackage() {}
-void SlotBaseScene::OnViedoComplete(const AppViedoEvent&) {}
-void SlotBaseScene::init() {}
-void SlotBaseScene::playbmg() {}
+// --- start-up ---
+
+void SlotBaseScene::CSStart() {
+    pasue = false;
+    uikit::Root::inst()->setContentScaleFactor(kDesignWidth, kDesignHeight,
+                                               uikit::ScreenMatchMode::MatchHeight);
+    SlotProxy* slot = SlotProxy::getProxy();
+    if (slot) {
+        slot->showElementTime = 2;
+        slot->canClickButton = true;
+    }
+
+    UserProxy* user = UserProxy::getProxy();
+    hasServer_ = user && user->GameServerInfo;
+    if (hasServer_)
+        server = *user->GameServerInfo;
+    else
+        engine::Debug::LogError("SlotBaseScene: the player has no game server; the machine cannot connect");
+    LocalDB::GameConfigTempProxy* games = LocalDB::GameConfigTempProxy::GetProxy();
+    LocalDB::GameConfigTempProxy::RowPtr config = games ? games->findById(server.gameId) : nullptr;
+    if (!config)
+        engine::Debug::LogWarning("SlotBaseScene: no game configuration row for game " +
+                                  std::to_string(server.gameId));
+    if (slot) {
+        slot->gameConfigTemp = config;
+        slot->JackpotType = config && config->JackpotType > 0 ? 1 : 0;
+        packageName = slot->packageName;
+    }
+
+    if (MVC::AppReg* reg = MVC::AppReg::Instance()) {
+        // A mediator left by a machine scene that did not tear down would take this one's replies.
+        SlotBaseSceneMediator* old = reg->RetrieveMediator<SlotBaseSceneMediator>();
+        if (old && old->mainSceneBehavior() != this) reg->RemoveMediator<SlotBaseSceneMediator>();
+        reg->RegisterMediator<SlotBaseSceneMediator>(engine::Ref<SlotBaseScene>(this));
+        tempProxy = reg->RetrieveProxy<LocalDB::SymbolsConfigTempProxy>();
+    }
+
+    connectedToServer();
+
+    if (hasViedo) {
+        viedoManager = AppViedoManager::instance();
+        if (AppViedoManager* videos = viedoManager.get(); videos && videos->OnPackageEvent) {
+            videos->OnPackageEvent->Add({this, &SlotBaseScene::OnViedoComplete});
+            videos->AddPackageViedo({packageName}, false);
+            return;
+        }
+        engine::Debug::LogWarning("SlotBaseScene: no video manager; the machine starts without its videos");
+    }
+    init();
+}
+
+void SlotBaseScene::OnViedoComplete(const AppViedoEvent& eventInfo) {
+    if (eventInfo.type == AppViedoEvent::EventType::OPEN_PACKAGE) init();
+}
+
+void SlotBaseScene::init() {
+    // A later package event of the video manager must not build a second view.
+    if (inited_) {
+        engine::Debug::Log("SlotBaseScene.init: the machine is started already");
+        return;
+    }
+    inited_ = true;
+    initPackage();
+    SlotProxy* slot = SlotProxy::getProxy();
+    if (LocalDB::SymbolsConfigTempProxy* table = symbolTable())
+        allSymbolsTemp = table->getRadomTempByGameId(server.gameId, slot && slot->JackpotType == 1);
+    Invoke(
+        "initui", [this] { initui(); }, 1);
+}
+
+void SlotBaseScene::initPackage() {
+    const std::string pkg = machinePackage();
+    const std::string debugPath = "Assets/Res/" + pkg + "/ui/" + pkg;
+    UIPackageSource* source = services::get<UIPackageSource>();
+    ui_package = source ? source->GetUIPackage(debugPath, pkg, "ui") : uikit::Package::getByName(pkg);
+    uiPackageId_ = ui_package ? ui_package->id() : std::string();
+    if (!ui_package)
+        engine::Debug::LogError("SlotBaseScene: the machine's UI package '" + pkg + "' is not loaded");
+    GameCommonUIPackage::InstallPackage();
+}
+
+void SlotBaseScene::initui() {
+    GameSceneManager::DisposeLoadingUI(playHideLoading);
+    CreateSlotView();
+    if (view) {
+        if (SlotBottomComp* bar = view->bottomcomp) {
+            MVC::AppReg* reg = MVC::AppReg::Instance();
+            bar->betProxy = reg ? reg->RetrieveProxy<LocalDB::BetLevelTempProxy>() : nullptr;
+            SlotProxy* slot = SlotProxy::getProxy();
+            bar->baseBet = slot && slot->gameConfigTemp ? slot->gameConfigTemp->BaseBet : 0;
+            bar->setLevelTempData(levelRow());
+        }
+        view->initGUI();
+        if (mresultvo) initresult();
+    } else {
+        engine::Debug::LogError("SlotBaseScene: CreateSlotView made no view");
+    }
+    const float length = playEffectSound("mp3_gamestart", "", 1);
+    delayplaybmg.kill(false);
+    engine::Ref<SlotBaseScene> self(this);
+    delayplaybmg = tween::delayedCall(
+        length,
+        [self] {
+            if (SlotBaseScene* scene = self.get()) scene->playbmg();
+        },
+        true);
+}
+
+void SlotBaseScene::playbmg() {
+    delayplaybmg = {};
+    playBgSound("mp3_bgm", "", kMusicVolume);
+}
+
 void SlotBaseScene::CreateSlotView() {}
-void SlotBaseScene::updataResult(const SlotsGameResultVO&, bool) {}
-void SlotBaseScene::showResult(const SlotsGameResultVO&) {}
-void SlotBaseScene::setDefaultbet() {}
-void SlotBaseScene::playResult(const SlotsGameResultVO&) {}
-void SlotBaseScene::playBounsResult(const ParamVO&) {}
-void SlotBaseScene::commitBounsResult(const ParamVO&) {}
-void SlotBaseScene::playJackpotResult(const JackpotFishResultVO&, const SlotsGameResultVO&) {}
-void SlotBaseScene::initui() {}
-void SlotBaseScene::connectedToServer() {}
-void SlotBaseScene::removeReConnect() {}
-void SlotBaseScene::initresult() {}
-void SlotBaseScene::onCloseClick() {}
-void SlotBaseScene::Close() {}
+
+// --- results ---
+
+void SlotBaseScene::updataResult(const SlotsGameResultVO& result, bool effect) {
+    UserProxy* user = UserProxy::getProxy();
+    UserVO* player = user && user->UserInfo ? &*user->UserInfo : nullptr;
+    std::int64_t levelBefore = result.level;
+    if (player) {
+        player->points = result.points;
+        player->jabe = result.jabe;
+        player->levelPoint = result.levelPoint;
+        levelBefore = player->level;
+        player->level = result.level;
+    } else {
+        engine::Debug::LogWarning(
+            "SlotBaseScene.updataResult: no player record; coins and level are not updated");
+    }
+    SlotBaseView* v = view.get();
+    if (SlotLevelBar* level = slotLevelBar()) level->UpdateData(effect && !(v && v->isFree));
+    SlotBottomComp* bar = v ? v->bottomcomp : nullptr;
+    if (bar) bar->showSpinbtn();
+    if (SlotTopBar* top = slotTopBar()) {
+        if (result.level > levelBefore)
+            top->LevelUpHandler();
+        else
+            top->UpdateGold(1);
+    }
+
+    if (result.isBurts > 0) {
+        SpecialBonusAlert::show(result.winPoints, result.burtsNeedJabe);
+        // The offer sends "UPDATA_RESULT" when it closes, which applies the current result again.
+        if (mresultvo) mresultvo->isBurts = 0;
+        return;
+    }
+
+    if (v) v->setWinPoints();
+    if (bar) {
+        if (bar->text_freespin_times) bar->text_freespin_times->setText(std::to_string(result.freeTimes));
+        bar->setLevelTempData(levelRow());
+    }
+    if (v) {
+        if (result.isFree > 0)
+            v->changeFree();
+        else
+            v->changeNormal();
+        if (result.respinTimes > 0)
+            v->changeRespin();
+        else
+            v->isLastRespin = false;
+        if (bar && v->isFree)
+            bar->setCanClickButton(false);
+        else if (bar && !bar->isAutoSpin)
+            bar->setCanClickButton(true);
+    }
+    SendNotification("POP_IN_THE_WIND_TASK_PANEL");
+}
+
+void SlotBaseScene::showResult(const SlotsGameResultVO& result) {
+    // A copy: the argument may be the current result this replaces.
+    const SlotsGameResultVO shown = result;
+    setResultvo(shown);
+    const SlotsGameVO* stage = shown.slotsGame ? &*shown.slotsGame : nullptr;
+    while (stage && stage->slotsGameVO && stage->slotsGameVO->slotsLineTable)
+        stage = &*stage->slotsGameVO;
+    if (view) view->undatalist(stage && stage->slotsLineTable ? stage : nullptr);
+    updataResult(shown, false);
+    if (!view) return;
+    for (SlotBaseList* reel : view->itemList) {
+        if (!reel) continue;
+        reel->setDataProvider(reel->showdataProvider());
+        reel->showDataProvider();
+        reel->setOverHidden(false);
+    }
+}
+
+void SlotBaseScene::setDefaultbet() {
+    if (mresultvo && view && view->bottomcomp) view->bottomcomp->setBet(mresultvo->betNum);
+}
+
+void SlotBaseScene::playResult(const SlotsGameResultVO& result) {
+    const SlotsGameResultVO played = result;
+    setResultvo(played);
+    if (!view) return;
+    if (played.slotsGame) {
+        view->scollSlotsGameVO(*played.slotsGame);
+    } else {
+        // The reels must still come to rest, or the spin never ends.
+        engine::Debug::LogError(
+            "SlotBaseScene.playResult: the result has no stage; the reels stop on the default grid");
+        view->scollSlotsGameVO(SlotsGameVO{});
+    }
+    if (view && view->bottomcomp) view->bottomcomp->showStopbtn();
+}
+
+uikit::Package* SlotBaseScene::machineUIPackage() const {
+    if (!uiPackageId_.empty()) return uikit::Package::getById(uiPackageId_);
+    return uikit::Package::getByName(machinePackage());
+}
+
+template <class V>
+V* SlotBaseScene::makeFeatureView(const char* item) {
+    uikit::Package* pkg = machineUIPackage();
+    if (!pkg || !pkg->hasItem(item)) {
+        engine::Debug::LogWarning(
+            fmt::format("SlotBaseScene: the machine package '{}' has no item '{}'", machinePackage(), item));
+        return nullptr;
+    }
+    uikit::Object* made = pkg->createObject(item);
+    auto* game = dynamic_cast<V*>(made);
+    if (!game) {
+        engine::Debug::LogError(
+            fmt::format("SlotBaseScene: the item '{}' of '{}' is not bound to its feature class", item,
+                        machinePackage()));
+        if (made) made->dispose();
+        return nullptr;
+    }
+    uikit::Component* host = view ? view->mainView : nullptr;
+    if (!host) host = uikit::Root::inst();
+    game->parentScene = this;
+    game->changeSize(host->width(), host->height());
+    host->addChildAt(game, std::max(0, host->numChildren() - 1));
+    return game;
+}
+
+void SlotBaseScene::settleWithout(const char* item, std::optional<SlotsGameResultVO> result) {
+    engine::Debug::LogError(
+        fmt::format("SlotBaseScene: the feature game '{}' cannot be shown; the spin settles", item));
+    if (result) setResultvo(std::move(result));
+    if (view) view->otherGameEnd();
+}
+
+void SlotBaseScene::playBounsResult(const ParamVO& vo) {
+    std::optional<SlotsGameResultVO> result = resultIn(vo, 9000002);
+    if (result && mresultvo) result->totalWinPoint = mresultvo->totalWinPoint;
+    auto* game = makeFeatureView<SlotBaseBounsView>("ui_bonusgame");
+    if (!game) return settleWithout("ui_bonusgame", std::move(result));
+    game->refvo(vo, std::move(result));
+}
+
+void SlotBaseScene::commitBounsResult(const ParamVO& vo) {
+    std::optional<SlotsGameResultVO> result = resultIn(vo, 9000006);
+    if (result) {
+        if (mresultvo) result->totalWinPoint = mresultvo->totalWinPoint;
+        setResultvo(std::move(result));
+    }
+    if (view) view->otherGameEnd();
+}
+
+void SlotBaseScene::playJackpotResult(const JackpotFishResultVO& jfishresultvo,
+                                      const SlotsGameResultVO& jresultvo) {
+    auto* game = makeFeatureView<SlotBaseJackpotView>("ui_jackpotgame");
+    if (!game) return settleWithout("ui_jackpotgame", jresultvo);
+    game->refvo(jfishresultvo, jresultvo);
+}
+
+// --- connection ---
+
+void SlotBaseScene::connectedToServer() {
+    if (!hasServer_ || server.ip.empty() || server.tport <= 0) {
+        engine::Debug::LogError("SlotBaseScene: no game server address; not connected");
+        return;
+    }
+    if (SocketManager* sm = SocketManager::Instance())
+        sm->connectServer(server.ip, server.tport, server.gameId);
+}
+
+void SlotBaseScene::removeReConnect() {
+    if (SlotTime* timers = SlotTime::instance())
+        timers->removeCallBack(SlotCallback(this, &SlotBaseScene::connectedToServer));
+}
+
+void SlotBaseScene::initresult() {
+    if (!view || !mresultvo) return;
+    if (!view->isScoll()) {
+        showResult(*mresultvo);
+        setDefaultbet();
+        return;
+    }
+    if (view->isMove) {
+        playResult(*mresultvo);
+        return;
+    }
+    // A bonus or jackpot request was under way when the connection was renewed: ask again while the
+    // server still offers the feature, else the spin settles on the server's result.
+    if (mresultvo->isBouns > 0 || mresultvo->isJackPot > 0) {
+        view->setIsScoll(false);
+        view->sendSpin();
+    } else {
+        view->otherGameEnd();
+    }
+}
+
+// --- leaving ---
+
+std::string SlotBaseScene::rankText(int rank) {
+    const int lastTwo = std::abs(rank) % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        switch (lastTwo % 10) {
+            case 1:
+                suffix = "st";
+                break;
+            case 2:
+                suffix = "nd";
+                break;
+            case 3:
+                suffix = "rd";
+                break;
+            default:
+                break;
+        }
+    }
+    return std::to_string(rank) + suffix;
+}
+
+void SlotBaseScene::onCloseClick() {
+    SlotProxy* slot = SlotProxy::getProxy();
+    SlotMatchService* match = services::get<SlotMatchService>();
+    std::optional<SlotMatchService::Standing> standing =
+        match && slot ? match->runningStanding(slot->gameId) : std::nullopt;
+    if (!standing) return Close();
+
+    SceneWindowMgr* windows = SceneWindowMgr::instance();
+    AppWindowBase* win =
+        windows ? windows->ShowContentPane(CommonUIPackage::packageName, "match_exit_tips", {}, true, true)
+                : nullptr;
+    uikit::Component* pane = win ? win->contentPane() : nullptr;
+    if (!pane) {
+        engine::Debug::LogError("SlotBaseScene: no exit prompt 'match_exit_tips' in '" +
+                                CommonUIPackage::packageName + "'; the machine is left at once");
+        return Close();
+    }
+    uikit::Controller* c1 = pane->getController("c1");
+    if (c1) c1->setSelectedIndex(1);
+    setTextOf(pane, "tf_rank", rankText(standing->rank));
+    setTextOf(pane, "tf_point", standing->reward);
+    // The better (smaller) rank of the bracket first.
+    setTextOf(pane, "tf_rankrange", fmt::format("{0}-{1}", standing->bracketEnd, standing->bracketStart));
+    if (standing->hasPrizes && c1) c1->setSelectedIndex(standing->lastBracketStart < standing->rank ? 1 : 0);
+
+    uikit::Ref<AppWindowBase> prompt(win);
+    // Keyed by this scene: a prompt shown again keeps one handler per button.
+    if (uikit::Object* leave = pane->getChild("n14"))
+        leave->onClick.add({this, "exit_leave", [this, prompt](uikit::EventContext&) {
+                                if (AppWindowBase* w = prompt.get()) w->hide();
+                                Close();
+                            }});
+    if (uikit::Object* stay = pane->getChild("n15"))
+        stay->onClick.add({this, "exit_stay", [prompt](uikit::EventContext&) {
+                               if (AppWindowBase* w = prompt.get()) w->hide();
+                           }});
+}
+
+void SlotBaseScene::Close() {
+    pasue = true;
+    SoundUtil::stopBgSound(2);
+    SoundUtil::stopLoopEffectSound();
+    GameSceneManager::LoadHallScene();
+    SlotTime::SlotDispose();
+    if (SocketManager* sm = SocketManager::Existing(); sm && hasServer_) sm->serverRemove(server.gameId);
+    if (SlotProxy* slot = SlotProxy::getProxy()) slot->gameId = 0;
+}
+
+void SlotBaseScene::CSOnDestroy() {
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    if (reg && !packageName.empty()) {
+        if (auto* bundles = engine::Engine::FindObjectOfType<AssetBundleManager>())
+            bundles->releaseGroup(packageName);
+        SlotBaseSceneMediator* mediator = reg->RetrieveMediator<SlotBaseSceneMediator>();
+        if (mediator && (mediator->mainSceneBehavior() == this || !mediator->mainSceneBehavior()))
+            reg->RemoveMediator<SlotBaseSceneMediator>();
+        if (uikit::Package* pkg = machineUIPackage()) uikit::Package::removePackage(pkg->id());
+        SlotTime::SlotDispose();
+    }
+    delayplaybmg.kill(false);
+    delayplaybmg = {};
+    ui_package = nullptr;
+    uiPackageId_.clear();
+    packageName.clear();
+    GameCommonUIPackage::UnPackage();
+    if (SocketManager* sm = SocketManager::Existing(); sm && hasServer_) sm->serverRemove(server.gameId);
+    if (AppViedoManager* videos = viedoManager.get(); videos && videos->OnPackageEvent)
+        videos->OnPackageEvent->Remove({this, &SlotBaseScene::OnViedoComplete});
+    if (view) {
+        view->Dispose();
+        view.reset();
+    }
+    ScriptBehaviour::CSOnDestroy();
+}
 
 void SlotBaseScene::CSUpdate() {
     ScriptBehaviour::CSUpdate();
@@ -49,6 +494,22 @@ std::string SlotBaseScene::machinePackage() const {
     if (!packageName.empty()) return packageName;
     SlotProxy* slot = SlotProxy::getProxy();
     return slot ? slot->packageName : std::string();
+}
+
+SlotTopBar* SlotBaseScene::slotTopBar() const {
+    return view ? dynamic_cast<SlotTopBar*>(view->topBar) : nullptr;
+}
+
+SlotLevelBar* SlotBaseScene::slotLevelBar() const {
+    return view ? dynamic_cast<SlotLevelBar*>(view->levelComps) : nullptr;
+}
+
+LocalDB::UserTempProxy::RowPtr SlotBaseScene::levelRow() const {
+    if (SlotLevelBar* level = slotLevelBar()) return level->levelTempData();
+    UserProxy* user = UserProxy::getProxy();
+    LocalDB::UserTempProxy* levels = LocalDB::UserTempProxy::getProxy();
+    if (!user || !user->UserInfo || !levels) return nullptr;
+    return levels->GetLevelInfo(user->UserInfo->level);
 }
 
 LocalDB::SymbolsConfigTempProxy* SlotBaseScene::symbolTable() const {
@@ -128,6 +589,17 @@ void SlotBaseScene::scriptBind(script::Binder<SlotBaseScene>& b) {
         .field("playHideLoading", &SlotBaseScene::playHideLoading)
         .field("hasViedo", &SlotBaseScene::hasViedo)
         .method("machinePackage", &SlotBaseScene::machinePackage)
+        .method("initui", &SlotBaseScene::initui)
+        .method("connectedToServer", &SlotBaseScene::connectedToServer)
+        .method("removeReConnect", &SlotBaseScene::removeReConnect)
+        .method("initresult", &SlotBaseScene::initresult)
+        .method("onCloseClick", &SlotBaseScene::onCloseClick)
+        .method("Close", &SlotBaseScene::Close)
+        .method("setDefaultbet", &SlotBaseScene::setDefaultbet)
+        .method("playbmg", &SlotBaseScene::playbmg)
+        .method("updataResult", &SlotBaseScene::updataResult)
+        .method("showResult", &SlotBaseScene::showResult)
+        .method("playResult", &SlotBaseScene::playResult)
         .method("getRandomTemp", &SlotBaseScene::getRandomTemp)
         .method("getReelsTempData", &SlotBaseScene::getReelsTempData)
         .method("changeReel", &SlotBaseScene::changeReel)

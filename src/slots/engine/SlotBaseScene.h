@@ -8,10 +8,12 @@
 
 #include "config/ReelsTempProxy.h"
 #include "config/SymbolsConfigTempProxy.h"
+#include "config/UserTempProxy.h"
 #include "core/ScriptBehaviour.h"
-#include "tween/Tween.h"
+#include "engine/Object.h"
 #include "slots/engine/SlotBaseListItemVO.h"
 #include "slots/engine/SlotsGameResultVO.h"
+#include "tween/Tween.h"
 #include "uikit/Package.h"
 #include "wire/ServerInfoVO.h"
 
@@ -20,6 +22,8 @@ struct JackpotFishResultVO;
 struct ParamVO;
 class AppViedoManager;
 struct AppViedoEvent;
+class SlotTopBar;
+class SlotLevelBar;
 
 // The behaviour of a machine scene; every machine derives its SlotScene from it. It holds the
 // machine's view, its symbol pool, its reel strips and default grid, and the last result.
@@ -55,7 +59,8 @@ public:
     virtual void playResult(const SlotsGameResultVO& result);
     virtual void playBounsResult(const ParamVO& vo);
     virtual void commitBounsResult(const ParamVO& vo);
-    virtual void playJackpotResult(const JackpotFishResultVO& jfishresultvo, const SlotsGameResultVO& jresultvo);
+    virtual void playJackpotResult(const JackpotFishResultVO& jfishresultvo,
+                                   const SlotsGameResultVO& jresultvo);
     // A uniformly random row of allSymbolsTemp; none when the pool is empty.
     virtual SymbolRow getRandomTemp(int listindex);
     // The strip entry of a reel at eleIndex modulo the strip's length; none without strips.
@@ -87,6 +92,15 @@ public:
     // The machine's package: packageName, or the slot state's when that is empty.
     std::string machinePackage() const;
 
+    // The view's top bar and level bar as the lobby feature implements them; none without.
+    SlotTopBar* slotTopBar() const;
+    SlotLevelBar* slotLevelBar() const;
+    // The level row the bottom bar offers bets for: the level bar's, else the level table's row of
+    // the player's level; none without either.
+    LocalDB::UserTempProxy::RowPtr levelRow() const;
+    // A rank as an English ordinal: 1st, 2nd, 3rd, 4th, 11th, 21st, 112th.
+    static std::string rankText(int rank);
+
     const std::optional<SlotsGameResultVO>& resultvo() const { return mresultvo; }
     virtual void setResultvo(std::optional<SlotsGameResultVO> value);
 
@@ -105,7 +119,7 @@ public:
     bool pasue = false;  // the view gets no frame or fixed-step updates
     bool playHideLoading = true;
     bool hasViedo = false;
-    AppViedoManager* viedoManager = nullptr;
+    engine::Ref<AppViedoManager> viedoManager;
     tween::Tween delayplaybmg;  // the pending start of the music
 
     static void scriptBind(script::Binder<SlotBaseScene>& b);
@@ -116,4 +130,18 @@ protected:
 
     std::mt19937 random_;
     bool emptyPoolLogged_ = false;
+
+private:
+    // The machine package of this scene's view as loaded (kept by id: it may be removed elsewhere).
+    uikit::Package* machineUIPackage() const;
+    // The bonus or jackpot view made from the machine's item, added over the main view; none
+    // (logged) when the package lacks the item or it is not of that class.
+    template <class V>
+    V* makeFeatureView(const char* item);
+    // A feature game that cannot be shown settles the spin on `result` at once.
+    void settleWithout(const char* item, std::optional<SlotsGameResultVO> result);
+
+    bool inited_ = false;
+    bool hasServer_ = false;
+    std::string uiPackageId_;
 };

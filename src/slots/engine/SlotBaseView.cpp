@@ -3,30 +3,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <string>
 #include <utility>
 
+#include "config/GameConfigTempProxy.h"
 #include "config/SymbolsConfigTempProxy.h"
 #include "core/AppReg.h"
+#include "core/DataMonitor.h"
+#include "core/DigitalFormatTool.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
+#include "net/NetConst.h"
+#include "net/SocketManager.h"
+#include "player/UserProxy.h"
 #include "script/Binding.h"
+#include "slots/engine/MultiplierComp.h"
 #include "slots/engine/SlotBaseList.h"
 #include "slots/engine/SlotBaseListItem.h"
 #include "slots/engine/SlotBaseScene.h"
 #include "slots/engine/SlotBottomComp.h"
+#include "slots/engine/SlotJackpotComp.h"
+#include "slots/engine/SlotJackpotWindow.h"
 #include "slots/engine/SlotProxy.h"
+#include "slots/engine/SlotResult.h"
 #include "slots/engine/SlotTime.h"
+#include "tween/Tweens.h"
+#include "ui/AppViedoManager.h"
+#include "ui/EffectUtil.h"
+#include "ui/SceneWindowMgr.h"
 #include "ui/SoundUtil.h"
+#include "uikit/Button.h"
 #include "uikit/Component.h"
+#include "uikit/Controller.h"
+#include "uikit/LongPressGesture.h"
 #include "uikit/Package.h"
 #include "uikit/Root.h"
+#include "uikit/TextField.h"
+#include "uikit/Transition.h"
 
 namespace {
 
 constexpr int kTypeScatter = SlotProxy::TypeScatter;
 constexpr int kTypeBonus = SlotProxy::TypeBonus;
 constexpr int kTypeJackPot = SlotProxy::TypeJackPot;
+
+// The package every machine shares (its sounds, the win overlay, the bar).
+const std::string kCommonPackage = "game_common_ui";
 
 // Random cells a looping reel runs on while the request is under way.
 constexpr int kLoopStripItems = 25;
@@ -110,7 +133,62 @@ void SlotBaseView::createGUI() {
     mainView->addRelation(root, uikit::RelationType::Size);
     root->addChildAt(mainView, 0);
     watchPart(mainView, mainView->aliveToken());
+
     bottomcomp = mainView->getChild<SlotBottomComp>("swich_bottom");
+    if (bottomcomp) {
+        const uikit::EventCallback spin{this, &SlotBaseView::onSpinClick};
+        const uikit::EventCallback stop{this, &SlotBaseView::onStopClick};
+        if (bottomcomp->btn_spin) bottomcomp->btn_spin->onClick.add(spin);
+        if (bottomcomp->btn_freespin) bottomcomp->btn_freespin->onClick.add(spin);
+        if (bottomcomp->longpressspin)
+            bottomcomp->longpressspin->onBegin.add({this, &SlotBaseView::onSpinLongClick});
+        if (bottomcomp->btn_stop) bottomcomp->btn_stop->onClick.add(stop);
+        if (bottomcomp->btn_stopauto) bottomcomp->btn_stopauto->onClick.add(stop);
+        bottomcomp->nowBet = 0;
+    } else {
+        engine::Debug::LogWarning(
+            "SlotBaseView: the main view has no bottom bar 'swich_bottom'; nothing can spin");
+    }
+
+    uikit::Component* match = mainView->getChild<uikit::Component>("match");
+    if (auto* top = mainView->getChild<uikit::Component>("top")) {
+        btn_more = top->getChild<uikit::Button>("btn_more");
+        if (btn_more) btn_more->onClick.add({this, &SlotBaseView::showSet});
+        topBar = top->getChild<uikit::Component>("buycoins");
+        if (SlotTopBar* bar = topBarOf()) {
+            if (match)
+                if (auto* star = match->getChild<uikit::Component>("boxStar")) bar->setBoxStar(star);
+            levelComps = bar->levelBar();
+        } else if (topBar) {
+            levelComps = topBar->getChild<uikit::Component>("level_vip");
+        }
+        multiplier = top->getChild<MultiplierComp>("multiplier");
+        cSet = top->getChild<uikit::Component>("set");
+        if (cSet)
+            if (auto* payTable = cSet->getChild<uikit::Button>("payTable"))
+                payTable->onClick.add({this, &SlotBaseView::showPayTable});
+        auto* lobby = top->getChild<uikit::Button>("btnlobby");
+        if (lobby && parent) lobby->onClick.add({parent, &SlotBaseScene::onCloseClick});
+    } else {
+        engine::Debug::LogWarning(
+            "SlotBaseView: the main view has no 'top'; no top bar, settings or lobby button");
+    }
+
+    if (bottomcomp) win = bottomcomp->getChild<uikit::Component>("win");
+    initJackpot(mainView->getChild<uikit::Component>("jackpot"));
+
+    result = mainView->getChild<SlotResult>("result");
+    if (result)
+        result->resizebg();
+    else
+        engine::Debug::LogWarning(
+            "SlotBaseView: the main view has no win overlay 'result'; wins show on the bar only");
+    showTransition = mainView->getTransition("show");
+
+    if (auto* wheel = mainView->getChild("bg_wheel")) wheel->onClick.add({this, &SlotBaseView::onSpinClick});
+
+    winaddcolor = {0.353f, 0.76f, 0.957f, 1};
+    winmesscolor = {1, 0.788f, 0.059f, 1};
 }
 
 void SlotBaseView::setIsScoll(bool value) {
@@ -122,26 +200,283 @@ void SlotBaseView::setIsScoll(bool value) {
 
 // --- controls and the spin request (built with the controls) ---
 
-void SlotBaseView::showPayTable() {}
+void SlotBaseView::showPayTable() {
+    const std::string pkgName = parent ? parent->machinePackage() : std::string();
+    if (!SceneWindowMgr::instance()->ShowContentPane(pkgName, "ui_paytable", {}, true, true))
+        engine::Debug::LogWarning("SlotBaseView.showPayTable: the package '" + pkgName +
+                                  "' has no item 'ui_paytable'");
+}
+
 void SlotBaseView::initGUI() {
     OnCreateGUI();
     for (SlotBaseList* reel : itemList)
         if (reel) watchPart(reel, reel->aliveToken());
+    if (multiplier) multiplier->init();
+    InitMatchComp();
 }
+
 void SlotBaseView::OnCreateGUI() {}
+
 void SlotBaseView::showTransitionFun() {
-    showTransitionComplete();
+    if (bottomcomp && bottomcomp->btn_spin) bottomcomp->btn_spin->setTouchable(false);
+    if (showTransition)
+        showTransition->play({this, &SlotBaseView::showTransitionComplete});
+    else
+        showTransitionComplete();
 }
-void SlotBaseView::showTransitionComplete() {}
+
+void SlotBaseView::showTransitionComplete() {
+    if (bottomcomp && bottomcomp->btn_spin) bottomcomp->btn_spin->setTouchable(true);
+    SlotProxy* slot = SlotProxy::getProxy();
+    if (slot && slot->JackpotType == 1) SlotJackpotWindow::open(bottomcomp);
+}
+
 void SlotBaseView::onTestClick() {}
-void SlotBaseView::onSpinLongClick() {}
-void SlotBaseView::onSpinClick() {}
-void SlotBaseView::sendSpin() {}
-void SlotBaseView::onStopClick() {}
-void SlotBaseView::initJackpot(uikit::Component*) {}
-void SlotBaseView::InitMatchComp() {}
-void SlotBaseView::showSet() {}
-void SlotBaseView::sendMessage(std::int32_t, const ParamVO&) {}
+
+void SlotBaseView::onSpinLongClick() {
+    if (isScoll()) return;
+    if (SlotProxy* slot = SlotProxy::getProxy()) slot->pasue = false;
+    if (bottomcomp) bottomcomp->showAutoSpinParticle();
+    if (parent) parent->playEffectSound("mp3_button_autospin", kCommonPackage, 1);
+    if (SlotTime* t = timers()) t->DelayedCall(1, {this, &SlotBaseView::onSpinClick}, true);
+    if (DataMonitor* monitor = DataMonitor::Instance())
+        monitor->SendMonitor2Server(MonitorType::MT_AutoSpinClick, {{"MT_AutoSpinClick", std::string("1")}});
+}
+
+void SlotBaseView::onSpinClick() {
+    if (autoSpinOn()) {
+        if (SlotTime* t = timers()) t->removeCallBack({this, &SlotBaseView::onSpinClick});
+        // The spin button does not stop the reels of an auto-spin.
+        if (isScoll()) return;
+    }
+    if (isScoll())
+        onStopClick();
+    else
+        sendSpin();
+}
+
+void SlotBaseView::sendSpin() {
+    if (isScoll()) return;
+    if (SlotTime* t = timers()) t->removeCallBack({this, &SlotBaseView::autoShowLine});
+    clickStop = false;
+    ParamVO vo;
+    uikit::TextField* winText = bottomcomp ? bottomcomp->text_win : nullptr;
+    const bool wasCounting = winText && EffectUtil::clearJumpNumber(winText);
+
+    const SlotsGameResultVO* res = currentResult();
+    auto spinUntouchable = [this] {
+        if (bottomcomp && bottomcomp->btn_spin) bottomcomp->btn_spin->setTouchable(false);
+    };
+
+    if (res && res->isBouns > 0) {
+        if (!sendMessage(NetConst::Slots_Spin_Bouns, vo)) return cancelSpin();
+        setIsScoll(true);
+        isMove = false;
+    } else if (res && res->isJackPot > 0) {
+        if (!sendMessage(NetConst::Slots_Spin_Jackpot, vo)) return cancelSpin();
+        setIsScoll(true);
+        isMove = false;
+        if (SlotProxy* slot = SlotProxy::getProxy()) slot->refJackpotPoint();
+    } else if (res && res->respinTimes > 0) {
+        spinUntouchable();
+        // Through sendMessage like every other request: a lost respin reply reconnects too.
+        if (!sendMessage(NetConst::Slots_RESpin, vo)) return cancelSpin();
+        randomScoll();
+    } else if (res && res->isFree > 0) {
+        if (bottomcomp && bottomcomp->text_freespin_times)
+            bottomcomp->text_freespin_times->setText(std::to_string(res->freeTimes - 1));
+        spinUntouchable();
+        if (!sendMessage(NetConst::Slots_Spin_Free, vo)) return cancelSpin();
+        randomScoll();
+    } else {
+        UserProxy* user = UserProxy::getProxy();
+        if (!user || !user->UserInfo || !bottomcomp) {
+            engine::Debug::LogWarning("SlotBaseView.sendSpin: no player record or bottom bar; no paid spin");
+            return;
+        }
+        const std::int64_t bet = bottomcomp->nowBet;
+        std::int64_t& coins = user->UserInfo->points;
+        if (coins < bet) {
+            if (bottomcomp->isAutoSpin) {
+                bottomcomp->isAutoSpin = false;
+                bottomcomp->showSpinbtn();
+                bottomcomp->setCanClickButton(true);
+            }
+            SlotShopService* shop = services::get<SlotShopService>();
+            if (!shop)
+                engine::Debug::LogWarning(
+                    "SlotBaseView.sendSpin: not enough coins and no shop to offer more");
+            else if (coins < bottomcomp->getBetCoin(0))
+                shop->showShop(SlotShopService::GOLD);
+            else
+                shop->RequestPayData(SlotShopService::SLOTS, false);
+            return;
+        }
+        if (multiplier) multiplier->update();
+        spinUntouchable();
+        if (wasCounting && winText)
+            winText->setText(DigitalFormatTool::DigitalToTakeComma2(res ? res->winPoints : 0));
+        coins -= bet;
+        pendingBet_ = bet;
+        if (SlotTopBar* bar = topBarOf()) bar->UpdateGold(0);
+        vo.longValues = {bet};
+        if (!sendMessage(NetConst::Slots_Spin_Normal, vo)) return cancelSpin();
+        randomScoll();
+    }
+    if (bottomcomp) bottomcomp->hideAutoSpinParticle();
+}
+
+void SlotBaseView::onStopClick() {
+    if (bottomcomp) bottomcomp->isAutoSpin = false;
+    const bool pressedBefore = clickStop;
+    clickStop = true;
+    if (!isScoll()) {
+        if (bottomcomp) {
+            bottomcomp->showSpinbtn();
+            bottomcomp->setCanClickButton(!isFree && !isRespin);
+        }
+        return;
+    }
+    if (!isMove) {
+        // A presentation wait: cut the shortest one short.
+        if (SlotTime* t = timers()) t->jumpLastCalll();
+        return;
+    }
+    if (pressedBefore) return;
+    // Up to the reel where the anticipation starts; the reels after it run theirs out.
+    for (int k = 0; k < reelsInUse(); ++k) {
+        SlotBaseList* reel = reelAt(k);
+        if (!reel) continue;
+        reel->stopScroll();
+        if (reel->nextAddspeed) break;
+    }
+}
+
+void SlotBaseView::initJackpot(uikit::Component* jackpot) {
+    if (!jackpot || jackpotcomp) return;
+    jackpotOwned_ = std::make_unique<SlotJackpotComp>();
+    jackpotcomp = jackpotOwned_.get();
+    jackpotcomp->init(jackpot);
+    if (bottomcomp) bottomcomp->jackpot = jackpotcomp;
+}
+
+void SlotBaseView::InitMatchComp() {
+    if (matchComp || !mainView || partFreed(mainView)) return;
+    SlotMatchService* matches = services::get<SlotMatchService>();
+    const std::int32_t gameId = parent ? parent->server.gameId : 0;
+    if (!matches || !matches->hasMatch(gameId)) return;
+    auto* holder = mainView->getChild<uikit::Component>("match");
+    if (!holder) {
+        engine::Debug::LogWarning(
+            "SlotBaseView.InitMatchComp: the main view has no 'match'; no tournament panel");
+        return;
+    }
+    matchComp = matches->makePanel(holder);
+    if (matchComp) matchComp->UpdateStartMatchPlayerData(gameId);
+}
+
+void SlotBaseView::showSet() {
+    if (cSet) cSet->setVisible(!cSet->visible());
+}
+
+bool SlotBaseView::sendMessage(std::int32_t action, const ParamVO& vo) {
+    SocketManager* sockets = SocketManager::Existing();
+    const int gameId = parent ? parent->server.gameId : 0;
+    if (!sockets || !sockets->SendMessage(gameId, action, vo)) {
+        engine::Debug::LogWarning("SlotBaseView.sendMessage: request " + std::to_string(action) +
+                                  " could not be sent on the connection of game " + std::to_string(gameId));
+        return false;
+    }
+    if (SlotTime* t = timers(); t && parent)
+        t->DelayedCall(60, {parent, &SlotBaseScene::connectedToServer}, false);
+    return true;
+}
+
+void SlotBaseView::cancelSpin() {
+    const bool moving = isMove || std::any_of(itemList.begin(), itemList.end(),
+                                              [](const SlotBaseList* r) { return r && r->isMove; });
+    if (moving) layReelsAtRest();
+    // No run is under way any more: a bounce that still ends must not present a stage.
+    LastList = nullptr;
+    if (SlotTime* t = timers(); t && parent) t->removeCallBack({parent, &SlotBaseScene::connectedToServer});
+
+    if (pendingBet_ > 0) {
+        UserProxy* user = UserProxy::getProxy();
+        if (user && user->UserInfo) {
+            user->UserInfo->points += pendingBet_;
+            if (SlotTopBar* bar = topBarOf()) bar->UpdateGold(0);
+        }
+        pendingBet_ = 0;
+    }
+
+    autoSpintime = -1;
+    if (bottomcomp) {
+        bottomcomp->isAutoSpin = false;
+        bottomcomp->hideAutoSpinParticle();
+    }
+    setIsScoll(false);
+    listend();
+    if (bottomcomp) {
+        bottomcomp->setCanClickButton(!isFree && !isRespin);
+        // The free spin was not used.
+        const SlotsGameResultVO* res = currentResult();
+        if (isFree && res && res->isFree > 0 && bottomcomp->text_freespin_times)
+            bottomcomp->text_freespin_times->setText(std::to_string(res->freeTimes));
+    }
+}
+
+// --- helpers of the cycle ---
+
+SlotTime* SlotBaseView::timers() const {
+    return slottimeRef_.get();
+}
+
+void SlotBaseView::presentationWait(float delay, engine::Callback<void()> callback) {
+    if (SlotTime* t = timers()) t->DelayedCall(delay, std::move(callback), true);
+}
+
+const SlotsGameResultVO* SlotBaseView::currentResult() const {
+    return parent && parent->resultvo() ? &*parent->resultvo() : nullptr;
+}
+
+bool SlotBaseView::autoSpinOn() const {
+    return bottomcomp && bottomcomp->isAutoSpin;
+}
+
+SlotTopBar* SlotBaseView::topBarOf() const {
+    return dynamic_cast<SlotTopBar*>(topBar);
+}
+
+void SlotBaseView::layReelsAtRest() {
+    const SlotsGameVO* stage = nullptr;
+    if (const SlotsGameResultVO* res = currentResult(); res && res->slotsGame) {
+        stage = &*res->slotsGame;
+        while (stage->slotsGameVO && stage->slotsGameVO->slotsLineTable)
+            stage = &*stage->slotsGameVO;
+    }
+    undatalist(stage);
+    for (int k = 0; k < reelsInUse(); ++k) {
+        SlotBaseList* reel = reelAt(k);
+        if (!reel) continue;
+        tween::killTarget(reel);
+        reel->isMove = false;
+        reel->loop = false;
+        reel->delay = 0;
+        reel->setMoveImage(false);
+        reel->setDataProvider(reel->showdataProvider());
+        reel->showDataProvider();
+        reel->setOverHidden(false);
+    }
+}
+
+void SlotBaseView::stopVideos() {
+    if (!parent || !parent->hasViedo) return;
+    try {
+        if (AppViedoManager* videos = AppViedoManager::instance()) videos->stopAll();
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(std::string("AppViedoManager stopAll Error") + e.what());
+    }
+}
 
 // --- reel run ---
 
@@ -158,6 +493,8 @@ void SlotBaseView::randomScoll() {
 }
 
 void SlotBaseView::scollSlotsGameVO(const SlotsGameVO& slotsGame) {
+    // The reply came: the bet it took is the server's now.
+    pendingBet_ = 0;
     scatterNum = bonusNum = jackpotNum = 0;
     clickStop = false;
     // A copy first: a chained stage lives inside the stage it replaces.
@@ -484,51 +821,422 @@ void SlotBaseView::listend() {
 
 // --- results, lines and features (built with the result presentation) ---
 
-void SlotBaseView::showResult() {}
-void SlotBaseView::wincomp() {}
-void SlotBaseView::resultcomp() {}
-void SlotBaseView::showCollectElementstEffect() {}
-bool SlotBaseView::showElement(int) {
+void SlotBaseView::showResult() {
+    isFristShowRewardLine = false;
+    if (!slotsGameVO || slotsGameVO->winPoints <= 0) {
+        showRewardlines({this, &SlotBaseView::resultcomp}, 0);
+        return;
+    }
+    SlotProxy* slot = SlotProxy::getProxy();
+    if (result) {
+        const float length =
+            result->showResult(slot ? slot->nowBet : 0, *slotsGameVO, {this, &SlotBaseView::wincomp});
+        // A big-win panel takes the screen: the bar's win panel and the music wait for its end.
+        if (length > 2) {
+            if (win) win->setVisible(false);
+            SoundUtil::pasueBgSound();
+        }
+        addWinPoints(slotsGameVO->winPoints, slot ? slot->showElementTime : 2, false);
+    } else {
+        addWinPoints(slotsGameVO->winPoints, slot ? slot->showElementTime : 2, false);
+        wincomp();
+    }
+}
+
+void SlotBaseView::wincomp() {
+    showRewardlines({this, &SlotBaseView::resultcomp}, 0);
+    if (win) win->setVisible(true);
+    SoundUtil::unPasueBgSound();
+}
+
+void SlotBaseView::resultcomp() {
+    if (slotsGameVO && !slotsGameVO->collectElements.empty()) {
+        bool shown = false;
+        for (const CollectElementVO& e : slotsGameVO->collectElements)
+            if (SlotBaseListItemVO::SymbolRow row = symbolRow(e.symbols))
+                shown = showElement(row->SymbolsType) || shown;
+        if (shown) {
+            SlotProxy* slot = SlotProxy::getProxy();
+            presentationWait(slot ? slot->showElementTime : 2,
+                             {this, &SlotBaseView::showCollectElementstEffect});
+            return;
+        }
+    }
+    showCollectElementstEffect();
+}
+
+void SlotBaseView::showCollectElementstEffect() {
+    checkOtherGame();
+}
+
+bool SlotBaseView::showElement(int type) {
+    bool found = false;
+    for (int k = 0; k < reelsInUse(); ++k)
+        if (SlotBaseList* reel = reelAt(k)) found = reel->showSpecElement(type) || found;
+    if (type == kTypeScatter) {
+        if (found && parent) parent->playEffectSound("mp3_ScatterFeature", "", 1);
+        if (isFree) flyFreeAdd();
+    } else if (type == kTypeBonus) {
+        if (found && parent) parent->playEffectSound("mp3_BonusFeature", "", 1);
+    }
     return true;
 }
-bool SlotBaseView::showSpecElements(int) {
+
+bool SlotBaseView::showSpecElements(int SymbolsType) {
+    if (!slotsGameVO) return false;
+    for (const SlotsElementVO& e : slotsGameVO->specElements) {
+        SlotBaseListItemVO::SymbolRow row = symbolRow(e.symbols);
+        if (row && row->SymbolsType == SymbolsType) {
+            showElement(SymbolsType);
+            return true;
+        }
+    }
     return false;
 }
-void SlotBaseView::flyFreeAdd() {}
-void SlotBaseView::checkOtherGame() {}
-void SlotBaseView::showBonusGame() {}
-void SlotBaseView::showJackPotGame() {}
-void SlotBaseView::showRespinGame() {}
-void SlotBaseView::showRewardlines(engine::Callback<void()>, float) {}
+
+void SlotBaseView::flyFreeAdd() {
+    if (!bottomcomp) return;
+    const uikit::Vec2 to = bottomcomp->getFreeP();
+    for (int k = 0; k < reelsInUse(); ++k)
+        if (SlotBaseList* reel = reelAt(k)) reel->flyFreeAdd(to.x, to.y);
+}
+
+void SlotBaseView::checkOtherGame() {
+    SlotProxy* slot = SlotProxy::getProxy();
+    const float elementTime = slot ? slot->showElementTime : 2;
+    if (slotsGameVO && slotsGameVO->slotsGameVO && slotsGameVO->slotsGameVO->slotsLineTable) {
+        if (hasRewardLine)
+            scorllNextVO();
+        else
+            presentationWait(checkOtherGamedelay, {this, &SlotBaseView::scorllNextVO});
+        return;
+    }
+    const SlotsGameResultVO* res = currentResult();
+    if (!res) {
+        showWin();
+        return;
+    }
+    if (res->isBouns > 0) {
+        if (showSpecElements(kTypeBonus))
+            presentationWait(elementTime, {this, &SlotBaseView::showBonusGame});
+        else
+            showBonusGame();
+    } else if (res->isJackPot > 0) {
+        if (showSpecElements(kTypeJackPot))
+            presentationWait(elementTime, {this, &SlotBaseView::showJackPotGame});
+        else
+            showJackPotGame();
+    } else if (res->respinTimes > 0) {
+        showRespinGame();
+    } else if (isRespin) {
+        respinChangeNormal();
+    } else {
+        showWin();
+    }
+}
+
+void SlotBaseView::showBonusGame() {
+    setIsScoll(false);
+    // The intro's end sends the bonus request (the result's isBouns is set).
+    if (result)
+        result->showBonusGame({this, &SlotBaseView::sendSpin});
+    else
+        sendSpin();
+}
+
+void SlotBaseView::showJackPotGame() {
+    setIsScoll(false);
+    if (result)
+        result->showJackPotGame({this, &SlotBaseView::sendSpin});
+    else
+        sendSpin();
+}
+
+void SlotBaseView::showRespinGame() {
+    if (isRespin) {
+        setIsScoll(false);
+        sendSpin();
+    } else {
+        showRespin();
+    }
+}
+
+void SlotBaseView::showRewardlines(engine::Callback<void()> callback, float delay) {
+    if (isFristShowRewardLine || !hasRewardLine || !slotsGameVO || slotsGameVO->slotsRewardLines.empty()) {
+        if (!callback) return;
+        if (delay > 0)
+            presentationWait(delay, std::move(callback));
+        else
+            callback();
+        return;
+    }
+    showRewardlinesSound();
+    showLines();
+    isFristShowRewardLine = true;
+    if (callback) presentationWait(showRewardTime, std::move(callback));
+}
+
 float SlotBaseView::showRewardlinesSound() {
-    return 0;
+    if (!slotsGameVO || !parent) return 0;
+    const std::int64_t bet = bottomcomp ? bottomcomp->nowBet : 0;
+    // No bet level (bet 0): no ratio, no sound.
+    if (bet <= 0) return 0;
+    const float ratio = static_cast<float>(slotsGameVO->winPoints / bet);
+    SlotProxy* slot = SlotProxy::getProxy();
+    const LocalDB::GameConfigTempData* row = slot ? slot->gameConfigTemp.get() : nullptr;
+    if (!row) return 0;
+    const std::vector<float>& thresholds = row->WinMultiple;
+    const std::vector<std::string>& names =
+        isFree && !row->FreeSpinSound.empty() ? row->FreeSpinSound : row->Sound;
+    if (thresholds.empty() || names.empty()) return 0;
+    size_t i = 0;
+    while (i < thresholds.size() && !(thresholds[i] > ratio))
+        ++i;
+    if (i >= names.size()) return 0;
+    return parent->playEffectSound(names[i], "", 1);
 }
-void SlotBaseView::scorllNextVO() {}
-void SlotBaseView::showWin() {}
-void SlotBaseView::checkNextGame() {}
-void SlotBaseView::otherGameEnd() {}
-void SlotBaseView::playBgSound() {}
-void SlotBaseView::showLines() {}
-std::string SlotBaseView::showLine(int, bool) {
-    return {};
+
+void SlotBaseView::scorllNextVO() {
+    if (!slotsGameVO || !slotsGameVO->slotsGameVO) return;
+    checkNotMove();
+    if (bottomcomp) bottomcomp->showStopbtn();
+    setIsScoll(false);
+    scollSlotsGameVO(*slotsGameVO->slotsGameVO);
 }
-void SlotBaseView::autoShowLine() {}
-void SlotBaseView::addWinPoints(std::int64_t, float, bool) {}
-void SlotBaseView::showWinMess(std::int64_t) {}
-void SlotBaseView::showRespin() {}
-void SlotBaseView::changeRespin() {}
-void SlotBaseView::respinChangeNormal() {}
-void SlotBaseView::showFree() {}
-void SlotBaseView::changeFree() {}
-void SlotBaseView::showNormal() {}
-void SlotBaseView::changeNormal() {}
-void SlotBaseView::setWinPoints() {}
-void SlotBaseView::setLines(const std::string&, bool) {}
-void SlotBaseView::clearWinPoints() {}
+
+void SlotBaseView::showWin() {
+    if (!parent || !parent->mresultvo) {
+        checkNextGame();
+        return;
+    }
+    SlotsGameResultVO& res = *parent->mresultvo;
+    if (res.slotsGame && res.slotsGame->otherFreeGameTimes > 1) {
+        // Marks the extra win as shown, so the completion goes on past this step.
+        res.slotsGame->otherFreeGameTimes = 1;
+        const std::int64_t extra = res.winPoints - res.slotsGame->winPoints;
+        if (extra > 0) {
+            clearWinPoints();
+            float length = 0;
+            if (result) length = result->showWin(extra, {this, &SlotBaseView::showWin});
+            addWinPoints(extra, length, false);
+            if (!result) showWin();
+            return;
+        }
+        showWin();
+        return;
+    }
+    SlotProxy* slot = SlotProxy::getProxy();
+    const float elementTime = slot ? slot->showElementTime : 2;
+    if (res.isFree > 0) {
+        if (isFree) {
+            // More free spins won: their scatters stay a moment.
+            if (showSpecElements(kTypeScatter))
+                presentationWait(1.5f, {this, &SlotBaseView::checkNextGame});
+            else
+                checkNextGame();
+        } else {
+            if (showSpecElements(kTypeScatter))
+                presentationWait(elementTime, {this, &SlotBaseView::showFree});
+            else
+                showFree();
+        }
+        return;
+    }
+    if (res.isFree == 0 && isFree)
+        showNormal();
+    else
+        checkNextGame();
+}
+
+void SlotBaseView::checkNextGame() {
+    setIsScoll(false);
+    if (parent && parent->resultvo()) {
+        // A copy: the scene may replace its result while applying it.
+        const SlotsGameResultVO settled = *parent->resultvo();
+        parent->updataResult(settled, true);
+    }
+    if (autoSpinOn() || isFree || isRespin) {
+        autoSpintime = hasRewardLine ? 1.0f : 1.85f;
+    } else if (hasRewardLine && !clickStop) {
+        autoShowLine();
+        SlotProxy* slot = SlotProxy::getProxy();
+        if (SlotTime* t = timers())
+            t->LoopCall(slot ? slot->showElementTime : 2, {this, &SlotBaseView::autoShowLine});
+    }
+    stopVideos();
+}
+
+void SlotBaseView::otherGameEnd() {
+    hasRewardLine = false;
+    showWin();
+    playBgSound();
+}
+
+void SlotBaseView::playBgSound() {
+    if (parent) parent->playBgSound(isFree ? "mp3_Freespinbgm" : "mp3_bgm", "", 0.33f);
+}
+
+void SlotBaseView::showLines() {
+    isFristShowRewardLine = false;
+    showlineindex = 0;
+    if (!slotsGameVO) return;
+    for (size_t i = 0; i < slotsGameVO->slotsRewardLines.size(); ++i)
+        showLine(static_cast<int>(i), i == 0);
+}
+
+std::string SlotBaseView::showLine(int index, bool clear) {
+    if (clear) stopVideos();
+    if (!slotsGameVO || index < 0 || index >= static_cast<int>(slotsGameVO->slotsRewardLines.size()))
+        return {};
+    const SlotsRewardLineVO& line = slotsGameVO->slotsRewardLines[static_cast<size_t>(index)];
+    std::string sound;
+    bool soundFound = false;
+    for (int k = 0; k < reelsInUse(); ++k) {
+        SlotBaseList* reel = reelAt(k);
+        if (!reel) continue;
+        const int row = line.elementIndex(k);
+        reel->showLineByIndex(row, clear);
+        if (soundFound || row < 0) continue;
+        soundFound = true;
+        const SlotBaseListItemVOList& cells = reel->showdataProvider();
+        if (row < static_cast<int>(cells.size()) && cells[static_cast<size_t>(row)]->temp)
+            sound = cells[static_cast<size_t>(row)]->temp->Sound;
+    }
+    if (!sound.empty() && isFristShowRewardLine && parent) parent->playEffectSound(sound, "", 1);
+    return sound;
+}
+
+void SlotBaseView::autoShowLine() {
+    const int count = slotsGameVO ? static_cast<int>(slotsGameVO->slotsRewardLines.size()) : 0;
+    if (showlineindex >= count) {
+        showLines();
+    } else {
+        showLine(showlineindex, true);
+        ++showlineindex;
+    }
+}
+
+void SlotBaseView::addWinPoints(std::int64_t winPoints, float time, bool effect) {
+    if (winPoints <= 0) return;
+    if (effect && bottomcomp) bottomcomp->showWinEffect(true);
+    showWinMess(winPoints);
+    uikit::TextField* text = bottomcomp ? bottomcomp->text_win : nullptr;
+    if (!text) return;
+    const std::int64_t from = text_win_num();
+    EffectUtil::JumpNumber(from, from + winPoints, text, time);
+}
+
+void SlotBaseView::showWinMess(std::int64_t winPoints) {
+    if (text_win_num() <= 0) {
+        showMesswin();
+        return;
+    }
+    uikit::TextField* mess = bottomcomp ? bottomcomp->text_mess : nullptr;
+    if (!mess) return;
+    mess->setText("+" + DigitalFormatTool::DigitalToTakeComma2(winPoints));
+    if (eqCloor(mess->color(), winmesscolor)) mess->setColor(winaddcolor);
+}
+
+void SlotBaseView::showRespin() {
+    checkNextGame();
+}
+
+void SlotBaseView::changeRespin() {
+    isLastRespin = isRespin;
+    const bool entering = !isRespin;
+    isRespin = true;
+    if (entering && parent) parent->changeReel();
+}
+
+void SlotBaseView::respinChangeNormal() {
+    // Settles with respin mode still set: the total shows and the next automatic spin is armed.
+    showWin();
+    isLastRespin = isRespin;
+    isRespin = false;
+    if (parent) parent->changeReel();
+}
+
+void SlotBaseView::showFree() {
+    if (result)
+        result->showFreespin({this, &SlotBaseView::checkNextGame});
+    else
+        checkNextGame();
+}
+
+void SlotBaseView::changeFree() {
+    if (isFree) {
+        isLastFree = true;
+        return;
+    }
+    clearWinPoints();
+    setWinPoints();
+    if (bottomcomp && bottomcomp->freespin_swich) bottomcomp->freespin_swich->setSelectedIndex(1);
+    isLastFree = false;
+    isFree = true;
+    playBgSound();
+    if (parent) parent->changeReel();
+}
+
+void SlotBaseView::showNormal() {
+    const SlotsGameResultVO* res = currentResult();
+    if (res && res->totalWinPoint > 0 && result)
+        result->showWin(res->totalWinPoint, {this, &SlotBaseView::checkNextGame});
+    else
+        checkNextGame();
+}
+
+void SlotBaseView::changeNormal() {
+    if (!isFree) {
+        isFree = isLastFree = false;
+        return;
+    }
+    if (bottomcomp && bottomcomp->freespin_swich) bottomcomp->freespin_swich->setSelectedIndex(0);
+    isLastFree = true;
+    isFree = false;
+    if (parent) parent->changeReel();
+    playBgSound();
+}
+
+void SlotBaseView::setWinPoints() {
+    const SlotsGameResultVO* res = currentResult();
+    uikit::TextField* text = bottomcomp ? bottomcomp->text_win : nullptr;
+    if (!res || !text) return;
+    const bool total = (isFree && res->isFree > 0) || isRespin || isLastRespin;
+    text->setText(DigitalFormatTool::DigitalToTakeComma2(total ? res->totalWinPoint : res->winPoints));
+}
+
+void SlotBaseView::setLines(const std::string& line, bool Feature) {
+    defaultWinMess = "Playing " + line + " lines " + (Feature ? "+ Feature" : "");
+    uikit::TextField* mess = bottomcomp ? bottomcomp->text_mess : nullptr;
+    if (!mess) return;
+    mess->setText(defaultWinMess);
+    if (mess->color().r == winaddcolor.r) mess->setColor(winmesscolor);
+}
+
+void SlotBaseView::clearWinPoints() {
+    if (!bottomcomp) return;
+    bottomcomp->showWinEffect(false);
+    if (uikit::TextField* text = bottomcomp->text_win) {
+        EffectUtil::clearJumpNumber(text);
+        text->setText("");
+    }
+    if (uikit::TextField* mess = bottomcomp->text_mess) {
+        mess->setText(defaultWinMess);
+        if (eqCloor(mess->color(), winaddcolor)) mess->setColor(winmesscolor);
+    }
+}
+
 std::int64_t SlotBaseView::text_win_num() {
-    return 0;
+    uikit::TextField* text = bottomcomp ? bottomcomp->text_win : nullptr;
+    return text ? EffectUtil::shownNumber(text->text()) : 0;
 }
-void SlotBaseView::showMesswin() {}
+
+void SlotBaseView::showMesswin() {
+    uikit::TextField* mess = bottomcomp ? bottomcomp->text_mess : nullptr;
+    if (!mess) return;
+    if (eqCloor(mess->color(), winaddcolor)) mess->setColor(winmesscolor);
+    mess->setText(isFree || isRespin || isLastRespin ? "TOTAL WIN" : "WIN");
+}
 
 bool SlotBaseView::eqCloor(const uikit::Color& c1, const uikit::Color& c2) {
     return std::fabs(c1.r - c2.r) < 0.02f;
@@ -574,8 +1282,22 @@ void SlotBaseView::CSFixedUpdate() {
 }
 
 void SlotBaseView::CSUpdate() {
+    const float dt = engine::Time::deltaTime();
     slottime = slottimeRef_.get();
-    if (slottime) slottime->updata(engine::Time::deltaTime());
+    if (slottime) slottime->updata(dt);
+    if (!(autoSpinOn() || isFree || isRespin) || autoSpintime < 0) return;
+    autoSpintime += dt;
+    if (autoSpintime <= 2) return;
+    // The next automatic spin waits for a modal window to close and for the slot state's pause.
+    if (uikit::Root::inst()->hasModalWindow()) return;
+    if (SlotProxy* slot = SlotProxy::getProxy(); slot && slot->pasue) return;
+    const bool freeSpin = isFree;
+    autoSpintime = -1;
+    sendSpin();
+    if (!freeSpin)
+        if (DataMonitor* monitor = DataMonitor::Instance())
+            monitor->SendMonitor2Server(MonitorType::MT_AutoSpinDrawLottery,
+                                        {{"MT_AutoSpinDrawLottery", std::string("1")}});
 }
 
 // Safe to call again: the destructor runs it after a machine's own Dispose.
@@ -585,15 +1307,32 @@ void SlotBaseView::Dispose() {
     // Disposed reels are freed at the end of the frame; nothing may step them after this.
     itemList.clear();
     LastList = nullptr;
-    if (mainView && !partFreed(mainView) && !mainView->isDisposed()) mainView->dispose();
+    const bool viewAlive = mainView && !partFreed(mainView) && !mainView->isDisposed();
+    // The jackpot bar and the tournament panel live on the main view's children: they go first.
+    if (jackpotcomp) {
+        if (viewAlive && bottomcomp) bottomcomp->jackpot = nullptr;
+        jackpotcomp->Dispose();
+        jackpotOwned_.reset();
+        jackpotcomp = nullptr;
+    }
+    if (matchComp) {
+        matchComp->Dispose();
+        matchComp.reset();
+    }
+    if (viewAlive) mainView->dispose();
     mainView = nullptr;
     bottomcomp = nullptr;
+    btn_more = nullptr;
+    topBar = levelComps = win = cSet = nullptr;
+    multiplier = nullptr;
+    result = nullptr;
+    showTransition = nullptr;
     parts_.clear();
 }
 
 // --- scripts ---
 
-// The UI parts, the stage record and the bar stay on the C++ side until their classes are bound.
+// The UI parts, the colours, the records and the bar stay on the C++ side until their classes are bound.
 void SlotBaseView::scriptBind(script::Binder<SlotBaseView>& b) {
     b.name("SlotBaseView")
         .field("itemList", &SlotBaseView::itemList)
@@ -639,6 +1378,53 @@ void SlotBaseView::scriptBind(script::Binder<SlotBaseView>& b) {
         .method("getNotMoveNum", &SlotBaseView::getNotMoveNum)
         .method("getNextList", &SlotBaseView::getNextList)
         .method("getSymbolsTypeNum", &SlotBaseView::getSymbolsTypeNum)
+        .method("showPayTable", &SlotBaseView::showPayTable)
+        .method("initGUI", &SlotBaseView::initGUI)
+        .method("showTransitionFun", &SlotBaseView::showTransitionFun)
+        .method("showTransitionComplete", &SlotBaseView::showTransitionComplete)
+        .method("onSpinLongClick", &SlotBaseView::onSpinLongClick)
+        .method("onSpinClick", &SlotBaseView::onSpinClick)
+        .method("sendSpin", &SlotBaseView::sendSpin)
+        .method("onStopClick", &SlotBaseView::onStopClick)
+        .method("cancelSpin", &SlotBaseView::cancelSpin)
+        .method("pendingBet", &SlotBaseView::pendingBet)
+        .method("InitMatchComp", &SlotBaseView::InitMatchComp)
+        .method("showSet", &SlotBaseView::showSet)
+        .method("showResult", &SlotBaseView::showResult)
+        .method("wincomp", &SlotBaseView::wincomp)
+        .method("resultcomp", &SlotBaseView::resultcomp)
+        .method("showCollectElementstEffect", &SlotBaseView::showCollectElementstEffect)
+        .method("showElement", &SlotBaseView::showElement)
+        .method("showSpecElements", &SlotBaseView::showSpecElements)
+        .method("flyFreeAdd", &SlotBaseView::flyFreeAdd)
+        .method("checkOtherGame", &SlotBaseView::checkOtherGame)
+        .method("showBonusGame", &SlotBaseView::showBonusGame)
+        .method("showJackPotGame", &SlotBaseView::showJackPotGame)
+        .method("showRespinGame", &SlotBaseView::showRespinGame)
+        .method("showRewardlines", &SlotBaseView::showRewardlines)
+        .method("showRewardlinesSound", &SlotBaseView::showRewardlinesSound)
+        .method("scorllNextVO", &SlotBaseView::scorllNextVO)
+        .method("showWin", &SlotBaseView::showWin)
+        .method("checkNextGame", &SlotBaseView::checkNextGame)
+        .method("otherGameEnd", &SlotBaseView::otherGameEnd)
+        .method("playBgSound", &SlotBaseView::playBgSound)
+        .method("showLines", &SlotBaseView::showLines)
+        .method("showLine", &SlotBaseView::showLine)
+        .method("autoShowLine", &SlotBaseView::autoShowLine)
+        .method("addWinPoints", &SlotBaseView::addWinPoints)
+        .method("showWinMess", &SlotBaseView::showWinMess)
+        .method("showRespin", &SlotBaseView::showRespin)
+        .method("changeRespin", &SlotBaseView::changeRespin)
+        .method("respinChangeNormal", &SlotBaseView::respinChangeNormal)
+        .method("showFree", &SlotBaseView::showFree)
+        .method("changeFree", &SlotBaseView::changeFree)
+        .method("showNormal", &SlotBaseView::showNormal)
+        .method("changeNormal", &SlotBaseView::changeNormal)
+        .method("setWinPoints", &SlotBaseView::setWinPoints)
+        .method("setLines", &SlotBaseView::setLines)
+        .method("clearWinPoints", &SlotBaseView::clearWinPoints)
+        .method("text_win_num", &SlotBaseView::text_win_num)
+        .method("showMesswin", &SlotBaseView::showMesswin)
         .method("CSFixedUpdate", &SlotBaseView::CSFixedUpdate)
         .method("CSUpdate", &SlotBaseView::CSUpdate)
         .method("Dispose", &SlotBaseView::Dispose);

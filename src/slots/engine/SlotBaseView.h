@@ -119,8 +119,15 @@ public:
     void initJackpot(uikit::Component* jackpot);
     void InitMatchComp();
     void showSet();
-    // Sends on this machine's connection and arms the 60 s watchdog.
-    void sendMessage(std::int32_t action, const ParamVO& vo);
+    // Sends on this machine's connection and arms the 60 s watchdog; false (nothing armed) when the
+    // request could not be sent.
+    bool sendMessage(std::int32_t action, const ParamVO& vo);
+    // A refused or unsent request: moving reels come to rest on the current result, the bet the spin
+    // took goes back to the player, the spin flags clear, the spin face and (outside free spins and
+    // respins) the buttons come back, and auto-spin ends.
+    void cancelSpin();
+    // Coins the request under way took off the player; 0 once its reply came.
+    std::int64_t pendingBet() const { return pendingBet_; }
     bool isScoll() const { return _isScoll; }
     // Setting true also marks the reels moving and makes the bar's buttons not clickable.
     void setIsScoll(bool value);
@@ -167,8 +174,8 @@ public:
     bool isFristShowRewardLine = false;
     int showlineindex = 0;
     SlotBaseScene* parent = nullptr;
-    std::optional<SlotsGameVO> slotsGameVO;  // the stage being shown
-    uikit::Component* cSet = nullptr;        // the settings panel ("set" inside "top")
+    std::optional<SlotsGameVO> slotsGameVO;     // the stage being shown
+    uikit::Component* cSet = nullptr;           // the settings panel ("set" inside "top")
     std::unique_ptr<SlotMatchPanel> matchComp;  // the in-game tournament panel
     SlotTime* slottime = nullptr;
     uikit::Transition* showTransition = nullptr;
@@ -197,6 +204,21 @@ protected:
     int reelsInUse() const;
     // The symbol table's row of an id; none when the id is empty or unknown.
     SlotBaseListItemVO::SymbolRow symbolRow(const std::string& id) const;
+    // The scene's current result; none before the first.
+    const SlotsGameResultVO* currentResult() const;
+    bool autoSpinOn() const;
+    // The top bar as the features implement it; none when the main view has none.
+    SlotTopBar* topBarOf() const;
+    // Every reel at rest on the last showable stage of the current result (the default grid without one).
+    void layReelsAtRest();
+    // Stops the machine's videos when it has any.
+    void stopVideos();
+    // The timer list while it lives (it goes with its scene).
+    SlotTime* timers() const;
+    // A jumpable presentation wait on the timer list.
+    void presentationWait(float delay, engine::Callback<void()> callback);
+    std::int64_t pendingBet_ = 0;
+    std::unique_ptr<SlotJackpotComp> jackpotOwned_;
     bool _isScoll = false;
     bool startingRun_ = false;
     SlotBaseList* settledWhileStarting_ = nullptr;

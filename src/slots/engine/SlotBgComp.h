@@ -1,6 +1,7 @@
 #pragma once
 
-#include "uikit/Component.h"
+#include "uikit/Button.h"
 
-// The machine's background that follows its mode and fits the screen.
-class SlotBgComp : public uikit::Component {};
+// The machine background that fits a design of fixed width to wider screens ("Slot_BgMask"). Not
+// built yet: it stays as its package item lays it out.
+class SlotBgComp : public uikit::Button {};

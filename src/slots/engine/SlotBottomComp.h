@@ -6,6 +6,8 @@
 
 #include "config/BetLevelTempProxy.h"
 #include "config/UserTempProxy.h"
+#include "core/Services.h"
+#include "engine/Object.h"
 #include "uikit/Component.h"
 #include "uikit/Types.h"
 
@@ -22,6 +24,19 @@ class TextField;
 class Transition;
 }  // namespace uikit
 class SlotJackpotComp;
+namespace uikit {
+class EventContext;
+}
+
+// The missions of the rewards features as the bar needs them: whether rewards wait to be
+// collected, and the missions window (modal, centred, no data).
+class SlotMissionService {
+public:
+    virtual ~SlotMissionService() = default;
+    virtual bool hasRewardsToCollect() = 0;
+    virtual void showMissions() = 0;
+};
+SLOT_SERVICE(SlotMissionService, "machine missions");
 
 // The bar at the bottom of every machine: the bet chooser, the spin button with its stop and
 // stop-auto faces and the long press that starts auto-spin, the win counter and message, the
@@ -47,7 +62,8 @@ public:
     void setNowIndex(int value);
     int nowIndex() const { return nowIndex_; }
 
-    // The bet of a level; 0 outside the list.
+    // The bet of a level: BetCoins x baseBet (x Bet3Param on jackpot type 2 and above), rounded
+    // to the nearest whole coin, a tie to the even one; 0 outside the list.
     std::int64_t getBetCoin(int index);
     // The highest level whose bet is not above `value` (0 or less: the new-player guide's level).
     void setBet(std::int64_t value);
@@ -93,7 +109,7 @@ public:
     uikit::Controller* freespin_swich = nullptr;
     uikit::Button* btn_quest = nullptr;
     uikit::Controller* taskController = nullptr;
-    uikit::Controller* spin_stop = nullptr;  // page 0 spin, 1 stop, 2 stop-auto
+    uikit::Controller* spin_stop = nullptr;           // page 0 spin, 1 stop, 2 stop-auto
     engine::GameObject* spinFlodsParticle = nullptr;  // the particle's object, shown in spineffect
     engine::ParticleSystem* spinParticle = nullptr;
     uikit::Graph* spineffect = nullptr;
@@ -105,11 +121,26 @@ public:
 
 protected:
     void onConstruct() override { ConstructFromXML(); }
-    virtual void onReqstClick();
+    // The missions button.
+    virtual void onReqstClick(uikit::EventContext& context);
 
 private:
+    void onAddClick(uikit::EventContext& context);
+    void onReduceClick(uikit::EventContext& context);
+    void onMaxClick(uikit::EventContext& context);
+    void onTipClick(uikit::EventContext& context);
+    void maxbetEffect();
+    void setMaxSelect(int page);
+    // The Bet3Param factor of jackpot type 2 and above, 1 otherwise.
+    double betFactor() const;
+    engine::ParticleSystem* particle() const { return particleRef_.get(); }
+
     std::vector<BetRow> betdatas_;
     LevelRow levelTempData_;
     int nowIndex_ = 0;
     bool betdatasSet_ = false;
+    bool winEffectAdded_ = false;
+    std::unique_ptr<uikit::LongPressGesture> longpress_;
+    engine::Ref<engine::ParticleSystem> particleRef_;
+    engine::Ref<engine::GameObject> particleObject_;
 };

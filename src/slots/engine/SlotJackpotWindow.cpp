@@ -1,3 +1,105 @@
 #include "slots/engine/SlotJackpotWindow.h"
 
-void SlotJackpotWindow::open(SlotBottomComp*) {}
+#include <cstdint>
+#include <string>
+
+#include "core/DigitalFormatTool.h"
+#include "engine/Debug.h"
+#include "script/Binding.h"
+#include "slots/engine/GameCommonUIPackage.h"
+#include "slots/engine/SlotBottomComp.h"
+#include "ui/SceneWindowMgr.h"
+#include "uikit/Button.h"
+#include "uikit/Package.h"
+
+namespace {
+
+void fill(uikit::Button* button, std::int64_t bet) {
+    if (!button) return;
+    button->setTitle(DigitalFormatTool::DigitalToTakeComma2(bet));
+    button->setData(bet);
+}
+
+}  // namespace
+
+SlotJackpotWindow* SlotJackpotWindow::open(SlotBottomComp* bar) {
+    SceneWindowMgr* windows = SceneWindowMgr::instance();
+    SlotJackpotWindow* win = windows ? windows->ShowWin<SlotJackpotWindow>() : nullptr;
+    if (win) win->showData(bar);
+    return win;
+}
+
+void SlotJackpotWindow::initComps() {
+    uikit::Object* made = uikit::Package::createObject(GameCommonUIPackage::packageName, "JackpotWindow");
+    auto* pane = dynamic_cast<uikit::Component*>(made);
+    if (!pane) {
+        if (made) made->dispose();
+        engine::Debug::LogError(std::string("SlotJackpotWindow: no component 'JackpotWindow' in '") +
+                                GameCommonUIPackage::packageName + "'");
+        return;
+    }
+    setContentPane(pane);
+    // Closing goes through closeClick only, so the bar's lamp always follows.
+    setCloseButton(nullptr);
+    uikit::Button** buttons[] = {&btn1, &btn2, &btn3, &btn4};
+    for (int i = 0; i < 4; ++i) {
+        *buttons[i] = pane->getChild<uikit::Button>("btn" + std::to_string(i + 1));
+        if (*buttons[i]) (*buttons[i])->onClick.add({this, &SlotJackpotWindow::selectbet});
+    }
+    if (auto* close = pane->getChild<uikit::Component>("closeButton"))
+        if (uikit::Object* n0 = close->getChild("n0"))
+            n0->onClick.add({this, &SlotJackpotWindow::closeClick});
+}
+
+void SlotJackpotWindow::showData(SlotBottomComp* bar) {
+    bottomcomp = uikit::Ref<SlotBottomComp>(bar);
+    if (!bar) {
+        engine::Debug::LogWarning("SlotJackpotWindow.showData: no bottom bar; the bets stay empty");
+        return;
+    }
+    fill(btn4, bar->getBetCoin(1));
+    fill(btn3, bar->getBetCoin(2));
+    const auto& rows = bar->betdatas();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (!rows[k] || rows[k]->JackpotBet <= 0) continue;
+        fill(btn2, bar->getBetCoin(static_cast<int>(k)));
+        fill(btn1, bar->getBetCoin(static_cast<int>(k) + 5));
+        break;
+    }
+}
+
+void SlotJackpotWindow::selectbet(uikit::EventContext& context) {
+    std::int64_t bet = 0;
+    if (context.sender) {
+        if (const auto* v = std::any_cast<std::int64_t>(&context.sender->data())) bet = *v;
+    }
+    if (SlotBottomComp* bar = bottomcomp.get()) bar->setBet(bet);
+    closeClick(context);
+}
+
+void SlotJackpotWindow::closeClick(uikit::EventContext&) {
+    if (SlotBottomComp* bar = bottomcomp.get()) bar->checkJackpotBet(true, true);
+    SceneWindowMgr* windows = SceneWindowMgr::instance();
+    if (windows && windows->HideWin<SlotJackpotWindow>(true)) return;
+    hideImmediately();
+    dispose();
+}
+
+void SlotJackpotWindow::Dispose() {
+    if (isDisposed()) return;
+    btn1 = btn2 = btn3 = btn4 = nullptr;
+    bottomcomp.reset();
+    AppWindowBase::Dispose();
+}
+
+void SlotJackpotWindow::scriptBind(script::Binder<SlotJackpotWindow>& b) {
+    b.name("SlotJackpotWindow")
+        .base<AppWindowBase>()
+        .field("btn1", &SlotJackpotWindow::btn1)
+        .field("btn2", &SlotJackpotWindow::btn2)
+        .field("btn3", &SlotJackpotWindow::btn3)
+        .field("btn4", &SlotJackpotWindow::btn4)
+        .method("showData", &SlotJackpotWindow::showData);
+}
+
+SCRIPT_GLOBAL_CLASS(SlotJackpotWindow);

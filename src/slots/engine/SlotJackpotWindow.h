@@ -1,10 +1,38 @@
 #pragma once
 
-class SlotBottomComp;
+#include "ui/AppWindowBase.h"
+#include "uikit/Object.h"
 
-// The window of progressive machines that offers four bets after the opening transition.
-class SlotJackpotWindow {
+class SlotBottomComp;
+namespace uikit {
+class Button;
+class EventContext;
+}  // namespace uikit
+
+// The window of progressive machines that offers four bets after the opening transition: the
+// second and third bet levels, the first level that qualifies for the jackpot and the level five
+// above it. Built from the game common package's item "JackpotWindow".
+class SlotJackpotWindow : public AppWindowBase {
 public:
-    // Opens it modal and centred for the bar.
-    static void open(SlotBottomComp* bottomcomp);
+    // Opens it through the scene's window manager, modal and centred, and fills it for the bar.
+    static SlotJackpotWindow* open(SlotBottomComp* bottomcomp);
+
+    // Keeps the bar and fills the four bet buttons from its bet list.
+    void showData(SlotBottomComp* bottomcomp);
+    void Dispose() override;
+
+    uikit::Button* btn1 = nullptr;
+    uikit::Button* btn2 = nullptr;
+    uikit::Button* btn3 = nullptr;
+    uikit::Button* btn4 = nullptr;
+    uikit::Ref<SlotBottomComp> bottomcomp;
+
+    static void scriptBind(script::Binder<SlotJackpotWindow>& b);
+
+protected:
+    void initComps() override;
+    // The clicked button's bet becomes the bar's bet, then the window closes.
+    void selectbet(uikit::EventContext& context);
+    // The bar's jackpot lamp with its tips, then the window goes.
+    void closeClick(uikit::EventContext& context);
 };

@@ -1,0 +1,317 @@
+#include "slots/engine/SlotBaseSceneMediator.h"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "core/AppAlert.h"
+#include "core/AppReg.h"
+#include "core/Services.h"
+#include "engine/Debug.h"
+#include "net/LobbyChannel.h"
+#include "net/NetConst.h"
+#include "net/ReplyRecords.h"
+#include "net/SocketManager.h"
+#include "player/UserBufProxy.h"
+#include "player/UserBufVO.h"
+#include "player/UserProxy.h"
+#include "player/UserTaskInfoVO.h"
+#include "player/UserTaskProxy.h"
+#include "script/Binding.h"
+#include "session/LoginState.h"
+#include "slots/engine/JackpotFishResultVO.h"
+#include "slots/engine/SlotBaseScene.h"
+#include "slots/engine/SlotBaseView.h"
+#include "slots/engine/SlotBottomComp.h"
+#include "slots/engine/SlotProxy.h"
+#include "slots/engine/SlotServices.h"
+#include "slots/engine/SlotsGameResultVO.h"
+#include "slots/engine/SpecialBonus.h"
+
+namespace {
+
+constexpr int kErrorLobby = 1;
+constexpr int kErrorGameGone = 101002;
+constexpr int kErrorLogout = 101003;
+constexpr int kErrorNoGems = 101007;
+// Refusals of a spin the server would not run: the spin ends with the bet given back.
+constexpr int kRefusedSpins[] = {101004, 101005, 101006};
+
+const char* const kDisconnected =
+    "Network disconnected, please come back later. For further assistance, please contact us.";
+
+float durationOf(const std::any& body) {
+    if (const float* f = std::any_cast<float>(&body)) return *f;
+    if (const double* d = std::any_cast<double>(&body)) return static_cast<float>(*d);
+    if (const int* i = std::any_cast<int>(&body)) return static_cast<float>(*i);
+    return 0.5f;
+}
+
+}  // namespace
+
+SlotBaseSceneMediator::SlotBaseSceneMediator() = default;
+SlotBaseSceneMediator::SlotBaseSceneMediator(const std::string& mediatorName)
+    : NetAbsractMediator(mediatorName) {}
+SlotBaseSceneMediator::SlotBaseSceneMediator(const std::string& mediatorName, const std::any& viewComponent)
+    : NetAbsractMediator(mediatorName, viewComponent) {}
+
+SlotBaseSceneMediator* SlotBaseSceneMediator::GetMediator() {
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    return reg ? reg->RetrieveMediator<SlotBaseSceneMediator>() : nullptr;
+}
+
+SlotBaseScene* SlotBaseSceneMediator::mainSceneBehavior() const {
+    return ViewObject<SlotBaseScene>();
+}
+
+std::vector<std::string> SlotBaseSceneMediator::ListNotificationInterests() {
+    return {MATCH_END,     GAME_MATCHRANK_VO, SHOW_MATCHPANEL, UPDATE_MATCH_LIST, SHOW_RESULT,
+            UPDATA_RESULT, UPDATE_GOLD,       SLEECT_MAXCAN,   PUSH_JACKPOT,      MISSION_BTN_LIGHT};
+}
+
+void SlotBaseSceneMediator::HandleNotification(const mvc::Notification& notification) {
+    const std::string& name = notification.Name();
+    SlotBaseScene* scene = mainSceneBehavior();
+    if (name == MATCH_END) {
+        SlotMatchService* match = services::get<SlotMatchService>();
+        SlotProxy* slot = SlotProxy::getProxy();
+        if (match && slot) match->refreshRank(slot->gameId);
+        return;
+    }
+    if (!scene) return;
+    SlotBaseView* view = scene->view.get();
+    if (name == GAME_MATCHRANK_VO || name == UPDATE_MATCH_LIST) {
+        if (view && view->matchComp) view->matchComp->UpdateStartMatchPlayerData(scene->server.gameId);
+    } else if (name == SHOW_MATCHPANEL) {
+        if (view) view->InitMatchComp();
+    } else if (name == SHOW_RESULT || name == UPDATA_RESULT) {
+        if (!scene->resultvo()) return;
+        // A copy: a machine's override may replace the current result while it applies it.
+        const SlotsGameResultVO current = *scene->resultvo();
+        if (name == SHOW_RESULT)
+            scene->showResult(current);
+        else
+            scene->updataResult(current, false);
+    } else if (name == UPDATE_GOLD) {
+        if (SlotTopBar* top = scene->slotTopBar()) top->UpdateGold(durationOf(notification.Body()));
+    } else if (name == SLEECT_MAXCAN) {
+        if (!view) return;
+        if (view->bottomcomp) view->bottomcomp->selectMaxCan();
+        view->sendSpin();
+    } else if (name == MISSION_BTN_LIGHT) {
+        if (!view || !view->bottomcomp) return;
+        UserTaskProxy* tasks = UserTaskProxy::getProxy();
+        view->bottomcomp->showTask(tasks && tasks->GetCanAwardCount() > 0);
+    } else if (name == PUSH_JACKPOT) {
+        if (SlotPushService* push = services::get<SlotPushService>()) push->DelayShowNext();
+    }
+}
+
+std::vector<int> SlotBaseSceneMediator::NetListNotificationInterests() {
+    if (SlotBaseScene* scene = mainSceneBehavior()) gameId = scene->server.gameId;
+    return {NetConst::OnClose,
+            NetConst::OnConnect,
+            NetConst::Socket_Login,
+            NetConst::Slots_Spin_Bouns,
+            NetConst::Slots_Spin_Free,
+            NetConst::Slots_RESpin,
+            NetConst::Slots_Spin_Jackpot,
+            NetConst::Slots_Spin_Burts,
+            NetConst::Slots_Spin_Normal,
+            NetConst::Slots_Commit_BOUNS,
+            NetConst::Slots_Active_ExpP_Update};
+}
+
+void SlotBaseSceneMediator::NetCompHandleNotification(const MessageVO* mess, int action) {
+    SlotBaseScene* scene = mainSceneBehavior();
+    if (!mess || !scene) return;
+
+    // A result the cycle waits for that cannot be read is no answer: the request's watchdog stays
+    // armed, and its reconnect brings the server's state back through the login.
+    std::optional<SlotsGameResultVO> result;
+    std::optional<JackpotFishResultVO> fish;
+    switch (action) {
+        case NetConst::Slots_Spin_Jackpot:
+            fish = net::recordAt<JackpotFishResultVO>(*mess, 1, "JackpotFishResultVO");
+            if (!fish) return;
+            [[fallthrough]];
+        case NetConst::Slots_Spin_Normal:
+        case NetConst::Slots_Spin_Free:
+        case NetConst::Slots_RESpin:
+        case NetConst::Slots_Commit_BOUNS:
+            result = net::recordAt<SlotsGameResultVO>(*mess, 0, "SlotsGameResultVO");
+            if (!result) return;
+            break;
+        default:
+            break;
+    }
+    scene->removeReConnect();
+
+    switch (action) {
+        case NetConst::OnConnect:
+            if (SocketManager* sm = SocketManager::Existing())
+                sm->SendMessage(gameId, NetConst::Socket_Login, ParamVO{});
+            break;
+        case NetConst::Socket_Login:
+            onLogin(*mess);
+            break;
+        case NetConst::OnClose:
+            onDisconnect();
+            break;
+        case NetConst::Slots_Spin_Normal:
+        case NetConst::Slots_Spin_Free:
+        case NetConst::Slots_RESpin:
+            scene->playResult(*result);
+            break;
+        case NetConst::Slots_Spin_Bouns:
+            scene->playBounsResult(mess->data ? *mess->data : ParamVO{});
+            break;
+        case NetConst::Slots_Spin_Jackpot:
+            if (scene->resultvo()) result->totalWinPoint = scene->resultvo()->totalWinPoint;
+            scene->playJackpotResult(*fish, *result);
+            break;
+        case NetConst::Slots_Spin_Burts:
+            onBurst(*mess);
+            break;
+        case NetConst::Slots_Commit_BOUNS:
+            scene->commitBounsResult(*mess->data);
+            break;
+        case NetConst::Slots_Active_ExpP_Update:
+            onActivity(*mess);
+            break;
+        case NetConst::Update_Task_Info:
+            onMissions(*mess);
+            break;
+        default:
+            break;
+    }
+}
+
+void SlotBaseSceneMediator::onLogin(const MessageVO& mess) {
+    SlotBaseScene* scene = mainSceneBehavior();
+    std::optional<SlotsGameResultVO> result = net::recordAt<SlotsGameResultVO>(mess, 0, "SlotsGameResultVO");
+    if (!result) return;
+    scene->setResultvo(std::move(result));
+    if (scene->view) scene->initresult();
+    SlotProxy* slot = SlotProxy::getProxy();
+    if (slot && slot->JackpotType == 1) {
+        if (LobbyChannel* lobby = services::get<LobbyChannel>())
+            lobby->SendMessage(NetConst::HEART_HALL);
+        else
+            engine::Debug::LogWarning(
+                "SlotBaseSceneMediator: no lobby connection; the jackpot pools stay as they are");
+    }
+}
+
+void SlotBaseSceneMediator::onDisconnect() {
+    if (outAlert) return;
+    outAlert = true;
+    std::weak_ptr<const void> alive = aliveToken();
+    AppAlert::show(
+        kDisconnected,
+        [this, alive] {
+            if (!alive.expired()) closeScene();
+        },
+        // Closed without OK: the next close event may ask again.
+        [this, alive] {
+            if (!alive.expired()) outAlert = false;
+        });
+}
+
+void SlotBaseSceneMediator::closeScene() {
+    outAlert = false;
+    if (SlotBaseScene* scene = mainSceneBehavior()) scene->onCloseClick();
+}
+
+void SlotBaseSceneMediator::onBurst(const MessageVO& mess) {
+    SlotBaseScene* scene = mainSceneBehavior();
+    // The window needs the result, the three symbols and the gems; without them nothing changes.
+    std::optional<SlotsGameResultVO> result = net::recordAt<SlotsGameResultVO>(mess, 0, "SlotsGameResultVO");
+    if (!result) return;
+    if (mess.data->longValues.size() < 2) {
+        engine::Debug::LogError(
+            fmt::format("reply {}: {} long values, the player's gems at position 1 are missing; "
+                        "the reply is dropped",
+                        mess.action, mess.data->longValues.size()));
+        return;
+    }
+    SpecialBonusAlert::close();
+    SpecialBonusWindow::show(mess.data->intValues, result->winPoints);
+    UserProxy* user = UserProxy::getProxy();
+    if (user && user->UserInfo) user->UserInfo->jabe = mess.data->longValues[1];
+    scene->setResultvo(std::move(result));
+}
+
+void SlotBaseSceneMediator::onActivity(const MessageVO& mess) {
+    UserProxy* user = UserProxy::getProxy();
+    if (!user || !user->HallInfo || !mess.data) return;
+    const ParamVO& vo = *mess.data;
+    if (std::optional<UserActiveInfoVO>& active = user->HallInfo->userActiveInfoVO) {
+        if (!vo.intValues.empty()) active->activeRate = vo.intValues[0];
+        if (!vo.longValues.empty()) active->curExp = vo.longValues[0];
+        if (vo.longValues.size() > 1) active->curTotal = vo.longValues[1];
+        if (vo.longValues.size() > 3) active->activeRewards = vo.longValues[3];
+    } else {
+        engine::Debug::LogWarning(
+            "SlotBaseSceneMediator: the lobby record has no activity record; 9000007 updates the buffs only");
+    }
+    UserBufProxy* bufs = UserBufProxy::getProxy();
+    if (!bufs) return;
+    for (std::size_t pos = 0; pos < vo.data.size(); ++pos)
+        if (std::optional<UserBufVO> buf = net::recordAt<UserBufVO>(mess, pos, "UserBufVO"))
+            bufs->UpdateOrAddBuf(*buf);
+}
+
+void SlotBaseSceneMediator::onMissions(const MessageVO& mess) {
+    UserTaskProxy* tasks = UserTaskProxy::getProxy();
+    if (!tasks || !mess.data || mess.data->data.empty()) return;
+    for (std::size_t pos = 0; pos < mess.data->data.size(); ++pos)
+        if (std::optional<UserTaskVO> task = net::recordAt<UserTaskVO>(mess, pos, "UserTaskVO"))
+            engine::Debug::LogWarning(fmt::format(
+                "SlotBaseSceneMediator: mission {} pushed by the game server is not merged", task->taskId));
+}
+
+bool SlotBaseSceneMediator::NetErrorHandleNotification(const MessageVO* mess, int action) {
+    SlotBaseScene* scene = mainSceneBehavior();
+    if (!mess) return false;
+    // A refusal answers the request as much as a reply does.
+    if (scene) scene->removeReConnect();
+    const int code = mess->errorCode;
+    if (code == kErrorLobby || code == kErrorGameGone) {
+        if (scene) scene->Close();
+        return true;
+    }
+    if (code == kErrorLogout) {
+        std::weak_ptr<const void> alive = aliveToken();
+        AppAlert::show("Game Network disconnect! " + std::to_string(code), [this, alive] {
+            if (!alive.expired()) SendNotification(LoginState::LOGIN_OUT);
+        });
+        return true;
+    }
+    for (int refused : kRefusedSpins) {
+        if (code != refused) continue;
+        if (scene && scene->view && scene->view->isScoll()) scene->view->cancelSpin();
+        return false;
+    }
+    if (code == kErrorNoGems) {
+        if (SlotShopService* shop = services::get<SlotShopService>())
+            shop->showShop(SlotShopService::JODGE);
+        else
+            engine::Debug::LogWarning(
+                fmt::format("SlotBaseSceneMediator: refusal {} of action {}: no shop to open", code, action));
+        return true;
+    }
+    return false;
+}
+
+void SlotBaseSceneMediator::scriptBind(script::Binder<SlotBaseSceneMediator>& b) {
+    b.name("SlotBaseSceneMediator")
+        .base<NetAbsractMediator>()
+        .field("outAlert", &SlotBaseSceneMediator::outAlert)
+        .property("mainSceneBehavior", [](SlotBaseSceneMediator& m) { return m.mainSceneBehavior(); })
+        .method("closeScene", &SlotBaseSceneMediator::closeScene);
+}
+
+SCRIPT_GLOBAL_CLASS(SlotBaseSceneMediator);

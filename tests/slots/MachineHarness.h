@@ -1,0 +1,568 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "TestbedMachine.h"
+#include "assets/AssetBundleManager.h"
+#include "assets/AssetUtil.h"
+#include "assets/BundlePrefabSource.h"
+#include "assets/GameSceneManager.h"
+#include "assets/HotUpdateManager.h"
+#include "assets/ImageUrlLoader.h"
+#include "config/BetLevelTempProxy.h"
+#include "config/GameConfigTempProxy.h"
+#include "config/LocalDBMgr.h"
+#include "config/PayLineTempProxy.h"
+#include "config/SymbolsConfigTempProxy.h"
+#include "config/TaskNewGuideBetTempProxy.h"
+#include "config/UserTempProxy.h"
+#include "contentbuilder/ContentBuilder.h"
+#include "core/AlertService.h"
+#include "core/AppAlert.h"
+#include "core/AppConst.h"
+#include "core/AppReg.h"
+#include "core/PathUtil.h"
+#include "core/ScopedService.h"
+#include "engine/Application.h"
+#include "engine/AssetBundle.h"
+#include "engine/AudioSource.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/WebRequest.h"
+#include "gameserver/GameServer.h"
+#include "gameserver/SpinScripts.h"
+#include "net/NetConst.h"
+#include "net/SocketClient.h"
+#include "net/SocketManager.h"
+#include "player/UserProxy.h"
+#include "script/Hotfix.h"
+#include "slots/engine/GameCommonUIPackage.h"
+#include "slots/engine/SlotBaseList.h"
+#include "slots/engine/SlotBaseListItem.h"
+#include "slots/engine/SlotBottomComp.h"
+#include "slots/engine/SlotProxy.h"
+#include "slots/engine/SlotResult.h"
+#include "slots/engine/SlotServices.h"
+#include "slots/engine/SlotTime.h"
+#include "testserver/HttpServer.h"
+#include "testserver/Loopback.h"
+#include "tween/Tweens.h"
+#include "ui/ISoundCtrl.h"
+#include "ui/PrefabSource.h"
+#include "ui/SoundUtil.h"
+#include "ui/UIPackageSource.h"
+#include "uikit/Button.h"
+#include "uikit/Controller.h"
+#include "uikit/ObjectFactory.h"
+#include "uikit/Package.h"
+#include "uikit/Root.h"
+#include "uikit/TextField.h"
+
+// Stand-ins of the lobby feature's top bar and level bar (classes above the engine) on the game common
+// package's items "Buycoins2" and "Level_bar": the top bar shows the player's coins in "text_gold".
+class StandInTopBar : public uikit::Component, public SlotTopBar {
+public:
+    void UpdateGold(float duration) override {
+        durations.push_back(duration);
+        UserProxy* user = UserProxy::getProxy();
+        if (auto* text = getChild<uikit::TextField>("text_gold"); text && user && user->UserInfo)
+            text->setText(std::to_string(user->UserInfo->points));
+    }
+    void LevelUpHandler() override { ++levelUps; }
+    void setBoxStar(uikit::Component* star) override { boxStar = star; }
+    uikit::Component* levelBar() override { return getChild<uikit::Component>("level_vip"); }
+
+    std::vector<float> durations;
+    int levelUps = 0;
+    uikit::Component* boxStar = nullptr;
+};
+
+class StandInLevelBar : public uikit::Component, public SlotLevelBar {
+public:
+    void UpdateData(bool showeffect) override { updates.push_back(showeffect); }
+    LocalDB::UserTempProxy::RowPtr levelTempData() override {
+        UserProxy* user = UserProxy::getProxy();
+        LocalDB::UserTempProxy* levels = LocalDB::UserTempProxy::getProxy();
+        return user && user->UserInfo && levels ? levels->GetLevelInfo(user->UserInfo->level) : nullptr;
+    }
+
+    std::vector<bool> updates;
+};
+
+// The test machine "slot_testbed" as the client runs it, against its game server on loopback.
+//
+// Set-up: the content of tests/slots/machine (the machine's group) and the client's own groups
+// "common" and "game_common" are built with the content builder into a host tree, served over HTTP
+// on loopback and loaded the way the client loads them: the manifest and the version file, the
+// group "common" as the boot loads it, the machine's group with the game common folders as a game
+// download loads it; the UI packages come through the asset layer (AssetUtil::GetUIPackage) and the
+// object templates through the bundle prefab source. The machine's tables are written out to the
+// hot-update folder and loaded from there as the boot's tables are. Then come the slot state, the
+// player record with the game server's descriptor as the current game server, and the socket
+// manager; startMachine() makes the scene object with SlotTestbed::SlotScene and runs it until the
+// login reply has restored the reels.
+//
+// Time: the network is waited for with frames that do not move the clock (pumpUntil); everything
+// the machine times runs on the engine clock, moved in whole frames of 1/60 s (advance).
+class MachineHarness : public ::testing::Test {
+protected:
+    static constexpr int kGameId = 999;
+    static constexpr double kFrame = 1.0 / 60;
+
+    // Items of the machine's package the content is built without (a fixture subclass names them).
+    virtual std::vector<std::string> leftOutItems() const { return {}; }
+    virtual std::uint32_t serverSeed() const { return 7; }
+
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir = std::filesystem::temp_directory_path() /
+              ("slot-machine-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        // The reset saves the preferences: into this test's folder, not the last one's, and then gone.
+        engine::PlayerPrefs::setFilePath((dir / "prefs.json").string());
+        engine::Engine::reset();
+        std::filesystem::remove_all(dir);
+        engine::Application::setPaths((dir / "persistent").string(), (dir / "embedded").string());
+        engine::PlayerPrefs::reload();
+        engine::Application::setDebugBuild(true);
+        engine::Debug::setSink([this](engine::LogType type, std::string_view line) {
+            std::lock_guard lock(logMutex_);
+            (type == engine::LogType::Error ? errors_ : logs_).emplace_back(line);
+        });
+        AppAlert::setPresenter({[this](const std::string& text, AppAlert::Callback ok, AppAlert::Callback) {
+                                    alerts.push_back({text, std::move(ok)});
+                                },
+                                {}});
+        tween::setDefaultEase(tween::Ease::OutQuad);
+
+        buildContent();
+        if (HasFatalFailure()) return;
+        web = std::make_unique<testserver::HttpServer>(testserver::uniqueLoopback(), 0);
+        web->serveDirectory("/", (dir / "host").string());
+        engine::Settings::set("ASSERT_WEB_DOMAIN", web->url() + "/");
+        AppConst::reloadSettings();
+
+        MVC::AppReg* reg = MVC::AppReg::Instance();
+        ASSERT_NE(reg, nullptr);
+        reg->init();
+        uikit::ObjectFactory::setLoaderExtension<ImageUrlLoader>();
+        uikit::Root::inst()->setScreenSize(1366, 768);
+
+        fetch(true);
+        fetch(false);
+        if (HasFatalFailure()) return;
+        loadGroup("common", "common", false);
+        loadGroup(SlotTestbed::kPackage, SlotTestbed::kPackage, true);
+        if (HasFatalFailure()) return;
+        loadTables();
+        if (HasFatalFailure()) return;
+
+        slot = reg->RegisterProxy<SlotProxy>();
+        ASSERT_NE(slot, nullptr);
+        // What the scene switch tells the slot state when a machine is entered.
+        slot->gameId = kGameId;
+        slot->packageName = SlotTestbed::kPackage;
+        GameSceneManager::currentScene = SlotTestbed::kPackage;
+
+        server = std::make_unique<testserver::GameServer>(testserver::MachineConfig::fromTables(kGameId),
+                                                          testserver::uniqueLoopback(), 0, serverSeed());
+        user = reg->RegisterProxy<UserProxy>();
+        ASSERT_NE(user, nullptr);
+        const testserver::GamePlayer player = server->player();
+        UserVO record;
+        record.userId = player.userId;
+        record.userName = "tester";
+        record.points = player.points;
+        record.level = player.level;
+        record.levelPoint = player.levelPoint;
+        record.jabe = player.jabe;
+        record.vip = player.vip;
+        record.vipPoint = player.vipPoint;
+        user->UserInfo = record;
+        user->GameServerInfo = server->descriptor();
+
+        sockets = SocketManager::Instance();
+        ASSERT_NE(sockets, nullptr);
+        // Counted after the scene's own handlers, so a count means the scene has had the reply.
+        for (int action :
+             {NetConst::Socket_Login, NetConst::OnConnect, NetConst::OnClose, NetConst::Slots_Spin_Normal,
+              NetConst::Slots_Spin_Free, NetConst::Slots_RESpin, NetConst::Slots_Spin_Bouns,
+              NetConst::Slots_Spin_Jackpot, NetConst::Slots_Spin_Burts, NetConst::Slots_Commit_BOUNS})
+            sockets->AddHandler(std::to_string(kGameId) + "." + std::to_string(action),
+                                [this, action](const MessageVO* m, int) {
+                                    delivered.push_back({action, m ? m->phase : -1, m ? m->errorCode : 0});
+                                });
+        SoundUtil::soundCtrl = &sounds;
+        GameCommonUIPackage::bindItemClass<StandInTopBar>("Buycoins2");
+        GameCommonUIPackage::bindItemClass<StandInLevelBar>("Level_bar");
+    }
+
+    void TearDown() override {
+        // A failed run shows what the machine logged.
+        if (HasFailure()) {
+            for (const auto& l : errors())
+                std::cout << "  machine error: " << l << "\n";
+            const std::vector<std::string> lines = logs();
+            for (std::size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i)
+                std::cout << "  machine log: " << lines[i] << "\n";
+        }
+        GameCommonUIPackage::bindItemClass("Buycoins2", {});
+        GameCommonUIPackage::bindItemClass("Level_bar", {});
+        SoundUtil::soundCtrl = nullptr;
+        uikit::ObjectFactory::clear();
+        script::clearHotfixes();
+        engine::Engine::reset();  // stops the network threads before the servers go
+        server.reset();
+        web.reset();
+        GameSceneManager::reset();
+        engine::Debug::setSink({});
+        AppAlert::setPresenter({});
+        engine::Settings::erase("ASSERT_WEB_DOMAIN");
+        AppConst::reloadSettings();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // ---- the machine ----
+
+    // Makes the scene object and runs it until its view is built and the login reply has restored the
+    // reels: the start-up's frame, the connection and login, then the second of the start-up.
+    void startMachine() {
+        auto* go = engine::GameObject::New("SlotScene");
+        scene = go->AddComponent<SlotTestbed::SlotScene>();
+        ASSERT_NE(scene, nullptr);
+        frame();
+        ASSERT_TRUE(pumpUntil([&] { return deliveredCount(NetConst::Socket_Login) > 0; }))
+            << "no login reply from the game server";
+        advance(1);
+        frames(2);
+        ASSERT_TRUE(scene->view) << "the view was not made one second after the start";
+        // Whatever the start-up played is not what a test looks at.
+        sounds.clear();
+    }
+
+    SlotBaseView* view() const { return scene ? scene->view.get() : nullptr; }
+    SlotBottomComp* bar() const { return view() ? view()->bottomcomp : nullptr; }
+    SlotResult* overlay() const { return view() ? view()->result : nullptr; }
+    uikit::Component* mainView() const { return view() ? view()->mainView : nullptr; }
+    // A child of the main view by a path of names ("swich_bottom.win.text_win").
+    template <class T = uikit::Object>
+    T* child(const std::string& path) const {
+        auto* main = mainView();
+        return main ? dynamic_cast<T*>(main->getChildByPath(path)) : nullptr;
+    }
+    std::string textOf(const std::string& path) const {
+        auto* t = child<uikit::TextField>(path);
+        return t ? t->text() : std::string("<no text " + path + ">");
+    }
+    std::string winText() const { return textOf("swich_bottom.win.text_win"); }
+    std::string messText() const { return textOf("swich_bottom.win.text_mess"); }
+    std::string freeSpinText() const { return textOf("swich_bottom.freespin_times.text_freespin_times"); }
+    int spinFace() const {
+        auto* spin = child<uikit::Component>("swich_bottom.btn_spin");
+        auto* c = spin ? spin->getController("spin_stop") : nullptr;
+        return c ? c->selectedIndex() : -1;
+    }
+
+    // ---- input ----
+
+    // A player's click: false when the object is missing, hidden, disabled or covered.
+    bool press(uikit::Object* obj) { return obj && uikit::Root::inst()->click(obj); }
+    bool pressSpin() { return press(bar() ? bar()->btn_spin : nullptr); }
+    bool pressStop() {
+        if (!bar()) return false;
+        return press(spinFace() == 2 ? bar()->btn_stopauto : bar()->btn_stop);
+    }
+    // Holds the spin button until auto-spin starts (the gesture fires after 0.5 s).
+    bool longPressSpin() { return bar() && uikit::Root::inst()->longPress(bar()->btn_spin, 0.6f); }
+    // The collect button of the big-win panel while it is up.
+    bool pressBigWinCollect() {
+        auto* panel = overlay() ? overlay()->newWin : nullptr;
+        return panel && press(panel->getChild("btn_collent"));
+    }
+    bool pressOverlayCollect() { return overlay() && press(overlay()->btn_collect); }
+
+    // ---- what the player sees ----
+
+    std::int64_t coins() const { return user && user->UserInfo ? user->UserInfo->points : -1; }
+    StandInTopBar* topBar() const { return view() ? dynamic_cast<StandInTopBar*>(view()->topBar) : nullptr; }
+    // The coins the top bar shows.
+    std::string shownCoins() const { return textOf("top.buycoins.text_gold"); }
+
+    // The symbol ids the cells on screen show, reel by reel, top first ("-" for an empty cell).
+    std::vector<std::vector<std::string>> reelWindow() const {
+        std::vector<std::vector<std::string>> window;
+        if (!view()) return window;
+        for (SlotBaseList* reel : view()->itemList) {
+            std::vector<SlotBaseListItem*> cells;
+            for (SlotBaseListItem* cell : reel->activeRenderers)
+                if (cell->visible() && cell->y() > -1 &&
+                    cell->y() < SlotTestbed::kRows * SlotTestbed::kRowHeight - 1)
+                    cells.push_back(cell);
+            std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+            std::vector<std::string> ids;
+            for (SlotBaseListItem* cell : cells)
+                ids.push_back(cell->vo() && cell->vo()->temp ? cell->vo()->temp->SymbolsId : "-");
+            window.push_back(ids);
+        }
+        return window;
+    }
+    bool reelsMoving() const {
+        if (!view()) return false;
+        return std::any_of(view()->itemList.begin(), view()->itemList.end(),
+                           [](auto* r) { return r->isMove; });
+    }
+
+    // ---- the network ----
+
+    template <class F>
+    bool pumpUntil(F&& done, int maxFrames = 3'000'000) {
+        return testserver::pumpUntil(std::forward<F>(done), maxFrames);
+    }
+    int deliveredCount(int action) const {
+        return static_cast<int>(std::count_if(delivered.begin(), delivered.end(),
+                                              [action](const Delivery& d) { return d.action == action; }));
+    }
+    // Frames without time until the scene has had `n` replies of `action` in all.
+    bool waitReplies(int action, int n = 1) {
+        return pumpUntil([&] { return deliveredCount(action) >= n; });
+    }
+    // Requests of the view under way: each one sent through its sendMessage arms a watchdog on the
+    // timer list, which its reply takes off again.
+    int watchdogs() const {
+        auto* timers = engine::Engine::FindObjectOfType<SlotTime>();
+        if (!timers || !scene) return 0;
+        const SlotCallback dog(static_cast<SlotBaseScene*>(scene), &SlotBaseScene::connectedToServer);
+        return static_cast<int>(std::count_if(timers->funlist.begin(), timers->funlist.end(),
+                                              [&](const auto& f) { return f && f->callback == dog; }));
+    }
+    std::vector<int> requestedActions() const {
+        std::vector<int> actions;
+        for (const auto& r : server->requests())
+            actions.push_back(r.action);
+        return actions;
+    }
+
+    // ---- the clock ----
+
+    static void frame() { engine::Engine::step(); }
+    static void frames(int n) { engine::Engine::runFrames(n); }
+    // Whole frames of 1/60 s covering `seconds`.
+    static void advance(double seconds) {
+        engine::Engine::runFrames(static_cast<int>(std::ceil(seconds * 60 - 1e-6)));
+    }
+    static double now() { return engine::Time::unscaledTime(); }
+    // Runs frames until `done` holds, at most `limit` seconds of the engine clock; the seconds it took.
+    template <class F>
+    double advanceUntil(F&& done, double limit) {
+        const double start = now();
+        while (!done() && now() - start < limit)
+            frame();
+        return now() - start;
+    }
+
+    // ---- the log ----
+
+    std::vector<std::string> logs() const {
+        std::lock_guard lock(logMutex_);
+        return logs_;
+    }
+    std::vector<std::string> errors() const {
+        std::lock_guard lock(logMutex_);
+        return errors_;
+    }
+    bool logged(std::string_view part) const {
+        for (const auto& lines : {logs(), errors()})
+            for (const auto& l : lines)
+                if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    // Every one-shot and looped sound by name with the engine time it started; they play on.
+    struct SoundLog : ISoundCtrl {
+        struct Played {
+            std::string name;
+            double at = 0;
+        };
+        std::vector<Played> played;
+        std::vector<Played> looped;
+        bool hasVolumeCtrl(const std::string&) override { return false; }
+        float getSoundVolume(const std::string&) override { return 1; }
+        bool onSoundPlay(engine::AudioSource*, const std::string& name) override {
+            looped.push_back({name, engine::Time::unscaledTime()});
+            return false;
+        }
+        bool onSoundPlay(engine::AudioClip*, const std::string& name) override {
+            played.push_back({name, engine::Time::unscaledTime()});
+            return false;
+        }
+        bool onSoundStop() override { return false; }
+        ISoundCtrl* getOtherProxy(const std::string&) override { return nullptr; }
+
+        void clear() {
+            played.clear();
+            looped.clear();
+        }
+        int count(const std::string& name) const {
+            return static_cast<int>(
+                std::count_if(played.begin(), played.end(), [&](const Played& p) { return p.name == name; }));
+        }
+        // When `name` first played; -1 when it did not.
+        double firstAt(const std::string& name) const {
+            for (const Played& p : played)
+                if (p.name == name) return p.at;
+            return -1;
+        }
+        std::vector<std::string> names() const {
+            std::vector<std::string> out;
+            for (const Played& p : played)
+                out.push_back(p.name);
+            return out;
+        }
+    };
+
+    struct Delivery {
+        int action = 0;
+        int phase = 0;
+        int errorCode = 0;
+    };
+    struct Box {
+        std::string text;
+        AppAlert::Callback ok;
+    };
+
+    std::filesystem::path dir;
+    std::unique_ptr<testserver::HttpServer> web;
+    std::unique_ptr<testserver::GameServer> server;
+    SlotProxy* slot = nullptr;
+    UserProxy* user = nullptr;
+    SocketManager* sockets = nullptr;
+    SlotTestbed::SlotScene* scene = nullptr;
+    SoundLog sounds;
+    std::vector<Delivery> delivered;
+    std::vector<Box> alerts;
+
+private:
+    // The asset layer's own loaders: the packages of the loaded bundles and their object templates.
+    struct BundlePackages : UIPackageSource {
+        uikit::Package* GetUIPackage(const std::string& debugPath, const std::string& sceneName,
+                                     const std::string& folder) override {
+            return AssetUtil::GetUIPackage(debugPath, sceneName, folder);
+        }
+    };
+
+    static std::string readFile(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // content/ClientVersion.xml, content/common, content/game_common and the machine's group, built
+    // into dir/host.
+    void buildContent() {
+        namespace fs = std::filesystem;
+        const fs::path content = dir / "content";
+        const fs::path source = fs::path(SLOT_SOURCE_DIR) / "content";
+        fs::create_directories(content);
+        fs::copy_file(source / "ClientVersion.xml", content / "ClientVersion.xml");
+        for (const char* group : {"common", "game_common"})
+            fs::copy(source / group, content / group, fs::copy_options::recursive);
+        fs::copy(fs::path(SLOT_TEST_DIR) / "machine", content, fs::copy_options::recursive);
+        if (!leftOutItems().empty()) {
+            const fs::path xml =
+                content / SlotTestbed::kPackage / "ui" / (std::string(SlotTestbed::kPackage) + ".xml");
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_file(xml.c_str()));
+            for (const std::string& item : leftOutItems()) {
+                pugi::xml_node node = doc.child("package").find_child_by_attribute("name", item.c_str());
+                ASSERT_TRUE(node) << "the machine's package has no item " << item;
+                doc.child("package").remove_child(node);
+            }
+            ASSERT_TRUE(doc.save_file(xml.c_str()));
+        }
+        std::string error;
+        ASSERT_TRUE(ContentBuilder::build(content.string(), (dir / "host").string(), (dir / "embed").string(),
+                                          (dir / "cache").string(), &error))
+            << error;
+    }
+
+    // The manifest bundle or the version file, fetched from the host as the boot fetches them.
+    void fetch(bool manifest) {
+        HotUpdateManager* hot = HotUpdateManager::Instance();
+        if (!hot->manifestFile) hot->init();
+        const std::string root = PathUtil::GetWWWPath();
+        const std::string url = manifest ? root + "/" + PathUtil::ANDROID
+                                         : root.substr(0, root.rfind('/')) + "/" + PathUtil::VERSION;
+        auto request = engine::WebRequest::Get(url);
+        request->SendWebRequest();
+        bool done = false;
+        std::string failure;
+        LoadComplete ok = [&](const std::string&) { done = true; };
+        LoadError bad = [&](const std::string&, const std::string& e) { failure = e.empty() ? "failed" : e; };
+        if (manifest)
+            hot->loadManifestFile(ok, bad, request);
+        else
+            hot->loadVersionFile(ok, bad, request);
+        ASSERT_TRUE(pumpUntil([&] { return done || !failure.empty(); })) << url << ": no answer";
+        ASSERT_TRUE(done) << url << ": " << failure;
+    }
+
+    void loadGroup(const std::string& group, const std::string& folder, bool withGameCommon) {
+        AssetBundleManager* mgr = AssetBundleManager::Instance();
+        std::string failure;
+        mgr->LoadAssetBundle(
+            group, folder, nullptr,
+            [&](const std::string& b, const std::string& e) { failure = b + ": " + e; }, withGameCommon);
+        ASSERT_TRUE(pumpUntil([&] { return mgr->IsFinsh(group, folder) || !failure.empty(); }))
+            << group << "/" << folder << " did not load";
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+
+    // The machine's tables, written out of its bundle to the hot-update folder and read from there.
+    void loadTables() {
+        engine::AssetBundle* localdb =
+            AssetBundleManager::Instance()->GetAB(SlotTestbed::kPackage, "localdb");
+        ASSERT_NE(localdb, nullptr);
+        for (const std::string& name : localdb->GetAllAssetNames()) {
+            auto text = localdb->LoadAsset<engine::TextAsset>(name);
+            ASSERT_NE(text, nullptr) << name;
+            const std::filesystem::path file = LocalDB::LocalDBMgr::tablePath(name);
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << text->bytes;
+        }
+        using namespace LocalDB;
+        ASSERT_TRUE(LocalDBMgr::LoadXML<GameConfigTempProxy>("GameConfig"));
+        ASSERT_TRUE(LocalDBMgr::LoadXML<SymbolsConfigTempProxy>("SymbolsConfig"));
+        ASSERT_TRUE(LocalDBMgr::LoadXML<BetLevelTempProxy>("BetLevel"));
+        ASSERT_TRUE(LocalDBMgr::LoadXML<PayLineTempProxy>("PayLine"));
+        ASSERT_TRUE(LocalDBMgr::LoadXML<UserTempProxy>("User"));
+        ASSERT_TRUE(LocalDBMgr::LoadXML<TaskNewGuideBetTempProxy>("task_new_guide_bet"));
+    }
+
+    BundlePackages packages_;
+    BundlePrefabSource prefabs_;
+    services::ScopedService<UIPackageSource> packageService_{&packages_};
+    services::ScopedService<PrefabSource> prefabService_{&prefabs_};
+    mutable std::mutex logMutex_;
+    std::vector<std::string> logs_, errors_;
+};

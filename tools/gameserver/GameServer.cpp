@@ -1,0 +1,599 @@
+#include "gameserver/GameServer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gameserver/SpinScripts.h"
+#include "net/NetConst.h"
+#include "wire/WireCodec.h"
+
+namespace testserver {
+
+namespace {
+
+constexpr int kScatter = 3;
+constexpr int kBonus = 4;
+constexpr int kJackpot = 5;
+constexpr int kWild = 6;
+constexpr int kNeverRandom = 88;
+constexpr int kFreeSpinsWon = 5;
+
+// Requests of the spin cycle: a script step that expects another one of these is a script error.
+bool spinCycle(int action) {
+    switch (action) {
+        case NetConst::Slots_Spin_Normal:
+        case NetConst::Slots_Spin_Free:
+        case NetConst::Slots_RESpin:
+        case NetConst::Slots_Spin_Bouns:
+        case NetConst::Slots_Spin_Jackpot:
+        case NetConst::Slots_Spin_Burts:
+        case NetConst::Slots_Commit_BOUNS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<SlotsElementVO>* reelOf(SlotsLineTableVO& t, int reel) {
+    switch (reel) {
+        case 0:
+            return &t.element1s;
+        case 1:
+            return &t.element2s;
+        case 2:
+            return &t.element3s;
+        case 3:
+            return &t.element4s;
+        case 4:
+            return &t.element5s;
+        default:
+            return nullptr;
+    }
+}
+
+std::int64_t betOf(const ParamVO& p) {
+    return p.longValues.empty() ? 0 : p.longValues[0];
+}
+
+// The window of a result's first stage, without its lines and win (a follow-up that won nothing
+// shows the reels as they stood).
+SlotsGameVO quietStage(const SlotsGameResultVO& r) {
+    SlotsGameVO s;
+    if (r.slotsGame) s.slotsLineTable = r.slotsGame->slotsLineTable;
+    return s;
+}
+
+}  // namespace
+
+// ---- steps ----
+
+SpinStep SpinStep::result(int action, SlotsGameResultVO result) {
+    return params(action, spins::resultParams(result));
+}
+
+SpinStep SpinStep::params(int action, ParamVO reply) {
+    SpinStep s;
+    s.action = action;
+    s.reply = std::move(reply);
+    return s;
+}
+
+SpinStep SpinStep::refuse(int action, int errorCode) {
+    SpinStep s;
+    s.action = action;
+    s.kind = Kind::Refuse;
+    s.errorCode = errorCode;
+    return s;
+}
+
+SpinStep SpinStep::silence(int action) {
+    SpinStep s;
+    s.action = action;
+    s.kind = Kind::Silence;
+    return s;
+}
+
+SpinStep SpinStep::close(int action) {
+    SpinStep s;
+    s.action = action;
+    s.kind = Kind::Close;
+    return s;
+}
+
+// ---- server ----
+
+GameServer::GameServer(MachineConfig machine, const std::string& host, int port, std::uint32_t seed)
+    : machine_(std::move(machine)), rng_(seed) {
+    machine_.reels = std::clamp(machine_.reels, 1, 5);
+    machine_.rows = std::max(machine_.rows, 1);
+    // Before any spin the machine shows a window without a win.
+    last_.slotsGame = quietStage(SlotsGameResultVO{.slotsGame = drawStage(0, false)});
+    tcp_ = std::make_unique<TcpServer>(host, port);
+    tcp_->onAny([this](TcpServer& server, int session, const MessageVO& request) {
+        onRequest(server, session, request);
+    });
+}
+
+GameServer::~GameServer() {
+    stop();
+}
+
+void GameServer::stop() {
+    tcp_->stop();
+}
+
+const std::string& GameServer::host() const {
+    return tcp_->host();
+}
+
+int GameServer::port() const {
+    return tcp_->port();
+}
+
+ServerInfoVO GameServer::descriptor() const {
+    return ServerInfoVO{
+        .appId = 1, .ip = tcp_->host(), .onlineNum = 1, .tport = tcp_->port(), .gameId = gameId()};
+}
+
+void GameServer::script(std::vector<SpinStep> steps) {
+    std::lock_guard lock(mutex_);
+    for (SpinStep& s : steps)
+        script_.push_back(std::move(s));
+}
+
+void GameServer::script(SpinStep step) {
+    std::lock_guard lock(mutex_);
+    script_.push_back(std::move(step));
+}
+
+void GameServer::clearScript() {
+    std::lock_guard lock(mutex_);
+    script_.clear();
+}
+
+std::size_t GameServer::pendingSteps() const {
+    std::lock_guard lock(mutex_);
+    return script_.size();
+}
+
+void GameServer::setLastResult(SlotsGameResultVO result) {
+    std::lock_guard lock(mutex_);
+    last_ = std::move(result);
+    commitPending_ = false;
+}
+
+SlotsGameResultVO GameServer::lastResult() const {
+    std::lock_guard lock(mutex_);
+    return last_;
+}
+
+void GameServer::setPlayer(GamePlayer player) {
+    std::lock_guard lock(mutex_);
+    player_ = std::move(player);
+}
+
+GamePlayer GameServer::player() const {
+    std::lock_guard lock(mutex_);
+    return player_;
+}
+
+std::int64_t GameServer::lastBet() const {
+    std::lock_guard lock(mutex_);
+    return lastBet_;
+}
+
+std::vector<GameServer::Request> GameServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<GameServer::Request> GameServer::requests(int action) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Request> out;
+    for (const Request& r : requests_)
+        if (r.action == action) out.push_back(r);
+    return out;
+}
+
+int GameServer::count(int action) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(requests_.begin(), requests_.end(),
+                                          [&](const Request& r) { return r.action == action; }));
+}
+
+std::vector<std::string> GameServer::errors() const {
+    std::lock_guard lock(mutex_);
+    return errors_;
+}
+
+void GameServer::push(const MessageVO& message) {
+    tcp_->push(message);
+}
+
+SlotsGameResultVO GameServer::drawPaidSpin(std::int64_t bet) {
+    std::lock_guard lock(mutex_);
+    return drawPaid(bet);
+}
+
+SlotsGameResultVO GameServer::drawPaid(std::int64_t bet) {
+    // Scatters are put on the reels now and then; on strips only the strips decide.
+    const bool plant = machine_.strips.empty() && !machine_.firstOfType(kScatter).empty() && next(20) == 0;
+    SlotsGameResultVO r;
+    r.slotsGame = drawStage(bet, plant);
+    r.winPoints = r.slotsGame->winPoints;
+    if (!r.slotsGame->specElements.empty()) {
+        r.isFree = 1;
+        r.freeTimes = kFreeSpinsWon;
+    }
+    return r;
+}
+
+void GameServer::error(std::string line) {
+    errors_.push_back(std::move(line));
+}
+
+std::uint32_t GameServer::next(std::uint32_t bound) {
+    return bound == 0 ? 0 : static_cast<std::uint32_t>(rng_() % bound);
+}
+
+void GameServer::onRequest(TcpServer& server, int session, const MessageVO& request) {
+    const ParamVO in = request.data.value_or(ParamVO{});
+    MessageVO reply = TcpServer::replyTo(request);
+    bool closeSession = false;
+    bool answer = true;
+    // The default play draws from the generator under the lock, so the reply is made there too.
+    std::unique_lock lock(mutex_);
+    requests_.push_back({session, request.action, in});
+    std::optional<SpinStep> step;
+    if (!script_.empty()) {
+        if (script_.front().action == request.action) {
+            step = std::move(script_.front());
+            script_.pop_front();
+        } else if (spinCycle(request.action)) {
+            error("script: the next step expects " + std::to_string(script_.front().action) +
+                  ", the client sent " + std::to_string(request.action));
+        }
+    }
+    check(request);
+    if (step && step->kind != SpinStep::Kind::Reply) {
+        switch (step->kind) {
+            case SpinStep::Kind::Refuse:
+                reply.phase = 3;
+                reply.errorCode = step->errorCode;
+                break;
+            case SpinStep::Kind::Silence:
+                answer = false;
+                break;
+            case SpinStep::Kind::Close:
+                answer = false;
+                closeSession = true;
+                break;
+            case SpinStep::Kind::Reply:
+                break;
+        }
+    } else {
+        const bool paid = request.action == NetConst::Slots_Spin_Normal;
+        const std::int64_t bet = betOf(in);
+        if (paid && !step && (bet <= 0 || bet > player_.points)) {
+            // A paid spin the coins cannot cover is refused: nothing taken, nothing drawn.
+            reply.phase = 3;
+            reply.errorCode = 101004;
+        } else {
+            std::optional<ParamVO> params =
+                step ? std::optional<ParamVO>(step->reply) : defaultReply(request);
+            if (!params) {
+                answer = false;
+            } else {
+                if (paid && bet > 0) {
+                    lastBet_ = bet;
+                    player_.points = std::max<std::int64_t>(player_.points - bet, 0);
+                }
+                stampAndCredit(request.action, *params, step ? &*step : nullptr);
+                reply.data = std::move(*params);
+            }
+        }
+    }
+    lock.unlock();
+    if (closeSession) {
+        server.close(session);
+    } else if (answer) {
+        server.send(session, reply);
+    }
+}
+
+void GameServer::check(const MessageVO& request) {
+    const int action = request.action;
+    const std::int64_t bet = betOf(request.data.value_or(ParamVO{}));
+    if (action == NetConst::Socket_Login) return;
+    if (!spinCycle(action)) {
+        error("unknown action " + std::to_string(action));
+        return;
+    }
+    if (action == NetConst::Slots_Spin_Normal) {
+        if (bet <= 0) error("paid spin without a bet");
+        if (bet > player_.points)
+            error("paid spin of " + std::to_string(bet) + " with " + std::to_string(player_.points) +
+                  " coins");
+    }
+    if (action == NetConst::Slots_Spin_Burts) {
+        if (last_.isBurts <= 0) error("burst asked while the last result offers none");
+        return;
+    }
+    if (commitPending_) {
+        if (action != NetConst::Slots_Commit_BOUNS && action != NetConst::Slots_Spin_Bouns)
+            error("request " + std::to_string(action) + " while a bonus waits for its commit");
+        return;
+    }
+    if (action == NetConst::Slots_Commit_BOUNS) {
+        error("bonus commit without a bonus");
+        return;
+    }
+    const int expected = last_.nextAction();
+    if (action != expected)
+        error("request " + std::to_string(action) + " while the last result asks for " +
+              std::to_string(expected));
+}
+
+std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request) {
+    switch (request.action) {
+        case NetConst::Socket_Login:
+            return spins::resultParams(last_);
+        case NetConst::Slots_Spin_Normal:
+            return spins::resultParams(drawPaid(betOf(request.data.value_or(ParamVO{}))));
+        case NetConst::Slots_Spin_Free:
+        case NetConst::Slots_RESpin:
+            return spins::resultParams(drawFollowUp(request.action));
+        case NetConst::Slots_Spin_Bouns: {
+            const std::int64_t win = std::max<std::int64_t>(lastBet_, 1) * 10;
+            SlotsGameResultVO r;
+            r.slotsGame = quietStage(last_);
+            r.winPoints = win;
+            r.totalWinPoint = last_.totalWinPoint + win;
+            return spins::bonusParams(r, win);
+        }
+        case NetConst::Slots_Commit_BOUNS: {
+            SlotsGameResultVO r = last_;
+            r.isBouns = 0;
+            return spins::resultParams(r);
+        }
+        case NetConst::Slots_Spin_Jackpot: {
+            const std::int64_t reward = std::max<std::int64_t>(lastBet_, 1) * 50;
+            SlotsGameResultVO r;
+            r.slotsGame = quietStage(last_);
+            r.winPoints = reward;
+            r.totalWinPoint = last_.totalWinPoint + reward;
+            return spins::jackpotParams(r, {.type = 1, .rewardPoint = reward});
+        }
+        case NetConst::Slots_Spin_Burts: {
+            SlotsGameResultVO r = last_;
+            r.isBurts = 0;
+            ParamVO p = spins::resultParams(r);
+            p.intValues = {2, 3, 5};
+            p.longValues = {0, player_.jabe};
+            return p;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+SlotsGameResultVO GameServer::drawFollowUp(int action) {
+    SlotsGameResultVO r;
+    r.slotsGame = drawStage(lastBet_, false);
+    r.slotsGame->specElements.clear();  // no more free spins won on the way
+    r.winPoints = r.slotsGame->winPoints;
+    if (action == NetConst::Slots_Spin_Free) {
+        r.freeTimes = std::max(last_.freeTimes - 1, 0);
+        r.isFree = r.freeTimes > 0 ? 1 : 0;
+        r.totalWinPoint = (last_.isFree > 0 ? last_.totalWinPoint : 0) + r.winPoints;
+    } else {
+        r.respinTimes = std::max(last_.respinTimes - 1, 0);
+        r.totalWinPoint = last_.totalWinPoint + r.winPoints;
+    }
+    return r;
+}
+
+SlotsGameVO GameServer::drawStage(std::int64_t bet, bool plantScatters) {
+    const int reels = machine_.reels;
+    const int rows = machine_.rows;
+    std::vector<const MachineConfig::Symbol*> pool;
+    for (const auto& s : machine_.symbols)
+        if (s.type != kScatter && s.type != kBonus && s.type != kJackpot && s.type != kNeverRandom)
+            pool.push_back(&s);
+    if (pool.empty())
+        for (const auto& s : machine_.symbols)
+            pool.push_back(&s);
+
+    // The window: strip positions when the machine has strips, else symbols at random.
+    std::vector<std::vector<SlotsElementVO>> grid(static_cast<std::size_t>(reels));
+    for (int reel = 0; reel < reels; ++reel) {
+        const bool strip = reel < static_cast<int>(machine_.strips.size()) &&
+                           !machine_.strips[static_cast<std::size_t>(reel)].empty();
+        const auto len =
+            strip ? static_cast<std::uint32_t>(machine_.strips[static_cast<std::size_t>(reel)].size()) : 0U;
+        const std::uint32_t stop = next(len);
+        for (int row = 0; row < rows; ++row) {
+            SlotsElementVO cell;
+            if (strip) {
+                const std::uint32_t at = (stop + static_cast<std::uint32_t>(row)) % len;
+                cell.symbols = machine_.strips[static_cast<std::size_t>(reel)][at];
+                cell.eleIndex = static_cast<std::int32_t>(at);
+            } else if (!pool.empty()) {
+                cell.symbols = pool[next(static_cast<std::uint32_t>(pool.size()))]->id;
+            }
+            cell.type = std::max(machine_.typeOf(cell.symbols), 0);
+            grid[static_cast<std::size_t>(reel)].push_back(std::move(cell));
+        }
+    }
+
+    std::vector<std::array<int, 5>> lines = machine_.payLines;
+    if (lines.empty())
+        for (int row = 0; row < rows; ++row)
+            lines.push_back({row, row, row, row, row});
+    auto fits = [&](const std::array<int, 5>& l) {
+        for (int reel = 0; reel < reels; ++reel)
+            if (l[static_cast<std::size_t>(reel)] < 0 || l[static_cast<std::size_t>(reel)] >= rows)
+                return false;
+        return true;
+    };
+    std::erase_if(lines, [&](const auto& l) { return !fits(l); });
+
+    // Now and then a line is made to win: a run of one symbol from the first reel (strips are left
+    // as they are, so that each cell stays the strip's own at its eleIndex).
+    if (machine_.strips.empty() && !lines.empty() && !pool.empty() && next(4) == 0) {
+        const auto& l = lines[next(static_cast<std::uint32_t>(lines.size()))];
+        const MachineConfig::Symbol* s = pool[next(static_cast<std::uint32_t>(pool.size()))];
+        const int run = std::min(reels, 3 + static_cast<int>(next(3)));
+        for (int reel = 0; reel < run; ++reel) {
+            SlotsElementVO& cell = grid[static_cast<std::size_t>(reel)]
+                                       [static_cast<std::size_t>(l[static_cast<std::size_t>(reel)])];
+            cell.symbols = s->id;
+            cell.type = s->type;
+            cell.eleIndex = 0;
+        }
+    }
+    if (plantScatters) {
+        const std::string scatter = machine_.firstOfType(kScatter);
+        const std::vector<int> on = reels >= 5 ? std::vector<int>{0, 2, 4} : std::vector<int>{0, 1, 2};
+        for (int reel : on) {
+            if (reel >= reels) continue;
+            SlotsElementVO& cell =
+                grid[static_cast<std::size_t>(reel)][next(static_cast<std::uint32_t>(rows))];
+            cell.symbols = scatter;
+            cell.type = kScatter;
+            cell.eleIndex = 0;
+        }
+    }
+    // Three scatters or more are the stage's feature symbols (they trigger free spins).
+    std::vector<SlotsElementVO> scatters;
+    for (const auto& reel : grid)
+        for (const SlotsElementVO& cell : reel)
+            if (cell.type == kScatter)
+                scatters.push_back(SlotsElementVO{.symbols = cell.symbols, .type = kScatter});
+    if (scatters.size() < 3) scatters.clear();
+
+    SlotsGameVO stage;
+    stage.specElements = std::move(scatters);
+    auto& table = stage.slotsLineTable.emplace();
+    for (int reel = 0; reel < reels; ++reel)
+        *reelOf(table, reel) = grid[static_cast<std::size_t>(reel)];
+
+    // Lines pay for a run of three or more from the first reel; wilds stand for any symbol.
+    static constexpr std::int64_t kPays[] = {0, 0, 0, 5, 15, 50};
+    const auto lineCount = static_cast<std::int64_t>(lines.size());
+    for (const auto& l : lines) {
+        auto at = [&](int reel) -> const SlotsElementVO& {
+            return grid[static_cast<std::size_t>(reel)]
+                       [static_cast<std::size_t>(l[static_cast<std::size_t>(reel)])];
+        };
+        std::string symbol;
+        int run = 0;
+        for (int reel = 0; reel < reels; ++reel) {
+            const SlotsElementVO& cell = at(reel);
+            if (cell.type == kScatter || cell.type == kBonus || cell.type == kJackpot || cell.symbols.empty())
+                break;
+            if (cell.type == kWild) {
+                ++run;
+                continue;
+            }
+            if (symbol.empty()) symbol = cell.symbols;
+            if (cell.symbols != symbol) break;
+            ++run;
+        }
+        if (run < 3) continue;
+        if (symbol.empty()) symbol = at(0).symbols;  // all wild
+        const std::int64_t win =
+            std::max<std::int64_t>(bet * kPays[run] / std::max<std::int64_t>(lineCount, 1), 1);
+        SlotsRewardLineVO won;
+        won.symbols = symbol;
+        won.elementNum = run;
+        won.winRate = static_cast<std::int32_t>(kPays[run]);
+        for (int reel = 0; reel < 5; ++reel) {
+            const int row = reel < run ? l[static_cast<std::size_t>(reel)] : -1;
+            switch (reel) {
+                case 0:
+                    won.element1Index = row;
+                    break;
+                case 1:
+                    won.element2Index = row;
+                    break;
+                case 2:
+                    won.element3Index = row;
+                    break;
+                case 3:
+                    won.element4Index = row;
+                    break;
+                default:
+                    won.element5Index = row;
+                    break;
+            }
+        }
+        won.winMoney = std::to_string(win);
+        stage.winPoints += win;
+        stage.slotsRewardLines.push_back(std::move(won));
+    }
+    return stage;
+}
+
+void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step) {
+    std::optional<SlotsGameResultVO> result;
+    if (!reply.data.empty()) {
+        auto decoded = net::decode<SlotsGameResultVO>(reply.data[0]);
+        if (decoded) {
+            result = std::move(*decoded);
+        } else {
+            error("reply " + std::to_string(action) + ": data[0] is no result: " + decoded.error());
+        }
+    }
+    std::int64_t credit = 0;
+    if (step && step->credit) {
+        credit = *step->credit;
+    } else {
+        switch (action) {
+            case NetConst::Slots_Spin_Normal:
+            case NetConst::Slots_Spin_Free:
+            case NetConst::Slots_RESpin:
+            case NetConst::Slots_Spin_Burts:
+                credit = result ? result->winPoints : 0;
+                break;
+            case NetConst::Slots_Spin_Bouns:
+                credit = reply.longValues.empty() ? 0 : reply.longValues[0];
+                break;
+            case NetConst::Slots_Spin_Jackpot:
+                if (reply.data.size() > 1) {
+                    auto outcome = net::decode<JackpotFishResultVO>(reply.data[1]);
+                    if (outcome) credit = outcome->rewardPoint;
+                } else if (result) {
+                    credit = result->winPoints;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    player_.points += std::max<std::int64_t>(credit, 0);
+    if (action == NetConst::Slots_Spin_Burts)
+        player_.jabe = std::max<std::int64_t>(player_.jabe - last_.burtsNeedJabe, 0);
+    const bool stamp = !step || step->stampPlayer;
+    if (result && stamp) {
+        result->userId = player_.userId;
+        result->points = player_.points;
+        result->level = player_.level;
+        result->levelPoint = player_.levelPoint;
+        result->jabe = player_.jabe;
+        result->vip = player_.vip;
+        result->vipPoint = player_.vipPoint;
+        result->betNum = lastBet_;
+        reply.data[0] = net::encode(*result);
+    }
+    if (action == NetConst::Slots_Spin_Burts && stamp) {
+        if (reply.longValues.size() < 2) reply.longValues.resize(2);
+        reply.longValues[1] = player_.jabe;
+    }
+    if (!result) return;
+    last_ = std::move(*result);
+    if (action == NetConst::Slots_Spin_Bouns) commitPending_ = true;
+    if (action == NetConst::Slots_Commit_BOUNS) commitPending_ = false;
+}
+
+}  // namespace testserver

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "slots/engine/JackpotFishResultVO.h"
+#include "slots/engine/SlotsGameResultVO.h"
+#include "testserver/TcpServer.h"
+#include "wire/MessageVO.h"
+#include "wire/ServerInfoVO.h"
+
+namespace testserver {
+
+// What the default answers of one machine are made from: its reel window, its symbols with their
+// types, its pay lines and (optionally) its reel strips.
+struct MachineConfig {
+    struct Symbol {
+        std::string id{};
+        int type = 0;  // 3 scatter, 4 bonus, 5 jackpot, 6 wild, 88 never on a reel at random
+    };
+
+    int gameId = 0;
+    int reels = 5;  // 1 to 5
+    int rows = 3;
+    std::vector<Symbol> symbols{};
+    // One row per reel (0 at the top) for each line; a line reaching a row the window lacks is skipped.
+    std::vector<std::array<int, 5>> payLines{};
+    // Symbol ids of each reel's strip, in strip order; empty: cells drawn from the symbols at random.
+    std::vector<std::vector<std::string>> strips{};
+
+    // The machine as the registered tables describe it (symbol rows of gameId mod 1000, the pay
+    // lines and the gold-level-0 strips of gameId). Reads the registry: main thread only.
+    static MachineConfig fromTables(int gameId, int reels = 5, int rows = 3);
+    // Every machine of the game table in a folder of table files ("GameConfig.xml",
+    // "SymbolsConfig.xml", "PayLine.xml", "Reels.xml"). Files that are missing or unreadable give
+    // no machines (or machines without strips, lines); `error` says why.
+    static std::vector<MachineConfig> fromTableFolder(const std::string& folder,
+                                                      std::string* error = nullptr);
+
+    // The first symbol of a type, or empty.
+    std::string firstOfType(int type) const;
+    int typeOf(const std::string& id) const;  // -1 for an id the machine lacks
+};
+
+// The player as the game server keeps it; every result it sends carries these values.
+struct GamePlayer {
+    std::string userId = "1001";
+    std::int64_t points = 1'500'000;
+    std::int64_t level = 3;
+    std::int64_t levelPoint = 120;
+    std::int64_t jabe = 50;
+    std::int64_t vip = 1;
+    std::int64_t vipPoint = 20;
+};
+
+// One step of a script: the request it expects and what answers it.
+struct SpinStep {
+    enum class Kind { Reply, Refuse, Silence, Close };
+
+    int action = 0;
+    Kind kind = Kind::Reply;
+    ParamVO reply{};    // Reply: the reply's parameters (the result at data[0] and so on)
+    int errorCode = 0;  // Refuse: phase 3 with this code
+    // Coins credited after the request (the paid spin's bet is taken anyway); none: by action, the
+    // result's winPoints for spins and respins, longValues[0] of a bonus reply, the jackpot's
+    // rewardPoint, nothing for the bonus commit and the login.
+    std::optional<std::int64_t> credit{};
+    // The result at data[0] is given the player's coins, level, gems and the last bet.
+    bool stampPlayer = true;
+
+    static SpinStep result(int action, SlotsGameResultVO result);
+    static SpinStep params(int action, ParamVO reply);
+    static SpinStep refuse(int action, int errorCode);
+    static SpinStep silence(int action);
+    static SpinStep close(int action);
+};
+
+// A machine's game server on loopback. Each request of the spin cycle (9000000 paid spin with
+// longValues[0] = bet, 9000001 free spin, 9000008 respin, 9000002 bonus, 9000003 jackpot game,
+// 9000005 burst, 9000006 bonus commit) is answered by the next step of the script when that step
+// expects it, else by the default: results drawn from the machine (lines now and then, free spins
+// now and then) that follow on from the last result, deterministic for a seed. A spin-cycle request
+// the next step does not expect is a script error (the step stays queued) and gets the default.
+// The machine login (1) answers data[0] = the last result, so a client that reconnects resumes a
+// pending feature; it takes a step only when the next step expects it.
+// Coins: a paid spin takes its bet, every answer credits its win, and the result says the balance.
+// Every call is done when it returns; handlers run on the server thread.
+class GameServer {
+public:
+    struct Request {
+        int session = 0;
+        int action = 0;
+        ParamVO params{};
+    };
+
+    explicit GameServer(MachineConfig machine, const std::string& host = "127.0.0.1", int port = 0,
+                        std::uint32_t seed = 1);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    const std::string& host() const;
+    int port() const;
+    int gameId() const { return machine_.gameId; }
+    const MachineConfig& machine() const { return machine_; }
+    // The descriptor the lobby hands out for this machine.
+    ServerInfoVO descriptor() const;
+    // The transport itself (close sessions, refuse connects, push raw bytes).
+    TcpServer& tcp() { return *tcp_; }
+
+    // ---- script ----
+    void script(std::vector<SpinStep> steps);  // appended to what is queued
+    void script(SpinStep step);
+    void clearScript();
+    std::size_t pendingSteps() const;
+
+    // ---- state ----
+    void setLastResult(SlotsGameResultVO result);
+    SlotsGameResultVO lastResult() const;
+    void setPlayer(GamePlayer player);
+    GamePlayer player() const;
+    std::int64_t lastBet() const;
+
+    // ---- what came in ----
+    std::vector<Request> requests() const;
+    std::vector<Request> requests(int action) const;
+    int count(int action) const;
+    // Script mismatches and requests the server could not honour (no bet, a bet above the coins,
+    // a paid spin while a feature is pending, an unknown action), one line each.
+    std::vector<std::string> errors() const;
+
+    // To every open session.
+    void push(const MessageVO& message);
+    // Ends the server (see TcpServer::stop).
+    void stop();
+
+    // A fresh paid-spin result of the machine's default play (no coins moved), for tests of it.
+    SlotsGameResultVO drawPaidSpin(std::int64_t bet);
+
+private:
+    void onRequest(TcpServer& server, int session, const MessageVO& request);
+    // The default parameters answering `request`, or none for an action it does not serve.
+    std::optional<ParamVO> defaultReply(const MessageVO& request);
+    void check(const MessageVO& request);
+    SlotsGameResultVO drawPaid(std::int64_t bet);
+    SlotsGameVO drawStage(std::int64_t bet, bool plantScatters);
+    SlotsGameResultVO drawFollowUp(int action);
+    void stampAndCredit(int action, ParamVO& reply, const SpinStep* step);
+    void error(std::string line);
+    std::uint32_t next(std::uint32_t bound);
+
+    MachineConfig machine_;
+    mutable std::mutex mutex_;
+    std::deque<SpinStep> script_;
+    SlotsGameResultVO last_;
+    bool commitPending_ = false;  // a bonus reply went out; the machine commits it next
+    GamePlayer player_;
+    std::int64_t lastBet_ = 0;
+    std::vector<Request> requests_;
+    std::vector<std::string> errors_;
+    std::mt19937 rng_;
+    std::unique_ptr<TcpServer> tcp_;  // last: its thread ends before the state goes
+};
+
+}  // namespace testserver
