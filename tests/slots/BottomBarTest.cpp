@@ -12,9 +12,13 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Prefab.h"
 #include "player/UserProxy.h"
+#include "player/UserTaskProxy.h"
 #include "slots/engine/SlotBottomComp.h"
 #include "slots/engine/SlotJackpotComp.h"
+#include "slots/engine/SlotJackpotWindow.h"
+#include "slots/engine/SlotServices.h"
 #include "ui/PrefabSource.h"
+#include "ui/SceneWindowMgr.h"
 #include "uikit/Button.h"
 #include "uikit/Controller.h"
 #include "uikit/Graph.h"
@@ -126,10 +130,9 @@ struct Templates : PrefabSource {
 };
 
 struct Missions : SlotMissionService {
-    bool rewards = false;
     int shown = 0;
-    bool hasRewardsToCollect() override { return rewards; }
     void showMissions() override { ++shown; }
+    void UpdateTaskInfo(const UserTaskVO&) override {}
 };
 
 }  // namespace
@@ -580,8 +583,11 @@ TEST_F(BottomBarTest, TheLongPressFiresOnceAfterHalfASecond) {
 
 TEST_F(BottomBarTest, TheMissionsButton) {
     Missions missions;
-    missions.rewards = true;
     services::set<SlotMissionService>(&missions);
+    // A mission whose reward waits lights the button when the bar is built.
+    UserTaskInfoVO tasks;
+    tasks.userTasks.push_back(UserTaskVO{.taskId = 1, .progress = 5, .status = 1});
+    MVC::AppReg::Instance()->RegisterProxy<UserTaskProxy>()->InitOrUpdateUserTaskInfo(tasks);
     SlotBottomComp* bar = barWithFourBets();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->taskController->selectedIndex(), 1);
@@ -664,4 +670,17 @@ TEST_F(BottomBarTest, TheJackpotBarFollowsTheBet) {
     bar->setNowIndex(0);
     bar->checkJackpotBet(true, true);
     EXPECT_FALSE(jackpot.isShowtip);
+}
+
+TEST_F(BottomBarTest, WithoutItsContentTheJackpotBetWindowStaysShut) {
+    // This package set has no game common package, so no "JackpotWindow": nothing may be left open
+    // to block the machine.
+    SlotBottomComp* bar = barWithFourBets();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(SlotJackpotWindow::open(bar), nullptr);
+    EXPECT_FALSE(SceneWindowMgr::instance()->IsOpen<SlotJackpotWindow>());
+    EXPECT_FALSE(uikit::Root::inst()->hasModalWindow());
+    EXPECT_TRUE(logged(errors, "'JackpotWindow'"));
+    bar->setCanClickButton(true);
+    EXPECT_TRUE(uikit::Root::inst()->click(bar->btn_maxbet));
 }

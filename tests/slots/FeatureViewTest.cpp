@@ -121,6 +121,7 @@ TEST_F(FeatureViewTest, ABonusReplyWithoutResultWinsNothing) {
     main->addChild(overlay);
     view->result = overlay;
     auto* bonus = place<BonusView>();
+    const auto alive = bonus->aliveToken();
     ParamVO reply;
     reply.longValues = {5000};
     bonus->refvo(reply, std::nullopt);
@@ -130,11 +131,12 @@ TEST_F(FeatureViewTest, ABonusReplyWithoutResultWinsNothing) {
     // A win of 0 hands back at once: no placeholder presentation runs.
     tick(0.1);
     EXPECT_EQ(view->ends, 1);
-    EXPECT_TRUE(bonus->isDisposed());
+    EXPECT_TRUE(alive.expired());  // disposed, and freed with the frame
 }
 
 TEST_F(FeatureViewTest, TheClosingTransitionRunsBeforeTheHandBack) {
     auto* bonus = place<BonusView>();
+    const auto alive = bonus->aliveToken();
     bonus->hideTransition = bonus->addTransition("hide");
     uikit::Transition::Item fade;
     fade.kind = uikit::Transition::Kind::Alpha;
@@ -152,7 +154,7 @@ TEST_F(FeatureViewTest, TheClosingTransitionRunsBeforeTheHandBack) {
     EXPECT_EQ(view->ends, 0);
     advance(0.3);
     EXPECT_EQ(view->ends, 1);
-    EXPECT_TRUE(bonus->isDisposed());
+    EXPECT_TRUE(alive.expired());  // disposed, and freed with the frame
 }
 
 TEST_F(FeatureViewTest, TheJackpotViewShowsThePoolsAndTheAward) {

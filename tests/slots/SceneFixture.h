@@ -201,9 +201,9 @@ protected:
             calls.push_back("playBounsResult");
             SlotBaseScene::playBounsResult(vo);
         }
-        void commitBounsResult(const ParamVO& vo) override {
+        void commitBounsResult(const SlotsGameResultVO& result) override {
             calls.push_back("commitBounsResult");
-            SlotBaseScene::commitBounsResult(vo);
+            SlotBaseScene::commitBounsResult(result);
         }
         void playJackpotResult(const JackpotFishResultVO& fish, const SlotsGameResultVO& result) override {
             calls.push_back("playJackpotResult");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/ScopedService.h"
 #include "player/UserBufProxy.h"
 #include "player/UserHallInfoVO.h"
+#include "player/UserTaskProxy.h"
 #include "session/LoginState.h"
 #include "ui/AppViedoManager.h"
 #include "ui/SceneWindowMgr.h"
@@ -259,10 +261,14 @@ TEST_F(SlotScene, RefusalsByCode) {
     }
 }
 
+// Every refusal of a paid spin but the leaving ones ends the spin: the gems shop (101007), the plain
+// refusals and codes the machine does not know alike.
 class SlotSceneRefusedSpin : public SceneFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SlotSceneRefusedSpin, EndsAtOnceWithTheBetGivenBack) {
     const int code = GetParam();
+    Shop shop;
+    services::ScopedService<SlotShopService> shopIn(&shop);
     startRestored(plainResult(20'000));
     const int session = waitFor(NetConst::Socket_Login);
     ASSERT_EQ(bar()->nowBet, 200);
@@ -272,14 +278,36 @@ TEST_P(SlotSceneRefusedSpin, EndsAtOnceWithTheBetGivenBack) {
     ASSERT_TRUE(view()->isScoll());
 
     reply(
-        session, NetConst::Slots_Spin_Normal, {}, [&] { return !alerts.empty(); }, 3, code);
-    EXPECT_EQ(alerts[0].text, "Message error action: 9000000 errorCode: " + std::to_string(code));
+        session, NetConst::Slots_Spin_Normal, {}, [&] { return !alerts.empty() || !shop.shops.empty(); }, 3,
+        code);
+    if (code == 101007) {
+        EXPECT_EQ(shop.shops, std::vector<int>{SlotShopService::JODGE});
+        EXPECT_TRUE(alerts.empty());
+    } else {
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].text, "Message error action: 9000000 errorCode: " + std::to_string(code));
+    }
     EXPECT_EQ(user->UserInfo->points, 20'000);
     EXPECT_FALSE(view()->isScoll());
+    EXPECT_FALSE(view()->isMove);
+    for (SlotBaseList* reel : view()->itemList)
+        EXPECT_FALSE(reel->isMove);
     EXPECT_FALSE(watchdogPending());
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, SlotSceneRefusedSpin, ::testing::Values(101004, 101005, 101006));
+INSTANTIATE_TEST_SUITE_P(Codes, SlotSceneRefusedSpin, ::testing::Values(101004, 101005, 101006, 101007, 7));
+
+TEST_F(SlotScene, ARefusedBonusCommitKeepsItsWatchdog) {
+    startRestored(plainResult());
+    const int session = waitFor(NetConst::Socket_Login);
+    // The pick game's commit: no spin to end, so the reconnect is what brings the server's state back.
+    ASSERT_TRUE(view()->sendMessage(NetConst::Slots_Commit_BOUNS, {}));
+    waitFor(NetConst::Slots_Commit_BOUNS);
+    reply(
+        session, NetConst::Slots_Commit_BOUNS, {}, [&] { return !alerts.empty(); }, 3, 101004);
+    EXPECT_TRUE(watchdogPending());
+    EXPECT_TRUE(scene->calls.empty());
+}
 
 TEST_F(SlotScene, TheActivityUpdateNeedsTheLobbyRecord) {
     auto* bufs = MVC::AppReg::Instance()->RegisterProxy<UserBufProxy>();
@@ -309,6 +337,36 @@ TEST_F(SlotScene, TheActivityUpdateNeedsTheLobbyRecord) {
     ASSERT_NE(bufs->GetBufByType(2), nullptr);
     EXPECT_EQ(bufs->GetBufByType(2)->stopTime, 99);
     EXPECT_TRUE(logged(errors, "UserBufVO at data position 1"));
+}
+
+TEST_F(SlotScene, PushedMissionsGoToTheMissionsFeatureInOrder) {
+    struct Missions : SlotMissionService {
+        void showMissions() override {}
+        void UpdateTaskInfo(const UserTaskVO& task) override { merged.push_back(task.taskId); }
+        std::vector<std::int64_t> merged;
+    };
+    MVC::AppReg::Instance()->RegisterProxy<UserTaskProxy>();
+    startRestored(plainResult());
+    auto* mediator = SlotBaseSceneMediator::GetMediator();
+    ASSERT_NE(mediator, nullptr);
+    // The machine does not subscribe the push; a script that does has it delivered like this.
+    MessageVO push{.action = NetConst::Update_Task_Info, .data = ParamVO{}};
+    push.data->data = {net::encode(UserTaskVO{.taskId = 4, .progress = 2}), std::string("\x0a\xff", 2),
+                       net::encode(UserTaskVO{.taskId = 9, .status = 1})};
+
+    // Without the missions feature: said once however often it comes.
+    mediator->NetCompHandleNotification(&push, NetConst::Update_Task_Info);
+    mediator->NetCompHandleNotification(&push, NetConst::Update_Task_Info);
+    EXPECT_EQ(
+        std::count_if(logs.begin(), logs.end(),
+                      [](const std::string& l) { return l.find("missions pushed") != std::string::npos; }),
+        1);
+
+    Missions missions;
+    services::ScopedService<SlotMissionService> missionsIn(&missions);
+    mediator->NetCompHandleNotification(&push, NetConst::Update_Task_Info);
+    EXPECT_EQ(missions.merged, (std::vector<std::int64_t>{4, 9}));
+    EXPECT_TRUE(logged(errors, "UserTaskVO at data position 1"));
 }
 
 TEST_F(SlotScene, TheBurstReplyNeedsTheGems) {

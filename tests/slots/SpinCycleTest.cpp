@@ -1,12 +1,12 @@
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MachineHarness.h"
 #include "core/DigitalFormatTool.h"
+#include "slots/engine/SlotJackpotWindow.h"
+#include "uikit/Button.h"
 #include "uikit/Loader.h"
 
 // Whole spin cycles of the test machine against its game server: what is sent in which order, where
@@ -86,24 +86,27 @@ protected:
         return overlay() && overlay()->result_num_c1 ? overlay()->result_num_c1->selectedIndex() : -1;
     }
 
-    // Plays on until `done` holds, or fails once `limit` engine seconds pass without a new request:
-    // a request under way (its watchdog armed) is waited for without time, a request the server
-    // leaves unanswered (a scripted silence) is given up after a second of waiting; the big-win
-    // panel, the totals and any pick game are collected or picked as they show.
+    // Plays on until `done` holds, or fails once `limit` engine seconds pass without a new request.
+    // A request under way (its watchdog armed) is waited for with frames that do not move the clock
+    // until its reply has come, unless the server has left it unanswered (a scripted silence): then
+    // the clock runs on to its watchdog. The big-win panel, the totals and any pick game are
+    // collected or picked as they show.
     template <class F>
     bool playOn(F&& done, double limit) {
         double lastProgress = now();
         std::size_t requests = server->requests().size();
-        bool givenUp = false;
         while (!done()) {
             if (server->requests().size() != requests) {
                 requests = server->requests().size();
                 lastProgress = now();
             }
             if (now() - lastProgress > limit) return false;
-            if (watchdogs() == 0) givenUp = false;
-            if (watchdogs() > 0 && !givenUp) {
-                givenUp = !waitWithoutTime([&] { return watchdogs() == 0; });
+            if (watchdogs() == 0) {
+                silencesSeen = server->unanswered();
+            } else if (server->unanswered() == silencesSeen) {
+                // The request or its reply is on the way; a bounded number of frames settles which.
+                if (!pumpUntil([&] { return watchdogs() == 0 || server->unanswered() > silencesSeen; }))
+                    return false;
                 continue;
             }
             if (bigWinCollectShown()) pressBigWinCollect();
@@ -115,17 +118,9 @@ protected:
         }
         return true;
     }
-    // Frames without time until `done` holds; false after a second of real time (nothing came).
-    template <class F>
-    static bool waitWithoutTime(F&& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine::Engine::step(0);
-            std::this_thread::yield();
-        }
-        return true;
-    }
+    // The server's unanswered requests when none of the machine's was under way: with one more, the
+    // request under way is one it will not answer.
+    int silencesSeen = 0;
     template <class T>
     static T* findChild(uikit::Component* parent) {
         for (int i = 0; parent && i < parent->numChildren(); ++i)
@@ -516,7 +511,8 @@ TEST_F(SpinCycleTest, ASilentBonusRequestReconnectsAfterAMinuteAndIsAskedAgain) 
 TEST_F(SpinCycleTest, RefusedSpinsEndAtOnceWithTheBetGivenBack) {
     startOnRest();
     ASSERT_FALSE(HasFatalFailure());
-    for (int code : {101004, 101005, 101006}) {
+    // The plain refusals and a code the machine does not know.
+    for (int code : {101004, 101005, 101006, 42}) {
         SCOPED_TRACE(code);
         alerts.clear();
         server->script(spins::refusal(code));
@@ -561,6 +557,38 @@ TEST_F(SpinCycleTest, ASpinThatCannotBeSentGivesTheBetBack) {
     EXPECT_EQ(reelWindow(), restGrid());
     EXPECT_EQ(spinFace(), 0);
     EXPECT_EQ(server->count(spins::kPaidSpin), 0);
+}
+
+TEST_F(SpinCycleTest, TheJackpotBetWindowOffersTheBarsBetsAndClosesOnAChoice) {
+    startOnRest();
+    ASSERT_FALSE(HasFatalFailure());
+    SlotJackpotWindow* win = SlotJackpotWindow::open(bar());
+    ASSERT_NE(win, nullptr) << "the game common package has no bet window";
+    advance(0.5);  // its opening animation
+    ASSERT_NE(win->btn1, nullptr);
+    ASSERT_NE(win->btn4, nullptr);
+    // The second and third bet levels; no bet level of this machine qualifies for a jackpot.
+    EXPECT_EQ(win->btn4->title(), "200");
+    EXPECT_EQ(win->btn3->title(), "500");
+    EXPECT_EQ(win->btn2->title(), "");
+    EXPECT_EQ(win->btn1->title(), "");
+    // Modal: the machine takes no press while it is up.
+    EXPECT_FALSE(pressSpin());
+    ASSERT_TRUE(press(win->btn4));
+    EXPECT_EQ(bar()->nowBet, 200);
+    EXPECT_FALSE(uikit::Root::inst()->hasModalWindow());
+
+    // Closed without a choice, the bet stays.
+    win = SlotJackpotWindow::open(bar());
+    ASSERT_NE(win, nullptr);
+    advance(0.5);
+    ASSERT_TRUE(press(win->GetChildByPath("closeButton.n0")));
+    EXPECT_FALSE(uikit::Root::inst()->hasModalWindow());
+    EXPECT_EQ(bar()->nowBet, 200);
+    server->script(spins::paidSpin(otherGrid()));
+    spin();
+    untilSettled();
+    EXPECT_EQ(server->requests(spins::kPaidSpin)[0].params.longValues, std::vector<std::int64_t>{200});
 }
 
 // Refusals 1 and 101002 take the player back to the lobby through the machine's own way out.

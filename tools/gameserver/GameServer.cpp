@@ -201,6 +201,11 @@ int GameServer::count(int action) const {
                                           [&](const Request& r) { return r.action == action; }));
 }
 
+int GameServer::unanswered() const {
+    std::lock_guard lock(mutex_);
+    return unanswered_;
+}
+
 std::vector<std::string> GameServer::errors() const {
     std::lock_guard lock(mutex_);
     return errors_;
@@ -293,6 +298,7 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
             }
         }
     }
+    if (!answer) ++unanswered_;
     lock.unlock();
     if (closeSession) {
         server.close(session);

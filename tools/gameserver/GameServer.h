@@ -133,6 +133,9 @@ public:
     std::vector<Request> requests() const;
     std::vector<Request> requests(int action) const;
     int count(int action) const;
+    // Requests received and left without an answer: a scripted silence or close, or an action the
+    // server does not serve.
+    int unanswered() const;
     // Script mismatches and requests the server could not honour (no bet, a bet above the coins,
     // a paid spin while a feature is pending, an unknown action), one line each.
     std::vector<std::string> errors() const;
@@ -165,6 +168,7 @@ private:
     GamePlayer player_;
     std::int64_t lastBet_ = 0;
     std::vector<Request> requests_;
+    int unanswered_ = 0;
     std::vector<std::string> errors_;
     std::mt19937 rng_;
     std::unique_ptr<TcpServer> tcp_;  // last: its thread ends before the state goes

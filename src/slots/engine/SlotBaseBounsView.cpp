@@ -32,15 +32,33 @@ SlotResult* overlayOf(SlotBaseScene* scene, const char* who) {
     return nullptr;
 }
 
-// Off the parent, the slot view's cycle goes on, then the view goes.
-template <class View>
-void closeFeature(View& view) {
-    view.removeFromParent();
-    if (SlotBaseView* slotView = slotViewOf(view.parentScene.get())) slotView->otherGameEnd();
-    view.dispose();
+}  // namespace
+
+// --- both pick games ---
+
+void SlotMiniGameView::changeSize(float w, float h) {
+    setSize(w, h);
 }
 
-}  // namespace
+void SlotMiniGameView::hide() {
+    if (hideTransition) {
+        hideTransition->play({this, &SlotMiniGameView::close});
+    } else {
+        close();
+    }
+}
+
+void SlotMiniGameView::close() {
+    removeFromParent();
+    if (SlotBaseView* slotView = slotViewOf(parentScene.get())) slotView->otherGameEnd();
+    dispose();
+}
+
+void SlotMiniGameView::dispose() {
+    if (isDisposed()) return;
+    uikit::Component::dispose();
+    parentScene.reset();
+}
 
 // --- bonus view ---
 
@@ -72,30 +90,8 @@ void SlotBaseBounsView::showWin() {
     }
 }
 
-void SlotBaseBounsView::changeSize(float w, float h) {
-    setSize(w, h);
-}
-
 void SlotBaseBounsView::itemClick() {
     if (SlotBaseScene* scene = parentScene.get()) scene->playEffectSound("mp3_Bonusgamepick");
-}
-
-void SlotBaseBounsView::hide() {
-    if (hideTransition) {
-        hideTransition->play({this, &SlotBaseBounsView::close});
-    } else {
-        close();
-    }
-}
-
-void SlotBaseBounsView::close() {
-    closeFeature(*this);
-}
-
-void SlotBaseBounsView::dispose() {
-    if (isDisposed()) return;
-    uikit::Component::dispose();
-    parentScene.reset();
 }
 
 // --- jackpot view ---
@@ -150,65 +146,45 @@ void SlotBaseJackpotView::showResult() {
     if (LobbyChannel* lobby = services::get<LobbyChannel>()) lobby->SendMessage(NetConst::HEART_HALL);
 }
 
-void SlotBaseJackpotView::changeSize(float w, float h) {
-    setSize(w, h);
-}
-
 void SlotBaseJackpotView::itemClick() {
     if (SlotBaseScene* scene = parentScene.get()) scene->playEffectSound("mp3_Jackpotgamepick");
 }
 
-void SlotBaseJackpotView::hide() {
-    if (hideTransition) {
-        hideTransition->play({this, &SlotBaseJackpotView::close});
-    } else {
-        close();
-    }
-}
-
-void SlotBaseJackpotView::close() {
-    closeFeature(*this);
-}
-
-void SlotBaseJackpotView::dispose() {
-    if (isDisposed()) return;
-    uikit::Component::dispose();
-    parentScene.reset();
-}
-
 // --- scripts ---
+
+void SlotMiniGameView::scriptBind(script::Binder<SlotMiniGameView>& b) {
+    b.name("SlotMiniGameView")
+        .base<uikit::Component>()
+        .field("hideTransition", &SlotMiniGameView::hideTransition)
+        .method("changeSize", &SlotMiniGameView::changeSize)
+        .method("hide", &SlotMiniGameView::hide)
+        .method("close", &SlotMiniGameView::close);
+}
 
 // The replies reach the views from C++ only: the parameter bag has no script form.
 void SlotBaseBounsView::scriptBind(script::Binder<SlotBaseBounsView>& b) {
     b.name("SlotBaseBounsView")
-        .base<uikit::Component>()
+        .base<SlotMiniGameView>()
         .field("bresultvo", &SlotBaseBounsView::bresultvo)
-        .field("hideTransition", &SlotBaseBounsView::hideTransition)
-        .method("changeSize", &SlotBaseBounsView::changeSize)
         .method("showWin", &SlotBaseBounsView::showWin)
-        .method("itemClick", &SlotBaseBounsView::itemClick)
-        .method("hide", &SlotBaseBounsView::hide)
-        .method("close", &SlotBaseBounsView::close);
+        .method("itemClick", &SlotBaseBounsView::itemClick);
 }
 
 void SlotBaseJackpotView::scriptBind(script::Binder<SlotBaseJackpotView>& b) {
     b.name("SlotBaseJackpotView")
-        .base<uikit::Component>()
+        .base<SlotMiniGameView>()
         .field("jresultvo", &SlotBaseJackpotView::jresultvo)
         .field("jfishresultvo", &SlotBaseJackpotView::jfishresultvo)
-        .field("hideTransition", &SlotBaseJackpotView::hideTransition)
         .field("selectType", &SlotBaseJackpotView::selectType)
         .field("text_medium", &SlotBaseJackpotView::text_medium)
         .field("text_mega", &SlotBaseJackpotView::text_mega)
         .field("text_minor", &SlotBaseJackpotView::text_minor)
         .field("text_epic", &SlotBaseJackpotView::text_epic)
         .field("texts", &SlotBaseJackpotView::texts)
-        .method("changeSize", &SlotBaseJackpotView::changeSize)
         .method("showResult", &SlotBaseJackpotView::showResult)
-        .method("itemClick", &SlotBaseJackpotView::itemClick)
-        .method("hide", &SlotBaseJackpotView::hide)
-        .method("close", &SlotBaseJackpotView::close);
+        .method("itemClick", &SlotBaseJackpotView::itemClick);
 }
 
+SCRIPT_GLOBAL_CLASS(SlotMiniGameView);
 SCRIPT_GLOBAL_CLASS(SlotBaseBounsView);
 SCRIPT_GLOBAL_CLASS(SlotBaseJackpotView);

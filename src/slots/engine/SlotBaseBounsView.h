@@ -15,21 +15,37 @@ class TextField;
 class Transition;
 }  // namespace uikit
 
-// The base of a machine's bonus pick game ("ui_bonusgame"). The scene makes it, sizes it and hands
-// it the reply; the machine builds the game and calls showWin at its end, which presents the win
-// and closes the view, handing the cycle back to the slot view.
-class SlotBaseBounsView : public uikit::Component {
+// What the bonus and jackpot pick games share: the scene makes one, sizes it to the main view and
+// puts it there; at its end it plays its closing transition, leaves, hands the cycle back to the
+// slot view and goes.
+class SlotMiniGameView : public uikit::Component {
 public:
     void dispose() override;
 
+    virtual void changeSize(float w, float h);
+
+    engine::Ref<SlotBaseScene> parentScene;
+    uikit::Transition* hideTransition = nullptr;
+
+    static void scriptBind(script::Binder<SlotMiniGameView>& b);
+
+protected:
+    // The closing transition when there is one, then close.
+    virtual void hide();
+    // Leaves the parent, ends the feature in the slot view, disposes.
+    virtual void close();
+};
+
+// The base of a machine's bonus pick game ("ui_bonusgame"). The scene makes it, sizes it and hands
+// it the reply; the machine builds the game and calls showWin at its end, which presents the win
+// and closes the view, handing the cycle back to the slot view.
+class SlotBaseBounsView : public SlotMiniGameView {
+public:
     // Stores the reply and its result and starts the bonus music.
     virtual void refvo(const ParamVO& bfishresultvo, std::optional<SlotsGameResultVO> bresultvo);
-    virtual void changeSize(float w, float h);
 
     ParamVO bfishresultvo;  // longValues[0]: the bonus win
     std::optional<SlotsGameResultVO> bresultvo;
-    engine::Ref<SlotBaseScene> parentScene;
-    uikit::Transition* hideTransition = nullptr;
 
     static void scriptBind(script::Binder<SlotBaseBounsView>& b);
 
@@ -37,27 +53,18 @@ protected:
     // The server's win through the result overlay, the reply's result becoming the scene's; then hide.
     virtual void showWin();
     virtual void itemClick();
-    // The closing transition when there is one, then close.
-    virtual void hide();
-    // Leaves the parent, ends the feature in the slot view, disposes.
-    virtual void close();
 };
 
 // The base of a machine's jackpot pick game ("ui_jackpotgame"): also shows the four pool values
 // and presents the jackpot win.
-class SlotBaseJackpotView : public uikit::Component {
+class SlotBaseJackpotView : public SlotMiniGameView {
 public:
-    void dispose() override;
-
     // Stores the award and its result, starts the jackpot music and shows the pools.
     virtual void refvo(std::optional<JackpotFishResultVO> jfishresultvo,
                        std::optional<SlotsGameResultVO> bresultvo);
-    virtual void changeSize(float w, float h);
 
     std::optional<SlotsGameResultVO> jresultvo;
     std::optional<JackpotFishResultVO> jfishresultvo;
-    engine::Ref<SlotBaseScene> parentScene;
-    uikit::Transition* hideTransition = nullptr;
     int selectType = 0;  // the level picked, for the overlay's jackpot win
     uikit::TextField* text_medium = nullptr;
     uikit::TextField* text_mega = nullptr;
@@ -71,6 +78,4 @@ public:
 protected:
     virtual void showResult();
     virtual void itemClick();
-    virtual void hide();
-    virtual void close();
 };

@@ -14,6 +14,8 @@
 #include "core/Services.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
+#include "net/NetConst.h"
+#include "net/ReplyRecords.h"
 #include "net/SocketManager.h"
 #include "player/UserProxy.h"
 #include "script/Binding.h"
@@ -40,7 +42,6 @@
 #include "uikit/Package.h"
 #include "uikit/Root.h"
 #include "uikit/TextField.h"
-#include "wire/WireCodec.h"
 
 namespace {
 
@@ -58,16 +59,16 @@ void setTextOf(uikit::Component* pane, const char* name, const std::string& text
         engine::Debug::LogWarning(std::string("SlotBaseScene: the exit prompt has no text '") + name + "'");
 }
 
-// The result a bonus reply or commit carries at data position 0; none (logged) when it has none.
-std::optional<SlotsGameResultVO> resultIn(const ParamVO& vo, int action) {
+// The result a bonus reply carries at data position 0; none when it carries none, or (logged) when
+// that record cannot be read.
+std::optional<SlotsGameResultVO> bonusResultIn(const ParamVO& vo) {
     if (vo.data.empty()) return std::nullopt;
-    auto rec = net::decode<SlotsGameResultVO>(vo.data[0]);
-    if (!rec) {
-        engine::Debug::LogError(
-            fmt::format("reply {}: SlotsGameResultVO at data position 0: {}", action, rec.error()));
-        return std::nullopt;
-    }
-    return std::move(*rec);
+    // The record reader names the reply in its log; only the record itself is copied.
+    MessageVO reply;
+    reply.action = NetConst::Slots_Spin_Bouns;
+    reply.data = ParamVO{};
+    reply.data->data.push_back(vo.data[0]);
+    return net::recordAt<SlotsGameResultVO>(reply, 0, "SlotsGameResultVO");
 }
 
 }  // namespace
@@ -251,18 +252,9 @@ void SlotBaseScene::showResult(const SlotsGameResultVO& result) {
     // A copy: the argument may be the current result this replaces.
     const SlotsGameResultVO shown = result;
     setResultvo(shown);
-    const SlotsGameVO* stage = shown.slotsGame ? &*shown.slotsGame : nullptr;
-    while (stage && stage->slotsGameVO && stage->slotsGameVO->slotsLineTable)
-        stage = &*stage->slotsGameVO;
-    if (view) view->undatalist(stage && stage->slotsLineTable ? stage : nullptr);
+    if (view) view->undatalist(SlotBaseView::lastShowableStage(&shown));
     updataResult(shown, false);
-    if (!view) return;
-    for (SlotBaseList* reel : view->itemList) {
-        if (!reel) continue;
-        reel->setDataProvider(reel->showdataProvider());
-        reel->showDataProvider();
-        reel->setOverHidden(false);
-    }
+    if (view) view->layReelsAtRest();
 }
 
 void SlotBaseScene::setDefaultbet() {
@@ -322,19 +314,17 @@ void SlotBaseScene::settleWithout(const char* item, std::optional<SlotsGameResul
 }
 
 void SlotBaseScene::playBounsResult(const ParamVO& vo) {
-    std::optional<SlotsGameResultVO> result = resultIn(vo, 9000002);
+    std::optional<SlotsGameResultVO> result = bonusResultIn(vo);
     if (result && mresultvo) result->totalWinPoint = mresultvo->totalWinPoint;
     auto* game = makeFeatureView<SlotBaseBounsView>("ui_bonusgame");
     if (!game) return settleWithout("ui_bonusgame", std::move(result));
     game->refvo(vo, std::move(result));
 }
 
-void SlotBaseScene::commitBounsResult(const ParamVO& vo) {
-    std::optional<SlotsGameResultVO> result = resultIn(vo, 9000006);
-    if (result) {
-        if (mresultvo) result->totalWinPoint = mresultvo->totalWinPoint;
-        setResultvo(std::move(result));
-    }
+void SlotBaseScene::commitBounsResult(const SlotsGameResultVO& result) {
+    SlotsGameResultVO committed = result;
+    if (mresultvo) committed.totalWinPoint = mresultvo->totalWinPoint;
+    setResultvo(std::move(committed));
     if (view) view->otherGameEnd();
 }
 
@@ -491,9 +481,7 @@ void SlotBaseScene::CSFixedUpdate() {
 }
 
 std::string SlotBaseScene::machinePackage() const {
-    if (!packageName.empty()) return packageName;
-    SlotProxy* slot = SlotProxy::getProxy();
-    return slot ? slot->packageName : std::string();
+    return packageName.empty() ? SlotProxy::currentPackage() : packageName;
 }
 
 SlotTopBar* SlotBaseScene::slotTopBar() const {

@@ -58,7 +58,9 @@ public:
     virtual void setDefaultbet();
     virtual void playResult(const SlotsGameResultVO& result);
     virtual void playBounsResult(const ParamVO& vo);
-    virtual void commitBounsResult(const ParamVO& vo);
+    // The bonus commit's result (data position 0 of the reply, read once by the mediator) becomes
+    // the current one with the running total kept, and the feature ends in the view.
+    virtual void commitBounsResult(const SlotsGameResultVO& result);
     virtual void playJackpotResult(const JackpotFishResultVO& jfishresultvo,
                                    const SlotsGameResultVO& jresultvo);
     // A uniformly random row of allSymbolsTemp; none when the pool is empty.

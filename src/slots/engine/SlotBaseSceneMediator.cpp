@@ -36,8 +36,20 @@ constexpr int kErrorLobby = 1;
 constexpr int kErrorGameGone = 101002;
 constexpr int kErrorLogout = 101003;
 constexpr int kErrorNoGems = 101007;
-// Refusals of a spin the server would not run: the spin ends with the bet given back.
-constexpr int kRefusedSpins[] = {101004, 101005, 101006};
+
+// The requests the view sends to spin (or to open the feature game a spin won).
+bool isSpinRequest(int action) {
+    switch (action) {
+        case NetConst::Slots_Spin_Normal:
+        case NetConst::Slots_Spin_Free:
+        case NetConst::Slots_RESpin:
+        case NetConst::Slots_Spin_Bouns:
+        case NetConst::Slots_Spin_Jackpot:
+            return true;
+        default:
+            return false;
+    }
+}
 
 const char* const kDisconnected =
     "Network disconnected, please come back later. For further assistance, please contact us.";
@@ -176,7 +188,7 @@ void SlotBaseSceneMediator::NetCompHandleNotification(const MessageVO* mess, int
             onBurst(*mess);
             break;
         case NetConst::Slots_Commit_BOUNS:
-            scene->commitBounsResult(*mess->data);
+            scene->commitBounsResult(*result);
             break;
         case NetConst::Slots_Active_ExpP_Update:
             onActivity(*mess);
@@ -265,20 +277,25 @@ void SlotBaseSceneMediator::onActivity(const MessageVO& mess) {
 }
 
 void SlotBaseSceneMediator::onMissions(const MessageVO& mess) {
-    UserTaskProxy* tasks = UserTaskProxy::getProxy();
-    if (!tasks || !mess.data || mess.data->data.empty()) return;
+    if (!UserTaskProxy::getProxy() || !mess.data || mess.data->data.empty()) return;
+    SlotMissionService* missions = services::get<SlotMissionService>();
+    if (!missions) {
+        if (!missionsDropLogged_)
+            engine::Debug::LogWarning(
+                "SlotBaseSceneMediator: no missions feature; missions pushed by the game server are dropped");
+        missionsDropLogged_ = true;
+        return;
+    }
     for (std::size_t pos = 0; pos < mess.data->data.size(); ++pos)
         if (std::optional<UserTaskVO> task = net::recordAt<UserTaskVO>(mess, pos, "UserTaskVO"))
-            engine::Debug::LogWarning(fmt::format(
-                "SlotBaseSceneMediator: mission {} pushed by the game server is not merged", task->taskId));
+            missions->UpdateTaskInfo(*task);
 }
 
 bool SlotBaseSceneMediator::NetErrorHandleNotification(const MessageVO* mess, int action) {
     SlotBaseScene* scene = mainSceneBehavior();
     if (!mess) return false;
-    // A refusal answers the request as much as a reply does.
-    if (scene) scene->removeReConnect();
     const int code = mess->errorCode;
+    // These two leave the machine; the timer list, the watchdog with it, goes as it leaves.
     if (code == kErrorLobby || code == kErrorGameGone) {
         if (scene) scene->Close();
         return true;
@@ -290,11 +307,11 @@ bool SlotBaseSceneMediator::NetErrorHandleNotification(const MessageVO* mess, in
         });
         return true;
     }
-    for (int refused : kRefusedSpins) {
-        if (code != refused) continue;
-        if (scene && scene->view && scene->view->isScoll()) scene->view->cancelSpin();
-        return false;
-    }
+    // Any other refusal of a spin request ends the spin: the reels would loop on with no reply to
+    // come. cancelSpin also takes the request's watchdog off. A refusal of anything else keeps its
+    // watchdog, whose reconnect brings the server's state back.
+    SlotBaseView* view = scene ? scene->view.get() : nullptr;
+    if (view && isSpinRequest(action) && view->isScoll()) view->cancelSpin();
     if (code == kErrorNoGems) {
         if (SlotShopService* shop = services::get<SlotShopService>())
             shop->showShop(SlotShopService::JODGE);
@@ -303,6 +320,7 @@ bool SlotBaseSceneMediator::NetErrorHandleNotification(const MessageVO* mess, in
                 fmt::format("SlotBaseSceneMediator: refusal {} of action {}: no shop to open", code, action));
         return true;
     }
+    // The network base shows its refusal message.
     return false;
 }
 

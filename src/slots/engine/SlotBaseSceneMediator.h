@@ -58,4 +58,7 @@ private:
     void onActivity(const MessageVO& mess);
     void onMissions(const MessageVO& mess);
     void onDisconnect();
+
+    // The pushed missions found no missions feature to merge them (said once).
+    bool missionsDropLogged_ = false;
 };

@@ -395,7 +395,10 @@ bool SlotBaseView::sendMessage(std::int32_t action, const ParamVO& vo) {
 void SlotBaseView::cancelSpin() {
     const bool moving = isMove || std::any_of(itemList.begin(), itemList.end(),
                                               [](const SlotBaseList* r) { return r && r->isMove; });
-    if (moving) layReelsAtRest();
+    if (moving) {
+        undatalist(lastShowableStage(currentResult()));
+        layReelsAtRest();
+    }
     // No run is under way any more: a bounce that still ends must not present a stage.
     LastList = nullptr;
     if (SlotTime* t = timers(); t && parent) t->removeCallBack({parent, &SlotBaseScene::connectedToServer});
@@ -447,17 +450,16 @@ SlotTopBar* SlotBaseView::topBarOf() const {
     return dynamic_cast<SlotTopBar*>(topBar);
 }
 
+const SlotsGameVO* SlotBaseView::lastShowableStage(const SlotsGameResultVO* result) {
+    const SlotsGameVO* stage = result && result->slotsGame ? &*result->slotsGame : nullptr;
+    while (stage && stage->slotsGameVO && stage->slotsGameVO->slotsLineTable)
+        stage = &*stage->slotsGameVO;
+    return stage && stage->slotsLineTable ? stage : nullptr;
+}
+
 void SlotBaseView::layReelsAtRest() {
-    const SlotsGameVO* stage = nullptr;
-    if (const SlotsGameResultVO* res = currentResult(); res && res->slotsGame) {
-        stage = &*res->slotsGame;
-        while (stage->slotsGameVO && stage->slotsGameVO->slotsLineTable)
-            stage = &*stage->slotsGameVO;
-    }
-    undatalist(stage);
-    for (int k = 0; k < reelsInUse(); ++k) {
-        SlotBaseList* reel = reelAt(k);
-        if (!reel) continue;
+    for (SlotBaseList* reel : itemList) {
+        if (!reel || partFreed(reel)) continue;
         tween::killTarget(reel);
         reel->isMove = false;
         reel->loop = false;

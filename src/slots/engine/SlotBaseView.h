@@ -131,6 +131,11 @@ public:
     bool isScoll() const { return _isScoll; }
     // Setting true also marks the reels moving and makes the bar's buttons not clickable.
     void setIsScoll(bool value);
+    // The last stage of a result's chain that has a reel window, stepping on only while the next one
+    // has one; none when the first has none (the reels then show the default grid).
+    static const SlotsGameVO* lastShowableStage(const SlotsGameResultVO* result);
+    // Every reel stopped where it is and laid out at rest on its stage cells, clipping off.
+    void layReelsAtRest();
     // Held cells among reel i's stage cells; 0 when it has none.
     int getNotMoveNum(int i);
     // The first reel after `list` that still moves; none when there is none.
@@ -209,8 +214,6 @@ protected:
     bool autoSpinOn() const;
     // The top bar as the features implement it; none when the main view has none.
     SlotTopBar* topBarOf() const;
-    // Every reel at rest on the last showable stage of the current result (the default grid without one).
-    void layReelsAtRest();
     // Stops the machine's videos when it has any.
     void stopVideos();
     // The timer list while it lives (it goes with its scene).

@@ -14,9 +14,11 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Prefab.h"
 #include "player/UserProxy.h"
+#include "player/UserTaskProxy.h"
 #include "script/Binding.h"
 #include "slots/engine/SlotJackpotComp.h"
 #include "slots/engine/SlotProxy.h"
+#include "slots/engine/SlotServices.h"
 #include "tween/Tweens.h"
 #include "ui/EffectUtil.h"
 #include "uikit/Button.h"
@@ -34,11 +36,6 @@ constexpr float kLongPressSeconds = 0.5f;
 
 void enable(uikit::Object* o, bool on) {
     if (o) o->setEnabled(on);
-}
-
-std::string machinePackage() {
-    SlotProxy* slot = SlotProxy::getProxy();
-    return slot ? slot->packageName : std::string();
 }
 
 std::int32_t jackpotType() {
@@ -115,8 +112,8 @@ void SlotBottomComp::ConstructFromXML() {
         btn_quest->onClick.add({this, &SlotBottomComp::onReqstClick});
         btn_quest->setVisible(false);
     }
-    if (SlotMissionService* missions = services::get<SlotMissionService>())
-        if (missions->hasRewardsToCollect()) showTask(true);
+    if (UserTaskProxy* tasks = UserTaskProxy::getProxy(); tasks && tasks->GetCanAwardCount() > 0)
+        showTask(true);
 }
 
 void SlotBottomComp::resize() {
@@ -322,7 +319,7 @@ void SlotBottomComp::onTipClick(uikit::EventContext&) {
 }
 
 void SlotBottomComp::maxbetEffect() {
-    EffectUtil::addPrefab(beteffect, machinePackage(), "pf_glow_icon", true);
+    EffectUtil::addPrefab(beteffect, SlotProxy::currentPackage(), "pf_glow_icon", true);
 }
 
 void SlotBottomComp::setMaxSelect(int page) {
@@ -405,7 +402,7 @@ void SlotBottomComp::showWinEffect(bool v) {
     }
     if (!winEffectAdded_) {
         winEffectAdded_ = true;
-        EffectUtil::addPrefab(effect_win, machinePackage(), "pf_shine_jiangchi", true);
+        EffectUtil::addPrefab(effect_win, SlotProxy::currentPackage(), "pf_shine_jiangchi", true);
     } else {
         // Hidden and shown again: the glow starts over.
         effect_win->setVisible(false);

@@ -28,16 +28,6 @@ namespace uikit {
 class EventContext;
 }
 
-// The missions of the rewards features as the bar needs them: whether rewards wait to be
-// collected, and the missions window (modal, centred, no data).
-class SlotMissionService {
-public:
-    virtual ~SlotMissionService() = default;
-    virtual bool hasRewardsToCollect() = 0;
-    virtual void showMissions() = 0;
-};
-SLOT_SERVICE(SlotMissionService, "machine missions");
-
 // The bar at the bottom of every machine: the bet chooser, the spin button with its stop and
 // stop-auto faces and the long press that starts auto-spin, the win counter and message, the
 // free-spin counter, the missions button and the auto-spin particle. Bound to the game common

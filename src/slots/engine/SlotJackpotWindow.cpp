@@ -25,7 +25,13 @@ void fill(uikit::Button* button, std::int64_t bet) {
 SlotJackpotWindow* SlotJackpotWindow::open(SlotBottomComp* bar) {
     SceneWindowMgr* windows = SceneWindowMgr::instance();
     SlotJackpotWindow* win = windows ? windows->ShowWin<SlotJackpotWindow>() : nullptr;
-    if (win) win->showData(bar);
+    if (!win) return nullptr;
+    if (!win->contentPane()) {
+        // Built without its content (logged): an empty modal window would block the machine.
+        windows->DesWin<SlotJackpotWindow>();
+        return nullptr;
+    }
+    win->showData(bar);
     return win;
 }
 
@@ -35,7 +41,7 @@ void SlotJackpotWindow::initComps() {
     if (!pane) {
         if (made) made->dispose();
         engine::Debug::LogError(std::string("SlotJackpotWindow: no component 'JackpotWindow' in '") +
-                                GameCommonUIPackage::packageName + "'");
+                                GameCommonUIPackage::packageName + "'; no bet window");
         return;
     }
     setContentPane(pane);

@@ -14,7 +14,8 @@ class EventContext;
 // above it. Built from the game common package's item "JackpotWindow".
 class SlotJackpotWindow : public AppWindowBase {
 public:
-    // Opens it through the scene's window manager, modal and centred, and fills it for the bar.
+    // Opens it through the scene's window manager, modal and centred, and fills it for the bar; none,
+    // and no window left open, when the game common package has no "JackpotWindow".
     static SlotJackpotWindow* open(SlotBottomComp* bottomcomp);
 
     // Keeps the bar and fills the four bet buttons from its bet list.

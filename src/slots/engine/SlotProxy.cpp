@@ -17,6 +17,11 @@ SlotProxy* SlotProxy::getProxy() {
     return reg ? reg->RetrieveProxy<SlotProxy>() : nullptr;
 }
 
+std::string SlotProxy::currentPackage() {
+    SlotProxy* slot = getProxy();
+    return slot ? slot->packageName : std::string();
+}
+
 std::array<std::int64_t, 4> SlotProxy::refJackpotPoint() {
     std::array<std::int64_t, 4> points{};
     UserProxy* user = UserProxy::getProxy();
@@ -58,6 +63,7 @@ void SlotProxy::scriptBind(script::Binder<SlotProxy>& b) {
     b.name("SlotProxy")
         .base<MVC::AbsractProxy>()
         .function("getProxy", &SlotProxy::getProxy)
+        .function("currentPackage", &SlotProxy::currentPackage)
         .staticProperty("TypeHighPay", [] { return TypeHighPay; })
         .staticProperty("TypeLowPay", [] { return TypeLowPay; })
         .staticProperty("TypeScatter", [] { return TypeScatter; })

@@ -31,6 +31,8 @@ public:
 
     // The registered instance, or none.
     static SlotProxy* getProxy();
+    // The open machine's package name; empty without the slot state.
+    static std::string currentPackage();
 
     std::int32_t gameId = 0;  // 0 when no machine is open
     std::string packageName;

@@ -43,11 +43,6 @@ const std::string& commonPackage() {
     return GameCommonUIPackage::packageName;
 }
 
-std::string currentGame() {
-    SlotProxy* slot = SlotProxy::getProxy();
-    return slot ? slot->packageName : std::string();
-}
-
 void warn(const std::string& what) {
     engine::Debug::LogWarning("SlotResult: " + what);
 }
@@ -71,7 +66,7 @@ void attachPrefab(uikit::Component* owner, std::string_view holderPath, const st
         return;
     }
     holder->destroyNativeOnDispose = true;
-    EffectUtil::addPrefab(holder, currentGame(), name, true);
+    EffectUtil::addPrefab(holder, SlotProxy::currentPackage(), name, true);
 }
 
 // A count-up into the text field or label of that name; the completion runs at once without one.
@@ -462,7 +457,7 @@ void SlotResult::showObject(const std::string& name, bool inAssetBundle, uikit::
                             std::vector<std::string> keys, bool hasChild) {
     std::shared_ptr<engine::PrefabAsset> prefab;
     if (inAssetBundle)
-        prefab = EffectUtil::loadPrefab(currentGame(), "game_common_prefab", name, true);
+        prefab = EffectUtil::loadPrefab(SlotProxy::currentPackage(), "game_common_prefab", name, true);
     else
         warn("no built-in object template 'Prefabs/" + name + "'");
     if (!prefab) return;

@@ -7,6 +7,7 @@
 
 #include "config/UserTempProxy.h"
 #include "core/Services.h"
+#include "player/UserTaskInfoVO.h"
 
 namespace uikit {
 class Component;
@@ -59,7 +60,7 @@ public:
         std::string reward;             // the reward of the rank, grouped digits
         std::int32_t bracketStart = 0;  // the bracket that holds the rank (0, 0: none)
         std::int32_t bracketEnd = 0;
-        bool hasPrizes = false;           // the active prize list is not empty
+        bool hasPrizes = false;             // the active prize list is not empty
         std::int32_t lastBracketStart = 0;  // startRank of the last bracket
     };
     virtual ~SlotMatchService() = default;
@@ -93,3 +94,13 @@ public:
     virtual void DelayShowNext() = 0;
 };
 SLOT_SERVICE(SlotPushService, "jackpot notices");
+
+// The missions of the rewards features: their window (modal, centred, no data), and the missions a
+// game server pushes, merged one by one.
+class SlotMissionService {
+public:
+    virtual ~SlotMissionService() = default;
+    virtual void showMissions() = 0;
+    virtual void UpdateTaskInfo(const UserTaskVO& task) = 0;
+};
+SLOT_SERVICE(SlotMissionService, "machine missions");
