@@ -253,7 +253,7 @@ TEST_F(SlotResultTest, JackpotPresentationsFollowTheirSkeleton) {
     advance(0.6);
     EXPECT_EQ(win, 1);
     EXPECT_EQ(result->showlight->selectedIndex(), 0);
-    EXPECT_FALSE(result->jackpot->visible());
+    EXPECT_TRUE(result->jackpot->visible());  // the frame stays, unlit, as the ending leaves it
 
     // A type without a template still counts and sounds.
     sounds.played.clear();

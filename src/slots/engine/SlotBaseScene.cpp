@@ -170,7 +170,7 @@ void SlotBaseScene::initui() {
             bar->setLevelTempData(levelRow());
         }
         view->initGUI();
-        if (mresultvo) initresult();
+        if (resultvo()) initresult();
     } else {
         engine::Debug::LogError("SlotBaseScene: CreateSlotView made no view");
     }
@@ -222,7 +222,10 @@ void SlotBaseScene::updataResult(const SlotsGameResultVO& result, bool effect) {
     if (result.isBurts > 0) {
         SpecialBonusAlert::show(result.winPoints, result.burtsNeedJabe);
         // The offer sends "UPDATA_RESULT" when it closes, which applies the current result again.
-        if (mresultvo) mresultvo->isBurts = 0;
+        if (std::optional<SlotsGameResultVO> current = resultvo()) {
+            current->isBurts = 0;
+            setResultvo(std::move(current));
+        }
         return;
     }
 
@@ -258,7 +261,7 @@ void SlotBaseScene::showResult(const SlotsGameResultVO& result) {
 }
 
 void SlotBaseScene::setDefaultbet() {
-    if (mresultvo && view && view->bottomcomp) view->bottomcomp->setBet(mresultvo->betNum);
+    if (resultvo() && view && view->bottomcomp) view->bottomcomp->setBet(resultvo()->betNum);
 }
 
 void SlotBaseScene::playResult(const SlotsGameResultVO& result) {
@@ -315,7 +318,7 @@ void SlotBaseScene::settleWithout(const char* item, std::optional<SlotsGameResul
 
 void SlotBaseScene::playBounsResult(const ParamVO& vo) {
     std::optional<SlotsGameResultVO> result = bonusResultIn(vo);
-    if (result && mresultvo) result->totalWinPoint = mresultvo->totalWinPoint;
+    if (result && resultvo()) result->totalWinPoint = resultvo()->totalWinPoint;
     auto* game = makeFeatureView<SlotBaseBounsView>("ui_bonusgame");
     if (!game) return settleWithout("ui_bonusgame", std::move(result));
     game->refvo(vo, std::move(result));
@@ -323,7 +326,7 @@ void SlotBaseScene::playBounsResult(const ParamVO& vo) {
 
 void SlotBaseScene::commitBounsResult(const SlotsGameResultVO& result) {
     SlotsGameResultVO committed = result;
-    if (mresultvo) committed.totalWinPoint = mresultvo->totalWinPoint;
+    if (resultvo()) committed.totalWinPoint = resultvo()->totalWinPoint;
     setResultvo(std::move(committed));
     if (view) view->otherGameEnd();
 }
@@ -352,19 +355,21 @@ void SlotBaseScene::removeReConnect() {
 }
 
 void SlotBaseScene::initresult() {
-    if (!view || !mresultvo) return;
+    if (!view || !resultvo()) return;
+    // A copy: showing or playing it stores it again.
+    const SlotsGameResultVO current = *resultvo();
     if (!view->isScoll()) {
-        showResult(*mresultvo);
+        showResult(current);
         setDefaultbet();
         return;
     }
     if (view->isMove) {
-        playResult(*mresultvo);
+        playResult(current);
         return;
     }
     // A bonus or jackpot request was under way when the connection was renewed: ask again while the
     // server still offers the feature, else the spin settles on the server's result.
-    if (mresultvo->isBouns > 0 || mresultvo->isJackPot > 0) {
+    if (current.isBouns > 0 || current.isJackPot > 0) {
         view->setIsScoll(false);
         view->sendSpin();
     } else {

@@ -103,7 +103,8 @@ public:
     // A rank as an English ordinal: 1st, 2nd, 3rd, 4th, 11th, 21st, 112th.
     static std::string rankText(int rank);
 
-    const std::optional<SlotsGameResultVO>& resultvo() const { return mresultvo; }
+    // The current result; machines that keep their own take over both.
+    virtual const std::optional<SlotsGameResultVO>& resultvo() const { return mresultvo; }
     virtual void setResultvo(std::optional<SlotsGameResultVO> value);
 
     std::unique_ptr<SlotBaseView> view;

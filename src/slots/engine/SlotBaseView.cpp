@@ -1007,15 +1007,17 @@ void SlotBaseView::scorllNextVO() {
 }
 
 void SlotBaseView::showWin() {
-    if (!parent || !parent->mresultvo) {
+    if (!parent || !parent->resultvo()) {
         checkNextGame();
         return;
     }
-    SlotsGameResultVO& res = *parent->mresultvo;
-    if (res.slotsGame && res.slotsGame->otherFreeGameTimes > 1) {
+    if (const SlotsGameResultVO& current = *parent->resultvo();
+        current.slotsGame && current.slotsGame->otherFreeGameTimes > 1) {
         // Marks the extra win as shown, so the completion goes on past this step.
-        res.slotsGame->otherFreeGameTimes = 1;
-        const std::int64_t extra = res.winPoints - res.slotsGame->winPoints;
+        std::optional<SlotsGameResultVO> marked = current;
+        marked->slotsGame->otherFreeGameTimes = 1;
+        const std::int64_t extra = marked->winPoints - marked->slotsGame->winPoints;
+        parent->setResultvo(std::move(marked));
         if (extra > 0) {
             clearWinPoints();
             float length = 0;
@@ -1027,9 +1029,10 @@ void SlotBaseView::showWin() {
         showWin();
         return;
     }
+    const std::int32_t resultFree = parent->resultvo()->isFree;
     SlotProxy* slot = SlotProxy::getProxy();
     const float elementTime = slot ? slot->showElementTime : 2;
-    if (res.isFree > 0) {
+    if (resultFree > 0) {
         if (isFree) {
             // More free spins won: their scatters stay a moment.
             if (showSpecElements(kTypeScatter))
@@ -1044,7 +1047,7 @@ void SlotBaseView::showWin() {
         }
         return;
     }
-    if (res.isFree == 0 && isFree)
+    if (resultFree == 0 && isFree)
         showNormal();
     else
         checkNextGame();

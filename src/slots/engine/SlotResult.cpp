@@ -201,6 +201,7 @@ float SlotResult::showResult(std::int64_t bet, const SlotsGameVO& slotsGame, Slo
         if (newWin_) {
             // The panel on screen stays as it is; this call's completion ends it instead.
             done.old = std::exchange(onComplete, std::move(complete));
+            showinit();
         } else {
             done.old = begin(std::move(complete));
             showinit();
@@ -240,6 +241,8 @@ float SlotResult::showNewWin(int type, std::int64_t from, std::int64_t winPoints
         Handover done{begin(nullptr)};
         showinit();
         buildNewWin(type, from, winPoints, times);
+    } else {
+        showinit();
     }
     setPage(0);
     return 5;
@@ -602,7 +605,6 @@ SlotCallback SlotResult::release() {
     if (uikit::Component* panel = newWin_.get()) panel->dispose();
     newWin_ = nullptr;
     if (showlight) showlight->setSelectedIndex(0);
-    if (jackpot) jackpot->setVisible(false);
     setVisible(false);
     if (uikit::Graph* h = holder_.get()) h->clearNativeObject();
     holder_ = nullptr;
