@@ -34,23 +34,6 @@ bool spinCycle(int action) {
     }
 }
 
-std::vector<SlotsElementVO>* reelOf(SlotsLineTableVO& t, int reel) {
-    switch (reel) {
-        case 0:
-            return &t.element1s;
-        case 1:
-            return &t.element2s;
-        case 2:
-            return &t.element3s;
-        case 3:
-            return &t.element4s;
-        case 4:
-            return &t.element5s;
-        default:
-            return nullptr;
-    }
-}
-
 std::int64_t betOf(const ParamVO& p) {
     return p.longValues.empty() ? 0 : p.longValues[0];
 }
@@ -482,7 +465,7 @@ SlotsGameVO GameServer::drawStage(std::int64_t bet, bool plantScatters) {
     stage.specElements = std::move(scatters);
     auto& table = stage.slotsLineTable.emplace();
     for (int reel = 0; reel < reels; ++reel)
-        *reelOf(table, reel) = grid[static_cast<std::size_t>(reel)];
+        *table.reel(reel) = grid[static_cast<std::size_t>(reel)];
 
     // Lines pay for a run of three or more from the first reel; wilds stand for any symbol.
     static constexpr std::int64_t kPays[] = {0, 0, 0, 5, 15, 50};

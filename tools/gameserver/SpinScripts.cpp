@@ -10,23 +10,6 @@ namespace testserver::spins {
 
 namespace {
 
-std::vector<SlotsElementVO>* reelOf(SlotsLineTableVO& t, int reel) {
-    switch (reel) {
-        case 0:
-            return &t.element1s;
-        case 1:
-            return &t.element2s;
-        case 2:
-            return &t.element3s;
-        case 3:
-            return &t.element4s;
-        case 4:
-            return &t.element5s;
-        default:
-            return nullptr;
-    }
-}
-
 // The last stage of a chain.
 SlotsGameVO& last(SlotsGameVO& s) {
     SlotsGameVO* p = &s;
@@ -64,7 +47,7 @@ Grid with(Grid grid, const std::vector<std::pair<int, int>>& cells, const std::s
 SlotsLineTableVO table(const Grid& grid) {
     SlotsLineTableVO t;
     for (std::size_t reel = 0; reel < grid.size(); ++reel) {
-        auto* cells = reelOf(t, static_cast<int>(reel));
+        auto* cells = t.reel(static_cast<int>(reel));
         if (!cells) break;
         for (const std::string& id : grid[reel])
             cells->push_back(SlotsElementVO{.symbols = id});

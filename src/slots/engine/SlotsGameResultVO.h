@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wire/WireRecord.h"
@@ -36,6 +37,9 @@ struct SlotsLineTableVO {
 
     // element1s .. element5s by reel index 0 .. 4; none outside.
     const std::vector<SlotsElementVO>* reel(int index) const;
+    std::vector<SlotsElementVO>* reel(int index) {
+        return const_cast<std::vector<SlotsElementVO>*>(std::as_const(*this).reel(index));
+    }
 
     static void scriptBind(script::Binder<SlotsLineTableVO>& b);
 
