@@ -18,6 +18,7 @@
 
 #include <pugixml.hpp>
 
+#include "BarStandIns.h"
 #include "TestbedMachine.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetUtil.h"
@@ -77,37 +78,6 @@
 #include "uikit/Package.h"
 #include "uikit/Root.h"
 #include "uikit/TextField.h"
-
-// Stand-ins of the lobby feature's top bar and level bar (classes above the engine) on the game common
-// package's items "Buycoins2" and "Level_bar": the top bar shows the player's coins in "text_gold".
-class StandInTopBar : public uikit::Component, public SlotTopBar {
-public:
-    void UpdateGold(float duration) override {
-        durations.push_back(duration);
-        UserProxy* user = UserProxy::getProxy();
-        if (auto* text = getChild<uikit::TextField>("text_gold"); text && user && user->UserInfo)
-            text->setText(std::to_string(user->UserInfo->points));
-    }
-    void LevelUpHandler() override { ++levelUps; }
-    void setBoxStar(uikit::Component* star) override { boxStar = star; }
-    uikit::Component* levelBar() override { return getChild<uikit::Component>("level_vip"); }
-
-    std::vector<float> durations;
-    int levelUps = 0;
-    uikit::Component* boxStar = nullptr;
-};
-
-class StandInLevelBar : public uikit::Component, public SlotLevelBar {
-public:
-    void UpdateData(bool showeffect) override { updates.push_back(showeffect); }
-    LocalDB::UserTempProxy::RowPtr levelTempData() override {
-        UserProxy* user = UserProxy::getProxy();
-        LocalDB::UserTempProxy* levels = LocalDB::UserTempProxy::getProxy();
-        return user && user->UserInfo && levels ? levels->GetLevelInfo(user->UserInfo->level) : nullptr;
-    }
-
-    std::vector<bool> updates;
-};
 
 // The test machine "slot_testbed" as the client runs it, against its game server on loopback.
 //
@@ -212,8 +182,8 @@ protected:
                                     delivered.push_back({action, m ? m->phase : -1, m ? m->errorCode : 0});
                                 });
         SoundUtil::soundCtrl = &sounds;
-        GameCommonUIPackage::bindItemClass<StandInTopBar>("Buycoins2");
-        GameCommonUIPackage::bindItemClass<StandInLevelBar>("Level_bar");
+        GameCommonUIPackage::bindItemClass<RecordingTopBar>("Buycoins2");
+        GameCommonUIPackage::bindItemClass<RecordingLevelBar>("Level_bar");
     }
 
     void TearDown() override {
@@ -304,7 +274,9 @@ protected:
     // ---- what the player sees ----
 
     std::int64_t coins() const { return user && user->UserInfo ? user->UserInfo->points : -1; }
-    StandInTopBar* topBar() const { return view() ? dynamic_cast<StandInTopBar*>(view()->topBar) : nullptr; }
+    RecordingTopBar* topBar() const {
+        return view() ? dynamic_cast<RecordingTopBar*>(view()->topBar) : nullptr;
+    }
     // The coins the top bar shows.
     std::string shownCoins() const { return textOf("top.buycoins.text_gold"); }
 

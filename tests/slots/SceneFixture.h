@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "BarStandIns.h"
 #include "SlotFixture.h"
 #include "assets/GameSceneManager.h"
 #include "config/BetLevelTempProxy.h"
@@ -124,26 +125,8 @@ protected:
         return xml + "</package>\n";
     }
 
-    // The top bar and the level bar as the lobby feature implements them, writing down what the
-    // machine asks of them.
-    class TopBar : public uikit::Component, public SlotTopBar {
-    public:
-        void UpdateGold(float duration) override { golds.push_back(duration); }
-        void LevelUpHandler() override { ++levelUps; }
-        void setBoxStar(uikit::Component*) override {}
-        uikit::Component* levelBar() override { return getChild<uikit::Component>("level_vip"); }
-        std::vector<float> golds;
-        int levelUps = 0;
-    };
-    class LevelBar : public uikit::Component, public SlotLevelBar {
-    public:
-        void UpdateData(bool showeffect) override { updates.push_back(showeffect); }
-        LocalDB::UserTempProxy::RowPtr levelTempData() override {
-            UserProxy* user = UserProxy::getProxy();
-            return LocalDB::UserTempProxy::getProxy()->GetLevelInfo(user->UserInfo->level);
-        }
-        std::vector<bool> updates;
-    };
+    using TopBar = RecordingTopBar;
+    using LevelBar = RecordingLevelBar;
 
     // The machine's bonus game: remembers what it was handed.
     class BonusGame : public SlotBaseBounsView {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "BarStandIns.h"
 #include "SlotFixture.h"
 #include "config/BetLevelTempProxy.h"
 #include "config/GameConfigTempProxy.h"
@@ -135,17 +136,7 @@ protected:
 </package>
 )";
 
-    // The top bar as the lobby feature implements it: it writes down what the engine asks of it.
-    class TopBar : public uikit::Component, public SlotTopBar {
-    public:
-        void UpdateGold(float duration) override { golds.push_back(duration); }
-        void LevelUpHandler() override { ++levelUps; }
-        void setBoxStar(uikit::Component* s) override { star = s; }
-        uikit::Component* levelBar() override { return getChild<uikit::Component>("level_vip"); }
-        std::vector<float> golds;
-        int levelUps = 0;
-        uikit::Component* star = nullptr;
-    };
+    using TopBar = RecordingTopBar;
 
     // A five-reel machine as machines build it; the steps of the cycle are written down with the
     // engine time they ran at.

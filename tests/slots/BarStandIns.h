@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/UserTempProxy.h"
+#include "player/UserProxy.h"
+#include "slots/engine/SlotServices.h"
+#include "uikit/Component.h"
+#include "uikit/TextField.h"
+
+// The lobby feature's top bar and level bar (classes above the engine) as the machine drives them,
+// writing down what it asks of them. A "text_gold" child of the top bar shows the player's coins.
+class RecordingTopBar : public uikit::Component, public SlotTopBar {
+public:
+    void UpdateGold(float duration) override {
+        golds.push_back(duration);
+        UserProxy* user = UserProxy::getProxy();
+        if (auto* text = getChild<uikit::TextField>("text_gold"); text && user && user->UserInfo)
+            text->setText(std::to_string(user->UserInfo->points));
+    }
+    void LevelUpHandler() override { ++levelUps; }
+    void setBoxStar(uikit::Component* s) override { star = s; }
+    uikit::Component* levelBar() override { return getChild<uikit::Component>("level_vip"); }
+
+    std::vector<float> golds;
+    int levelUps = 0;
+    uikit::Component* star = nullptr;
+};
+
+class RecordingLevelBar : public uikit::Component, public SlotLevelBar {
+public:
+    void UpdateData(bool showeffect) override { updates.push_back(showeffect); }
+    LocalDB::UserTempProxy::RowPtr levelTempData() override {
+        UserProxy* user = UserProxy::getProxy();
+        LocalDB::UserTempProxy* levels = LocalDB::UserTempProxy::getProxy();
+        return user && user->UserInfo && levels ? levels->GetLevelInfo(user->UserInfo->level) : nullptr;
+    }
+
+    std::vector<bool> updates;
+};
