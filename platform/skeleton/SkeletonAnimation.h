@@ -33,8 +33,10 @@ public:
     void Update() override;
 
     // Lets object templates carry the component:
-    //   {"type": "skeleton.SkeletonAnimation", "animations": [{"name": "start", "length": 1.5}],
+    //   {"type": "skeleton.SkeletonAnimation", "animations": [{"name": "start", "length": 1.5,
+    //    "events": [{"name": "add", "time": 0.4, "int": 0, "float": 0, "string": ""}]}],
     //    "AnimationName": "start", "loop": false, "timeScale": 1}
+    // An event key needs a name and a time within its animation; the values may be left out.
     // Done once when this file is linked; a program that parses templates without otherwise using
     // skeletons calls it itself. Safe to call again.
     static void registerTemplate();

@@ -1,5 +1,8 @@
 #include "uikit/Image.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "uikit/PackageItem.h"
 #include "uikit/ScriptValues.h"
 #include "uikit/XmlUtil.h"
@@ -23,6 +26,12 @@ void Image::setupBeforeAdd(const pugi::xml_node& e) {
     setFillAmount(attrFloat(e, "fillAmount", 1));
 }
 
+void Image::setFilter(ColorFilter f) {
+    for (float* part : {&f.brightness, &f.contrast, &f.saturation, &f.hue})
+        *part = std::isnan(*part) ? 0.0f : std::clamp(*part, -1.0f, 1.0f);
+    filter_ = f;
+}
+
 // --- scripts ---
 
 SCRIPT_GLOBAL_CLASS(uikit::Image);
@@ -39,7 +48,13 @@ void Image::scriptBind(script::Binder<Image>& b) {
         .property("fillMethod", &Image::fillMethod, &Image::setFillMethod)
         .property("fillOrigin", &Image::fillOrigin, &Image::setFillOrigin)
         .property("fillClockwise", &Image::fillClockwise, &Image::setFillClockwise)
-        .property("fillAmount", &Image::fillAmount, &Image::setFillAmount);
+        .property("fillAmount", &Image::fillAmount, &Image::setFillAmount)
+        .method("setFilter",
+                [](Image& i, float brightness, float contrast, float saturation, float hue) {
+                    i.setFilter({brightness, contrast, saturation, hue});
+                })
+        .method("clearFilter", &Image::clearFilter)
+        .method("hasFilter", [](Image& i) { return i.filter().has_value(); });
 }
 
 }  // namespace uikit

@@ -1,13 +1,24 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "uikit/Object.h"
 #include "uikit/Texture.h"
 
 namespace uikit {
 
-// A package image; it can be tinted, flipped and partly filled.
+// A colour adjustment over an image's pixels, each part from -1 to 1 (0 leaves it as it is; hue in
+// fractions of a half turn).
+struct ColorFilter {
+    float brightness = 0;
+    float contrast = 0;
+    float saturation = 0;
+    float hue = 0;
+    bool operator==(const ColorFilter&) const = default;
+};
+
+// A package image; it can be tinted, colour filtered, flipped and partly filled.
 class Image : public Object {
 public:
     ObjectType type() const override { return ObjectType::Image; }
@@ -27,6 +38,10 @@ public:
     // The part shown, 0 to 1 (clamped).
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float a) { fillAmount_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+    // One filter at most: setting one replaces the one before.
+    const std::optional<ColorFilter>& filter() const { return filter_; }
+    void setFilter(ColorFilter f);
+    void clearFilter() { filter_.reset(); }
 
     static void scriptBind(script::Binder<Image>& b);
 
@@ -42,6 +57,7 @@ private:
     int fillOrigin_ = 0;
     bool fillClockwise_ = true;
     float fillAmount_ = 1;
+    std::optional<ColorFilter> filter_;
 };
 
 }  // namespace uikit

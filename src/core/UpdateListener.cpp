@@ -70,7 +70,9 @@ void UpdateListener::SyncUpdateHandler(engine::Object* sender, const AppRegEvent
     // Expired handlers go before the pass: a handler may destroy this list's owner.
     if (std::any_of(listener_->begin(), listener_->end(), [](const auto& e) { return e->handler.expired(); }))
         dropExpired();
+    // Dropping the last listeners leaves no list at all.
     std::shared_ptr<const List> list = listener_;
+    if (!list) return;
     for (const auto& entry : *list) {
         if (!entry->active || entry->handler.expired()) continue;
         // A failing listener must not stop the others or unwind into the frame loop.

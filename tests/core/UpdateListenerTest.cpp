@@ -134,4 +134,16 @@ TEST_F(UpdateListenerTest, TheRegistryCallsItsListsEveryFrameAndForgetsDestroyed
     EXPECT_EQ(reg->onUpdate->Count(), 1u);
 }
 
+TEST_F(UpdateListenerTest, AListWhoseLastOwnerWentIsLeftEmpty) {
+    MVC::UpdateListener list;
+    auto* go = engine::GameObject::New("ticker");
+    auto* ticker = go->AddComponent<Ticker>();
+    list.Add({ticker, &Ticker::tick});
+    engine::Engine::Destroy(go);
+    engine::Engine::step();
+    run(list);
+    EXPECT_EQ(list.Count(), 0u);
+    run(list);
+}
+
 }  // namespace

@@ -161,10 +161,49 @@ TEST(SkeletonTemplateTest, ATemplateCarriesTheSkeletonWithItsAnimations) {
     engine::Engine::reset();
 }
 
+TEST(SkeletonTemplateTest, EventKeysOfATemplateAreToldAsTheClipPassesThem) {
+    engine::Engine::reset();
+    std::string error;
+    auto prefab = engine::ObjectTemplate::Parse(
+        R"({"name": "pf_SpinMultiplier", "components": [{"type": "skeleton.SkeletonAnimation",
+            "animations": [{"name": "start", "length": 0.8, "events": [
+                {"name": "late", "time": 0.6, "int": 3, "float": 1.5, "string": "x"},
+                {"name": "add", "time": 0.4}]},
+              {"name": "idle", "length": 1}]}]})",
+        "", &error);
+    ASSERT_TRUE(prefab) << error;
+    auto* sk = engine::Instantiate(*prefab)->GetComponent<skeleton::SkeletonAnimation>();
+    ASSERT_NE(sk, nullptr);
+    EXPECT_TRUE(sk->skeletonData()->FindAnimation("idle")->events.empty());
+    std::vector<std::string> told;
+    sk->state()->Event.add([&](TrackEntry*, const Event& e) {
+        told.push_back(e.name + " " + std::to_string(e.intValue) + " " + std::to_string(e.floatValue) + " " +
+                       e.stringValue);
+    });
+    sk->state()->SetAnimation(0, "start", false);
+    engine::Engine::step(0.3f);
+    EXPECT_TRUE(told.empty());
+    engine::Engine::step(0.2f);
+    engine::Engine::step(0.2f);
+    EXPECT_EQ(told, (std::vector<std::string>{"add 0 0.000000 ", "late 3 1.500000 x"}));
+    engine::Engine::reset();
+}
+
 TEST(SkeletonTemplateTest, ABadAnimationListRefusesTheTemplate) {
-    for (const std::string field :
-         {R"("animations": {"name": "a"})", R"("animations": [{"length": 1}])",
-          R"("animations": [{"name": "a", "length": -1}])", R"("animations": [{"name": "a", "speed": 2}])"}) {
+    const std::vector<std::string> fields = {
+        R"("animations": {"name": "a"})",
+        R"("animations": [{"length": 1}])",
+        R"("animations": [{"name": "a", "length": -1}])",
+        R"("animations": [{"name": "a", "speed": 2}])",
+        R"("animations": [{"name": "a", "length": 1, "events": {"name": "e", "time": 0}}])",
+        R"("animations": [{"name": "a", "length": 1, "events": [{"time": 0.5}]}])",
+        R"("animations": [{"name": "a", "length": 1, "events": [{"name": "e"}]}])",
+        R"("animations": [{"name": "a", "length": 1, "events": [{"name": "e", "time": -0.1}]}])",
+        R"("animations": [{"name": "a", "length": 1, "events": [{"name": "e", "time": 1.5}]}])",
+        R"("animations": [{"name": "a", "length": 1, "events": [{"name": "e", "time": 0, "at": 1}]}])",
+        R"("animations": [{"name": "a", "length": 1, "events": [{"name": "e", "time": 0, "int": 1.5}]}])",
+    };
+    for (const std::string& field : fields) {
         std::string error;
         auto prefab = engine::ObjectTemplate::Parse(
             R"({"components": [{"type": "skeleton.SkeletonAnimation", )" + field + "}]}", "", &error);

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "SlotFixture.h"
+#include "core/ScopedService.h"
 #include "engine/GameObject.h"
 #include "player/UserProxy.h"
 #include "slots/engine/SlotBaseBounsView.h"
 #include "slots/engine/SlotBaseScene.h"
 #include "slots/engine/SlotBaseView.h"
 #include "slots/engine/SlotResult.h"
+#include "slots/engine/SlotServices.h"
 #include "slots/engine/SlotTime.h"
 #include "uikit/TextField.h"
 #include "uikit/Transition.h"
@@ -56,6 +58,19 @@ SlotsGameResultVO resultWith(std::int64_t winPoints) {
     SlotsGameResultVO r;
     r.winPoints = winPoints;
     return r;
+}
+
+// A closing transition: half a second of fading out.
+uikit::Transition* fadeOut(uikit::Component* view) {
+    uikit::Transition* hide = view->addTransition("hide");
+    uikit::Transition::Item fade;
+    fade.kind = uikit::Transition::Kind::Alpha;
+    fade.tween = true;
+    fade.duration = 0.5f;
+    fade.from[0] = 1;
+    fade.to[0] = 0;
+    hide->addItem(fade);
+    return hide;
 }
 
 }  // namespace
@@ -137,14 +152,7 @@ TEST_F(FeatureViewTest, ABonusReplyWithoutResultWinsNothing) {
 TEST_F(FeatureViewTest, TheClosingTransitionRunsBeforeTheHandBack) {
     auto* bonus = place<BonusView>();
     const auto alive = bonus->aliveToken();
-    bonus->hideTransition = bonus->addTransition("hide");
-    uikit::Transition::Item fade;
-    fade.kind = uikit::Transition::Kind::Alpha;
-    fade.tween = true;
-    fade.duration = 0.5f;
-    fade.from[0] = 1;
-    fade.to[0] = 0;
-    bonus->hideTransition->addItem(fade);
+    bonus->hideTransition = fadeOut(bonus);
     ParamVO reply;
     reply.longValues = {10};
     bonus->refvo(reply, resultWith(10));
@@ -197,4 +205,37 @@ TEST_F(FeatureViewTest, AJackpotReplyWithoutAwardWinsNothing) {
     EXPECT_EQ(sceneWin(), 7);
     EXPECT_TRUE(logged(logs, "no award; nothing is won"));
     EXPECT_EQ(view->ends, 1);
+}
+
+TEST_F(FeatureViewTest, TheJackpotViewLetsThePlayersOwnNoticesShowOnceItHandsBack) {
+    // Writes down how many hand-backs the slot view had when the notices were let through.
+    struct Notices : SlotPushService {
+        explicit Notices(const FeatureSlotView* v) : view(v) {}
+        void DelayShowNext() override {}
+        void PushMine() override { endsAtPush.push_back(view->ends); }
+        const FeatureSlotView* view;
+        std::vector<int> endsAtPush;
+    } notices(view);
+    services::ScopedService<SlotPushService> installed(&notices);
+
+    auto* bonus = place<BonusView>();
+    ParamVO reply;
+    reply.longValues = {10};
+    bonus->refvo(reply, resultWith(10));
+    bonus->showWin();
+    EXPECT_EQ(view->ends, 1);
+    EXPECT_TRUE(notices.endsAtPush.empty());  // a bonus game has no notices to let through
+
+    auto* jackpot = place<JackpotView>();
+    jackpot->hideTransition = fadeOut(jackpot);
+    JackpotFishResultVO award;
+    award.type = 1;
+    award.rewardPoint = 500;
+    jackpot->refvo(award, resultWith(500));
+    jackpot->showResult();
+    EXPECT_TRUE(notices.endsAtPush.empty());  // not while the view is still closing
+    advance(0.6);
+    EXPECT_EQ(notices.endsAtPush, std::vector<int>{2});
+    EXPECT_TRUE(jackpot->isDisposed());
+    EXPECT_EQ(main->numChildren(), 0);
 }

@@ -525,10 +525,31 @@ private:
         using namespace LocalDB;
         ASSERT_TRUE(LocalDBMgr::LoadXML<GameConfigTempProxy>("GameConfig"));
         ASSERT_TRUE(LocalDBMgr::LoadXML<SymbolsConfigTempProxy>("SymbolsConfig"));
+        addSpecialBonusSymbols();
         ASSERT_TRUE(LocalDBMgr::LoadXML<BetLevelTempProxy>("BetLevel"));
         ASSERT_TRUE(LocalDBMgr::LoadXML<PayLineTempProxy>("PayLine"));
         ASSERT_TRUE(LocalDBMgr::LoadXML<UserTempProxy>("User"));
         ASSERT_TRUE(LocalDBMgr::LoadXML<TaskNewGuideBetTempProxy>("task_new_guide_bet"));
+    }
+
+    // The client's own table carries the special bonus symbols (game id 9999) for every machine: its
+    // rows join the machine's symbols, as they stand together in the client's one table.
+    void addSpecialBonusSymbols() {
+        engine::AssetBundle* common = AssetBundleManager::Instance()->GetAB("common", "localdb");
+        ASSERT_NE(common, nullptr);
+        auto text = common->LoadAsset<engine::TextAsset>("SymbolsConfig");
+        ASSERT_NE(text, nullptr);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(text->bytes.data(), text->bytes.size()));
+        auto* table = MVC::AppReg::Instance()->RetrieveProxy<LocalDB::SymbolsConfigTempProxy>();
+        ASSERT_NE(table, nullptr);
+        LocalDB::SymbolsConfigTempProxy::RowList rows = table->GetData();
+        for (pugi::xml_node node : doc.child("Root").children("SymbolsConfig")) {
+            std::vector<std::string> problems;
+            auto row = LocalDB::SymbolsConfigTempProxy::readRow(node, problems);
+            if (row && row->GameId == testserver::kSpecialBonusGameId) rows.push_back(row);
+        }
+        table->replaceRows(std::move(rows));
     }
 
     BundlePackages packages_;

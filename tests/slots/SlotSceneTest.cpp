@@ -30,7 +30,7 @@ public:
 };
 
 struct Shop : SlotShopService {
-    void showShop(int shopType) override { shops.push_back(shopType); }
+    void showShop(int shopType, bool) override { shops.push_back(shopType); }
     void RequestPayData(int, bool) override {}
     std::vector<int> shops;
 };
@@ -518,7 +518,8 @@ TEST_F(SlotScene, AnOfferedBurstIsShownOnceAndThenTheResultApplies) {
     burst.burtsNeedJabe = 20;
     burst.freeTimes = 7;
     startRestored(burst);
-    // The offer (not built) hands back at once; the result then applies past the offer.
+    // This package has no offer window, so the offer hands back at once; the result then applies
+    // past the offer.
     advance(0.2);
     EXPECT_EQ(scene->resultvo()->isBurts, 0);
     EXPECT_EQ(bar()->text_freespin_times->text(), "7");

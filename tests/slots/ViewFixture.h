@@ -239,7 +239,7 @@ protected:
     };
 
     struct Shop : SlotShopService {
-        void showShop(int shopType) override { shops.push_back(shopType); }
+        void showShop(int shopType, bool) override { shops.push_back(shopType); }
         void RequestPayData(int type, bool cancelShop) override { offers.push_back({type, cancelShop}); }
         std::vector<int> shops;
         std::vector<std::pair<int, bool>> offers;

@@ -1,6 +1,7 @@
 #include "gameserver/GameServer.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "gameserver/SpinScripts.h"
@@ -262,10 +263,14 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
     } else {
         const bool paid = request.action == NetConst::Slots_Spin_Normal;
         const std::int64_t bet = betOf(in);
+        const int burstRefused = request.action == NetConst::Slots_Spin_Burts && !step ? burstRefusal() : 0;
         if (paid && !step && (bet <= 0 || bet > player_.points)) {
             // A paid spin the coins cannot cover is refused: nothing taken, nothing drawn.
             reply.phase = 3;
             reply.errorCode = 101004;
+        } else if (burstRefused != 0) {
+            reply.phase = 3;
+            reply.errorCode = burstRefused;
         } else {
             std::optional<ParamVO> params =
                 step ? std::optional<ParamVO>(step->reply) : defaultReply(request);
@@ -276,6 +281,8 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
                     lastBet_ = bet;
                     player_.points = std::max<std::int64_t>(player_.points - bet, 0);
                 }
+                if (request.action == NetConst::Slots_Spin_Burts && (!step || step->stampPlayer))
+                    completeBurst(*params);
                 stampAndCredit(request.action, *params, step ? &*step : nullptr);
                 reply.data = std::move(*params);
             }
@@ -305,7 +312,11 @@ void GameServer::check(const MessageVO& request) {
                   " coins");
     }
     if (action == NetConst::Slots_Spin_Burts) {
-        if (last_.isBurts <= 0) error("burst asked while the last result offers none");
+        if (last_.isBurts <= 0)
+            error("burst asked while the last result offers none");
+        else if (player_.jabe < last_.burtsNeedJabe)
+            error("burst of " + std::to_string(last_.burtsNeedJabe) + " gems with " +
+                  std::to_string(player_.jabe));
         return;
     }
     if (commitPending_) {
@@ -353,17 +364,41 @@ std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request) {
             r.totalWinPoint = last_.totalWinPoint + reward;
             return spins::jackpotParams(r, {.type = 1, .rewardPoint = reward});
         }
-        case NetConst::Slots_Spin_Burts: {
-            SlotsGameResultVO r = last_;
-            r.isBurts = 0;
-            ParamVO p = spins::resultParams(r);
-            p.intValues = {2, 3, 5};
-            p.longValues = {0, player_.jabe};
-            return p;
-        }
+        case NetConst::Slots_Spin_Burts:
+            // completeBurst fills it in.
+            return ParamVO{};
         default:
             return std::nullopt;
     }
+}
+
+int GameServer::burstRefusal() const {
+    if (last_.isBurts <= 0) return kBurstNoOffer;
+    if (player_.jabe < last_.burtsNeedJabe) return kBurstNoGems;
+    return 0;
+}
+
+void GameServer::completeBurst(ParamVO& reply) {
+    if (reply.data.empty()) {
+        SlotsGameResultVO r = last_;
+        r.isBurts = 0;
+        r.burtsNeedJabe = 0;
+        reply.data.push_back(net::encode(r));
+    }
+    if (reply.intValues.empty()) reply.intValues = drawBonusIds();
+}
+
+std::vector<std::int32_t> GameServer::drawBonusIds() {
+    const std::vector<std::string>& ids = machine_.bonusSymbols;
+    if (ids.empty()) {
+        error("no special bonus symbols (game id " + std::to_string(kSpecialBonusGameId) +
+              ") to draw from; answered 2, 3, 5");
+        return {2, 3, 5};
+    }
+    std::vector<std::int32_t> drawn;
+    for (int reel = 0; reel < 3; ++reel)
+        drawn.push_back(std::stoi(ids[next(static_cast<std::uint32_t>(ids.size()))]));
+    return drawn;
 }
 
 SlotsGameResultVO GameServer::drawFollowUp(int action) {
@@ -542,9 +577,17 @@ void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step
             case NetConst::Slots_Spin_Normal:
             case NetConst::Slots_Spin_Free:
             case NetConst::Slots_RESpin:
-            case NetConst::Slots_Spin_Burts:
                 credit = result ? result->winPoints : 0;
                 break;
+            case NetConst::Slots_Spin_Burts: {
+                // The spin that made the offer credited its win already: only the rest is added.
+                std::int64_t times = 0;
+                for (std::size_t i = 0; i < reply.intValues.size() && i < 3; ++i)
+                    times += reply.intValues[i];
+                const std::int64_t credited = last_.isBurts > 0 ? last_.winPoints : 0;
+                credit = result ? times * result->winPoints - credited : 0;
+                break;
+            }
             case NetConst::Slots_Spin_Bouns:
                 credit = reply.longValues.empty() ? 0 : reply.longValues[0];
                 break;
@@ -561,7 +604,7 @@ void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step
         }
     }
     player_.points += std::max<std::int64_t>(credit, 0);
-    if (action == NetConst::Slots_Spin_Burts)
+    if (action == NetConst::Slots_Spin_Burts && last_.isBurts > 0)
         player_.jabe = std::max<std::int64_t>(player_.jabe - last_.burtsNeedJabe, 0);
     const bool stamp = !step || step->stampPlayer;
     if (result && stamp) {

@@ -35,9 +35,13 @@ struct MachineConfig {
     std::vector<std::array<int, 5>> payLines{};
     // Symbol ids of each reel's strip, in strip order; empty: cells drawn from the symbols at random.
     std::vector<std::vector<std::string>> strips{};
+    // What the special bonus draws its three multipliers from: the ids of the rows of game id 9999
+    // that are whole numbers above 0, of a type other than 88.
+    std::vector<std::string> bonusSymbols{};
 
     // The machine as the registered tables describe it (symbol rows of gameId mod 1000, the pay
-    // lines and the gold-level-0 strips of gameId). Reads the registry: main thread only.
+    // lines, the gold-level-0 strips of gameId and the special bonus rows). Reads the registry: main
+    // thread only.
     static MachineConfig fromTables(int gameId, int reels = 5, int rows = 3);
     // Every machine of the game table in a folder of table files ("GameConfig.xml",
     // "SymbolsConfig.xml", "PayLine.xml", "Reels.xml"). Files that are missing or unreadable give
@@ -49,6 +53,13 @@ struct MachineConfig {
     std::string firstOfType(int type) const;
     int typeOf(const std::string& id) const;  // -1 for an id the machine lacks
 };
+
+// The game id of the special bonus symbol rows.
+inline constexpr int kSpecialBonusGameId = 9999;
+// Refusals of the special bonus purchase (9000005): the last result offers none, or the player's
+// gems are fewer than its price (the code a machine answers with its gem shop).
+inline constexpr int kBurstNoOffer = 101005;
+inline constexpr int kBurstNoGems = 101007;
 
 // The player as the game server keeps it; every result it sends carries these values.
 struct GamePlayer {
@@ -73,7 +84,8 @@ struct SpinStep {
     // result's winPoints for spins and respins, longValues[0] of a bonus reply, the jackpot's
     // rewardPoint, nothing for the bonus commit and the login.
     std::optional<std::int64_t> credit{};
-    // The result at data[0] is given the player's coins, level, gems and the last bet.
+    // The result at data[0] is given the player's coins, level, gems and the last bet (a special
+    // bonus reply also its missing result and ids); without, the reply goes as it stands.
     bool stampPlayer = true;
 
     static SpinStep result(int action, SlotsGameResultVO result);
@@ -92,6 +104,12 @@ struct SpinStep {
 // The machine login (1) answers data[0] = the last result, so a client that reconnects resumes a
 // pending feature; it takes a step only when the next step expects it.
 // Coins: a paid spin takes its bet, every answer credits its win, and the result says the balance.
+// The special bonus (9000005) is refused with kBurstNoOffer when the last result offers none and
+// with kBurstNoGems when the gems are fewer than its price. Else it takes the price in gems and
+// answers data[0] = the offer's result with isBurts 0 (its winPoints the win on offer), intValues =
+// three ids drawn from the machine's bonusSymbols and longValues[1] = the gems left; it credits
+// (the ids' sum x the win) less the win the spin credited already. A scripted reply is not refused;
+// unless the step says not to stamp it, a missing result or missing ids are filled in the same way.
 // Every call is done when it returns; handlers run on the server thread.
 class GameServer {
 public:
@@ -157,6 +175,11 @@ private:
     SlotsGameVO drawStage(std::int64_t bet, bool plantScatters);
     SlotsGameResultVO drawFollowUp(int action);
     void stampAndCredit(int action, ParamVO& reply, const SpinStep* step);
+    // The refusal code of a special bonus purchase now, 0 when it can be sold.
+    int burstRefusal() const;
+    // The offer's result and three drawn ids where the reply lacks them.
+    void completeBurst(ParamVO& reply);
+    std::vector<std::int32_t> drawBonusIds();
     void error(std::string line);
     std::uint32_t next(std::uint32_t bound);
 

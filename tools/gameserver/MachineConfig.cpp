@@ -1,6 +1,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "config/GameConfigTempProxy.h"
@@ -40,6 +41,13 @@ MachineConfig assemble(int gameId, int reels, int rows, const Rows<SymbolsConfig
         if (r && r->GameId == gameId % 1000 && !r->SymbolsId.empty() &&
             std::find(tall.begin(), tall.end(), r->SymbolsId) == tall.end())
             m.symbols.push_back({r->SymbolsId, r->SymbolsType});
+    for (const auto& r : symbolRows) {
+        if (!r || r->GameId != kSpecialBonusGameId || r->SymbolsType == 88) continue;
+        int value = 0;
+        const char* end = r->SymbolsId.data() + r->SymbolsId.size();
+        const auto [at, ec] = std::from_chars(r->SymbolsId.data(), end, value);
+        if (ec == std::errc() && at == end && value > 0) m.bonusSymbols.push_back(r->SymbolsId);
+    }
     for (const auto& r : lineRows)
         if (r && r->GameId == gameId)
             m.payLines.push_back({r->Column1, r->Column2, r->Column3, r->Column4, r->Column5});

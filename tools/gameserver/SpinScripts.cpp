@@ -193,6 +193,12 @@ std::vector<SpinStep> jackpot(const Grid& grid, const std::string& jackpotSymbol
     return steps;
 }
 
+SpinStep burst(std::vector<std::int32_t> ids) {
+    ParamVO p;
+    p.intValues = std::move(ids);
+    return SpinStep::params(kBurst, std::move(p));
+}
+
 ParamVO resultParams(const SlotsGameResultVO& result) {
     ParamVO p;
     p.data = {net::encode(result)};

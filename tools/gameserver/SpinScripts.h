@@ -85,6 +85,10 @@ std::vector<SpinStep> bonus(const Grid& trigger, const std::string& bonusSymbol,
 std::vector<SpinStep> jackpot(const Grid& trigger, const std::string& jackpotSymbol, int type,
                               std::int64_t reward);
 
+// A special bonus purchase answered with these symbol ids; the server adds the offer's result, takes
+// the gems and credits the multiplied win.
+SpinStep burst(std::vector<std::int32_t> ids);
+
 // The parameters of replies, for scripting them by hand.
 ParamVO resultParams(const SlotsGameResultVO& result);
 ParamVO bonusParams(const SlotsGameResultVO& result, std::int64_t win);

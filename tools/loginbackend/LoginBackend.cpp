@@ -1,6 +1,8 @@
 #include "loginbackend/LoginBackend.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <utility>
 
 #include "net/NetConst.h"
@@ -135,6 +137,11 @@ void LoginBackend::setJackpots(JackpotInfosVO jackpots) {
 JackpotInfosVO LoginBackend::jackpots() const {
     std::lock_guard lock(mutex_);
     return jackpots_;
+}
+
+void LoginBackend::setJackpotRise(std::int64_t coins) {
+    std::lock_guard lock(mutex_);
+    jackpotRise_ = std::max<std::int64_t>(coins, 0);
 }
 
 void LoginBackend::setHallInfo(std::optional<UserHallInfoVO> info) {
@@ -323,6 +330,10 @@ MessageVO LoginBackend::defaultReply(const MessageVO& request) {
             params(m).data = {net::encode(tasks_)};
             break;
         case NetConst::HEART_HALL:
+            for (JackpotInfoVO& pool : jackpots_.jackpotInfos)
+                pool.rewardPoint = pool.rewardPoint > std::numeric_limits<std::int64_t>::max() - jackpotRise_
+                                       ? std::numeric_limits<std::int64_t>::max()
+                                       : pool.rewardPoint + jackpotRise_;
             params(m).data = {net::encode(jackpots_)};
             break;
         case NetConst::GET_NO_MONEY_USER_INFO:

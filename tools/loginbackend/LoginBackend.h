@@ -28,14 +28,16 @@ namespace testserver {
 // The backend of the login road on one loopback address: the login and request service (port
 // 5000), the match service (9900) and a lobby server. It answers every login kind of 2000000 with
 // its account, the binding 2200001, the match service's 2000007, and on the lobby socket the login
-// (action 1) with its records, the staged-load requests, the heartbeat and the social binding, each
-// with valid default records. Tests change the records and the answers per action (a refusal, an
-// edited reply, silence, a closed connection) and push to the client. With serveMachines it also
-// runs a game server per machine and hands those out as the lobby's game servers.
+// (action 1) with its records, the staged-load requests, the heartbeat (the pools rise a little on
+// each) and the social binding, each with valid default records. Tests change the records and the answers per
+// action (a refusal, an edited reply, silence, a closed connection) and push to the client. With
+// serveMachines it also runs a game server per machine and hands those out as the lobby's game servers.
 class LoginBackend {
 public:
     static constexpr int kLobbyGameId = 1000;
     static constexpr int kDefaultLobbyPort = 8885;
+    // What every pool gains per heartbeat answer by default.
+    static constexpr std::int64_t kDefaultJackpotRise = 1000;
 
     struct Account {
         UserVO user;
@@ -75,6 +77,9 @@ public:
     Account account() const;
     void setJackpots(JackpotInfosVO jackpots);
     JackpotInfosVO jackpots() const;
+    // Every heartbeat answer (2000001) first raises each pool by `coins`, so that the pools grow
+    // between a machine's requests as live ones do; 0 (or less) holds them.
+    void setJackpotRise(std::int64_t coins);
     void setHallInfo(std::optional<UserHallInfoVO> info);
     void setGameServers(std::vector<ServerInfoVO> servers);
     std::vector<ServerInfoVO> gameServers() const;
@@ -138,6 +143,7 @@ private:
     mutable std::mutex mutex_;
     Account account_;
     JackpotInfosVO jackpots_;
+    std::int64_t jackpotRise_ = kDefaultJackpotRise;
     std::optional<UserHallInfoVO> hallInfo_;
     std::vector<ServerInfoVO> games_;
     UserTaskInfoVO tasks_;

@@ -13,6 +13,7 @@
 #include "slots/engine/SlotBaseView.h"
 #include "slots/engine/SlotProxy.h"
 #include "slots/engine/SlotResult.h"
+#include "slots/engine/SlotServices.h"
 #include "uikit/TextField.h"
 #include "uikit/Transition.h"
 
@@ -148,6 +149,16 @@ void SlotBaseJackpotView::showResult() {
 
 void SlotBaseJackpotView::itemClick() {
     if (SlotBaseScene* scene = parentScene.get()) scene->playEffectSound("mp3_Jackpotgamepick");
+}
+
+void SlotBaseJackpotView::close() {
+    removeFromParent();
+    if (SlotBaseView* slotView = slotViewOf(parentScene.get())) slotView->otherGameEnd();
+    if (SlotPushService* notices = services::get<SlotPushService>())
+        notices->PushMine();
+    else
+        engine::Debug::Log("SlotBaseJackpotView.close: no jackpot notices; none are let through");
+    dispose();
 }
 
 // --- scripts ---

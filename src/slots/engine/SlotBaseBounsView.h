@@ -78,4 +78,7 @@ public:
 protected:
     virtual void showResult();
     virtual void itemClick();
+    // As the bonus view's, and the player's own queued big-win notices may show once the slot view
+    // has the cycle back.
+    void close() override;
 };

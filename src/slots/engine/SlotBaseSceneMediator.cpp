@@ -239,21 +239,33 @@ void SlotBaseSceneMediator::closeScene() {
 
 void SlotBaseSceneMediator::onBurst(const MessageVO& mess) {
     SlotBaseScene* scene = mainSceneBehavior();
-    // The window needs the result, the three symbols and the gems; without them nothing changes.
+    // Without the result or the gems nothing changes: the offer is given back for another try.
     std::optional<SlotsGameResultVO> result = net::recordAt<SlotsGameResultVO>(mess, 0, "SlotsGameResultVO");
-    if (!result) return;
+    if (!result) {
+        SpecialBonusAlert::Restore(SpecialBonusAlert::kUnreadableMessage);
+        return;
+    }
     if (mess.data->longValues.size() < 2) {
         engine::Debug::LogError(
             fmt::format("reply {}: {} long values, the player's gems at position 1 are missing; "
                         "the reply is dropped",
                         mess.action, mess.data->longValues.size()));
+        SpecialBonusAlert::Restore(SpecialBonusAlert::kUnreadableMessage);
+        return;
+    }
+    UserProxy* user = UserProxy::getProxy();
+    if (user && user->UserInfo) user->UserInfo->jabe = mess.data->longValues[1];
+    if (scene->view && scene->view->isScoll()) {
+        // A late reply to an offer closed meanwhile: the spin under way owns the current result.
+        engine::Debug::LogWarning(
+            fmt::format("reply {} came during a spin; only the gems are taken from it", mess.action));
         return;
     }
     SpecialBonusAlert::close();
-    SpecialBonusWindow::show(mess.data->intValues, result->winPoints);
-    UserProxy* user = UserProxy::getProxy();
-    if (user && user->UserInfo) user->UserInfo->jabe = mess.data->longValues[1];
+    const std::int64_t win = result->winPoints;
+    // Before the window opens: a window that cannot open hands back the purchase's result.
     scene->setResultvo(std::move(result));
+    SpecialBonusWindow::show(mess.data->intValues, win);
 }
 
 void SlotBaseSceneMediator::onActivity(const MessageVO& mess) {
@@ -307,6 +319,16 @@ bool SlotBaseSceneMediator::NetErrorHandleNotification(const MessageVO* mess, in
         });
         return true;
     }
+    // A refused purchase gives the offer back; too few gems on the server's count opens the gem shop.
+    if (action == NetConst::Slots_Spin_Burts) {
+        SpecialBonusAlert::Restore(SpecialBonusAlert::refusedMessage(code));
+        if (code != kErrorNoGems) return true;
+        if (SlotShopService* shop = services::get<SlotShopService>())
+            shop->showShop(SlotShopService::JODGE, false);
+        else
+            engine::Debug::LogWarning("SlotBaseSceneMediator: the purchase needs more gems and there is no shop");
+        return true;
+    }
     // Any other refusal of a spin request ends the spin: the reels would loop on with no reply to
     // come. cancelSpin also takes the request's watchdog off. A refusal of anything else keeps its
     // watchdog, whose reconnect brings the server's state back.
@@ -314,7 +336,7 @@ bool SlotBaseSceneMediator::NetErrorHandleNotification(const MessageVO* mess, in
     if (view && isSpinRequest(action) && view->isScoll()) view->cancelSpin();
     if (code == kErrorNoGems) {
         if (SlotShopService* shop = services::get<SlotShopService>())
-            shop->showShop(SlotShopService::JODGE);
+            shop->showShop(SlotShopService::JODGE, true);
         else
             engine::Debug::LogWarning(
                 fmt::format("SlotBaseSceneMediator: refusal {} of action {}: no shop to open", code, action));

@@ -307,7 +307,7 @@ void SlotBaseView::sendSpin() {
                 engine::Debug::LogWarning(
                     "SlotBaseView.sendSpin: not enough coins and no shop to offer more");
             else if (coins < bottomcomp->getBetCoin(0))
-                shop->showShop(SlotShopService::GOLD);
+                shop->showShop(SlotShopService::GOLD, true);
             else
                 shop->RequestPayData(SlotShopService::SLOTS, false);
             return;

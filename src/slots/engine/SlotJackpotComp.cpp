@@ -1,6 +1,5 @@
 #include "slots/engine/SlotJackpotComp.h"
 
-#include "core/DigitalFormatTool.h"
 #include "core/NumberUtil.h"
 #include "engine/Debug.h"
 #include "player/UserProxy.h"
@@ -20,7 +19,9 @@ SlotJackpotItemComp::SlotJackpotItemComp(uikit::Component* item) {
 
 void SlotJackpotItemComp::setType(int, const JackpotInfoVO& info) {
     if (!label) return;
-    label->setText(DigitalFormatTool::DigitalToTakeComma(info.rewardPoint));
+    if (!calc) calc = std::make_unique<JackpotCalc>();
+    calc->gTextField = label;
+    calc->OnCalc(info);
 }
 
 void SlotJackpotItemComp::showdark(bool value) {
@@ -28,6 +29,7 @@ void SlotJackpotItemComp::showdark(bool value) {
 }
 
 void SlotJackpotItemComp::Dispose() {
+    if (calc) calc->Dispose();
     cController = nullptr;
     label = nullptr;
 }
@@ -107,6 +109,8 @@ void SlotJackpotItemComp::scriptBind(script::Binder<SlotJackpotItemComp>& b) {
     b.name("SlotJackpotItemComp")
         .field("cController", &SlotJackpotItemComp::cController)
         .field("label", &SlotJackpotItemComp::label)
+        .property("calc", [](SlotJackpotItemComp& i) { return i.calc.get(); })
+        .method("setType", &SlotJackpotItemComp::setType)
         .method("showdark", &SlotJackpotItemComp::showdark)
         .method("Dispose", &SlotJackpotItemComp::Dispose);
 }

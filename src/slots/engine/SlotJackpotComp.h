@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/Lifetime.h"
+#include "player/JackpotCalc.h"
 
-struct JackpotInfoVO;
 namespace script {
 template <class T>
 class Binder;
@@ -23,16 +23,20 @@ class SlotJackpotItemComp {
 public:
     explicit SlotJackpotItemComp(uikit::Component* item = nullptr);
     virtual ~SlotJackpotItemComp() = default;
+    SlotJackpotItemComp(SlotJackpotItemComp&&) = default;
+    SlotJackpotItemComp& operator=(SlotJackpotItemComp&&) = default;
 
-    // Binds the label to a pool (`value` is not used). The rolling counter is not built yet: the
-    // label shows the pool's value as it stands.
+    // Binds the label's rolling counter to a pool (`value` is not used); without a label nothing.
     void setType(int value, const JackpotInfoVO& info);
     // Page 1 for dark, 0 for lit.
     void showdark(bool value);
+    // Unbinds the counter.
     virtual void Dispose();
 
     uikit::Controller* cController = nullptr;
     uikit::TextField* label = nullptr;
+    // Made on first use.
+    std::unique_ptr<JackpotCalc> calc;
 
     std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
     static void scriptBind(script::Binder<SlotJackpotItemComp>& b);
@@ -57,6 +61,7 @@ public:
     void setRedEnvelopes(std::int64_t bet);
     // The lowest qualifying bet on the tips board, short form.
     void setminbet(std::int64_t min);
+    // Unbinds the four counters.
     virtual void Dispose();
 
     uikit::Component* jackpotview = nullptr;

@@ -14,10 +14,13 @@
 
 namespace {
 
+// A level without a bet (outside the list) is no choice: its button is shut, since a bet of 0
+// would reach setBet as the new-player level.
 void fill(uikit::Button* button, std::int64_t bet) {
     if (!button) return;
     button->setTitle(DigitalFormatTool::DigitalToTakeComma2(bet));
     button->setData(bet);
+    button->setEnabled(bet > 0);
 }
 
 }  // namespace
@@ -65,13 +68,17 @@ void SlotJackpotWindow::showData(SlotBottomComp* bar) {
     }
     fill(btn4, bar->getBetCoin(1));
     fill(btn3, bar->getBetCoin(2));
+    // Without a qualifying row there is no jackpot level to offer.
+    std::int64_t jackpotBet = 0, aboveBet = 0;
     const auto& rows = bar->betdatas();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (!rows[k] || rows[k]->JackpotBet <= 0) continue;
-        fill(btn2, bar->getBetCoin(static_cast<int>(k)));
-        fill(btn1, bar->getBetCoin(static_cast<int>(k) + 5));
+        jackpotBet = bar->getBetCoin(static_cast<int>(k));
+        aboveBet = bar->getBetCoin(static_cast<int>(k) + 5);
         break;
     }
+    fill(btn2, jackpotBet);
+    fill(btn1, aboveBet);
 }
 
 void SlotJackpotWindow::selectbet(uikit::EventContext& context) {
@@ -79,6 +86,7 @@ void SlotJackpotWindow::selectbet(uikit::EventContext& context) {
     if (context.sender) {
         if (const auto* v = std::any_cast<std::int64_t>(&context.sender->data())) bet = *v;
     }
+    if (bet <= 0) return;  // a shut button
     if (SlotBottomComp* bar = bottomcomp.get()) bar->setBet(bet);
     closeClick(context);
 }

@@ -18,7 +18,8 @@ public:
     // and no window left open, when the game common package has no "JackpotWindow".
     static SlotJackpotWindow* open(SlotBottomComp* bottomcomp);
 
-    // Keeps the bar and fills the four bet buttons from its bet list.
+    // Keeps the bar and fills the four bet buttons from its bet list; a button without a bet (its
+    // level outside the list, or no qualifying row) is disabled with an empty text.
     void showData(SlotBottomComp* bottomcomp);
     void Dispose() override;
 
@@ -32,7 +33,8 @@ public:
 
 protected:
     void initComps() override;
-    // The clicked button's bet becomes the bar's bet, then the window closes.
+    // The clicked button's bet becomes the bar's bet, then the window closes; a bet of 0 does
+    // nothing.
     void selectbet(uikit::EventContext& context);
     // The bar's jackpot lamp with its tips, then the window goes.
     void closeClick(uikit::EventContext& context);

@@ -81,8 +81,8 @@ public:
     static constexpr int JODGE = 2;  // gems tab
     static constexpr int SLOTS = 3;  // the in-game offer request
     virtual ~SlotShopService() = default;
-    // The shop window on a tab, modal and centred.
-    virtual void showShop(int shopType) = 0;
+    // The shop window on a tab, centred.
+    virtual void showShop(int shopType, bool modal) = 0;
     virtual void RequestPayData(int type, bool cancelShop) = 0;
 };
 SLOT_SERVICE(SlotShopService, "machine shop");
@@ -92,6 +92,8 @@ class SlotPushService {
 public:
     virtual ~SlotPushService() = default;
     virtual void DelayShowNext() = 0;
+    // Lets the player's own queued notices show, then shows the first queued one.
+    virtual void PushMine() = 0;
 };
 SLOT_SERVICE(SlotPushService, "jackpot notices");
 
@@ -104,3 +106,12 @@ public:
     virtual void UpdateTaskInfo(const UserTaskVO& task) = 0;
 };
 SLOT_SERVICE(SlotMissionService, "machine missions");
+
+// The in-game free-coins multiplier panel of the rewards features.
+class SlotFreeCoinsService {
+public:
+    virtual ~SlotFreeCoinsService() = default;
+    // Pops the panel (not modal, near the top right); it closes by itself after `autoCloseTime` s.
+    virtual void OnPop(float autoCloseTime) = 0;
+};
+SLOT_SERVICE(SlotFreeCoinsService, "in-game free coins panel");
