@@ -34,6 +34,10 @@ TEST_F(JackpotRise, ThePoolsRiseWithEveryHeartbeatUnlessHeld) {
     runTicks(15);
     ASSERT_TRUE(pumpUntil([&] { return epicPool(user()) != 5'001'000; }));
     EXPECT_EQ(epicPool(user()), 5'001'250);
+    roll = JackpotCalc::GetCalc(*user()->findJackpotData(1, 1));
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->oldJackpot, 5'001'250);  // the roll now heads for the new value
+    EXPECT_EQ(roll->step, 0);
 
     backend->setJackpotRise(0);
     const int heartbeats = backend->lobbyCount(NetConst::HEART_HALL);

@@ -104,6 +104,16 @@ TEST_F(SlotBgCompTest, ThePictureGrowsOnlyOnScreensWiderThanTheDesign) {
         EXPECT_FLOAT_EQ(bg->scaleX(), 1);  // the component itself keeps its size
         screen->dispose();
     }
+    // A design width a script got wrong leaves the background alone.
+    for (float w : {0.0f, -1366.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SlotBgComp* bg = inScreen(2049, 768);
+        ASSERT_NE(bg, nullptr);
+        bg->initScale(w);
+        bg->initColor(w, 1, 1, 1);
+        EXPECT_FLOAT_EQ(bg->bg->scaleX(), 1) << w;
+        EXPECT_FALSE(bg->left->visible()) << w;
+        screen->dispose();
+    }
 }
 
 TEST_F(SlotBgCompTest, FillersCoverBothMarginsToTheScreensEdges) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -193,8 +194,12 @@ TEST_F(FeatureViewTest, TheJackpotViewShowsThePoolsAndTheAward) {
 }
 
 TEST_F(FeatureViewTest, AJackpotReplyWithoutAwardWinsNothing) {
+    SlotResult* overlay = uikit::create<SlotResult>();
+    main->addChild(overlay);
+    view->result = overlay;
     // No pools known: the texts stay as they are.
     auto* jackpot = place<JackpotView>();
+    const auto alive = jackpot->aliveToken();
     auto* text = uikit::create<uikit::TextField>();
     text->setText("-");
     jackpot->addChild(text);
@@ -204,7 +209,12 @@ TEST_F(FeatureViewTest, AJackpotReplyWithoutAwardWinsNothing) {
     jackpot->showResult();
     EXPECT_EQ(sceneWin(), 7);
     EXPECT_TRUE(logged(logs, "no award; nothing is won"));
+    // No jackpot presentation of 0: the view has handed back already.
+    EXPECT_TRUE(std::find(sounds.played.begin(), sounds.played.end(), "mp3_jackpotend") ==
+                sounds.played.end());
     EXPECT_EQ(view->ends, 1);
+    tick(0.1);
+    EXPECT_TRUE(alive.expired());
 }
 
 TEST_F(FeatureViewTest, TheJackpotViewLetsThePlayersOwnNoticesShowOnceItHandsBack) {
@@ -227,6 +237,7 @@ TEST_F(FeatureViewTest, TheJackpotViewLetsThePlayersOwnNoticesShowOnceItHandsBac
     EXPECT_TRUE(notices.endsAtPush.empty());  // a bonus game has no notices to let through
 
     auto* jackpot = place<JackpotView>();
+    const auto alive = jackpot->aliveToken();
     jackpot->hideTransition = fadeOut(jackpot);
     JackpotFishResultVO award;
     award.type = 1;
@@ -236,6 +247,6 @@ TEST_F(FeatureViewTest, TheJackpotViewLetsThePlayersOwnNoticesShowOnceItHandsBac
     EXPECT_TRUE(notices.endsAtPush.empty());  // not while the view is still closing
     advance(0.6);
     EXPECT_EQ(notices.endsAtPush, std::vector<int>{2});
-    EXPECT_TRUE(jackpot->isDisposed());
+    EXPECT_TRUE(alive.expired());  // disposed, and freed with the frame
     EXPECT_EQ(main->numChildren(), 0);
 }

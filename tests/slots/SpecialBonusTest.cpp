@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "MachineHarness.h"
+#include "engine/Time.h"
 #include "slots/engine/SpecialBonus.h"
 #include "ui/EffectUtil.h"
 #include "ui/SceneWindowMgr.h"
@@ -24,6 +26,7 @@ constexpr std::int64_t kBet = 500;
 constexpr std::int64_t kWin = 1000;  // twice the bet: no win tier holds the cycle
 constexpr std::int64_t kPrice = 20;
 constexpr double kSlack = 0.1;
+constexpr std::int64_t kNoResultGems = 44;  // what a reply without a result says the gems are
 
 Grid restGrid() {
     return {{"A", "K", "B"}, {"Q", "B", "K"}, {"B", "Q", "A"}, {"K", "A", "Q"}, {"Q", "K", "B"}};
@@ -55,22 +58,40 @@ protected:
         int mine = 0;
     };
 
+    void SetUp() override {
+        MachineHarness::SetUp();
+        MVC::AppReg::Instance()->facade().view().RegisterObserver(
+            "UPDATA_RESULT", this, [this](const mvc::Notification&) { ++resultUpdates; });
+    }
+    void TearDown() override {
+        MVC::AppReg::Instance()->facade().view().RemoveObserver("UPDATA_RESULT", this);
+        MachineHarness::TearDown();
+    }
+
     // The machine at rest, then a spin whose settle opens the offer (its opening animation over).
     void reachOffer() {
+        startAtRest();
+        ASSERT_FALSE(HasFatalFailure());
+        spinToOffer();
+    }
+    void startAtRest() {
         SlotsGameResultVO last = spins::result(spins::stage(restGrid()));
         last.betNum = kBet;
         last.points = server->player().points;
         server->setLastResult(last);
         startMachine();
-        ASSERT_FALSE(HasFatalFailure());
+    }
+    void spinToOffer() {
         server->script(spins::paidSpin(offeringResult()));
         coinsBefore = coins();
+        const int before = deliveredCount(spins::kPaidSpin);
         ASSERT_TRUE(pressSpin());
-        ASSERT_TRUE(waitReplies(spins::kPaidSpin));
+        ASSERT_TRUE(waitReplies(spins::kPaidSpin, before + 1));
         advanceUntil([&] { return offer() && offer()->isShowing(); }, 15);
         ASSERT_TRUE(offer() && offer()->isShowing()) << "no offer after the spin";
         advance(0.5);
         sounds.clear();
+        resultUpdates = 0;
     }
 
     static SceneWindowMgr* windows() { return SceneWindowMgr::instance(); }
@@ -125,12 +146,33 @@ protected:
         ASSERT_TRUE(pressSpin()) << "the machine does not take a spin";
         ASSERT_TRUE(waitReplies(spins::kPaidSpin, before + 1));
     }
+    // Spins the open reel window through to its result and waits until that has closed; the times
+    // the result showed.
+    std::string spinToTheEnd() {
+        if (!touchSpin()) return "<no spin>";
+        advanceUntil([&] { return open<SpecialBonusResult>(); }, 20);
+        if (!open<SpecialBonusResult>()) return "<no result>";
+        const std::string times = result()->text_times->text();
+        advanceUntil([&] { return !result()->isShowing(); }, 10);
+        return times;
+    }
+    // A reply of the game server that it never sent itself (a late or kept-back one).
+    void pushBurst(const SlotsGameResultVO& r, std::vector<std::int32_t> ids, std::int64_t gems) {
+        MessageVO reply;
+        reply.action = spins::kBurst;
+        reply.data = ParamVO{};
+        reply.data->data = {net::encode(r)};
+        reply.data->intValues = std::move(ids);
+        reply.data->longValues = {0, gems};
+        server->push(reply);
+    }
 
     Shop shop;
     Notices notices;
     services::ScopedService<SlotShopService> shopIn{&shop};
     services::ScopedService<SlotPushService> noticesIn{&notices};
     std::int64_t coinsBefore = 0;
+    int resultUpdates = 0;  // "UPDATA_RESULT" since the offer opened
 };
 
 TEST_F(SpecialBonusTest, APaidOfferSpinsTheChosenSymbolsAndCreditsTheirSumTimesTheWin) {
@@ -159,6 +201,11 @@ TEST_F(SpecialBonusTest, APaidOfferSpinsTheChosenSymbolsAndCreditsTheirSumTimesT
     EXPECT_FALSE(open<SpecialBonusAlert>());
     ASSERT_TRUE(open<SpecialBonusWindow>());
     EXPECT_EQ(bonusWindow(), (std::vector<std::vector<std::string>>(3, {"0", "15", "0"})));
+    // The reels draw from the multipliers only: the "0" row (type 88) shows but is never drawn.
+    std::set<std::string> pool;
+    for (const auto& row : reels()->allSymbolsTemp)
+        pool.insert(row->SymbolsId);
+    EXPECT_EQ(pool, kMultipliers);
 
     // The touch-down plays the button's clip; its end starts the reels, and a second touch is lost.
     ASSERT_TRUE(touchSpin());
@@ -207,6 +254,7 @@ TEST_F(SpecialBonusTest, APaidOfferSpinsTheChosenSymbolsAndCreditsTheirSumTimesT
     EXPECT_EQ(user->UserInfo->jabe, 50 - kPrice);
     EXPECT_EQ(scene->resultvo()->isBurts, 0);
     playsOn();
+    EXPECT_EQ(server->count(spins::kBurst), 1);
     EXPECT_TRUE(server->errors().empty()) << server->errors().front();
 }
 
@@ -217,16 +265,25 @@ TEST_F(SpecialBonusTest, TooFewGemsOpenTheGemShopAndSendNothing) {
     ASSERT_TRUE(pressPay());
     frames(5);
     EXPECT_EQ(shop.shown, (std::vector<std::pair<int, bool>>{{SlotShopService::JODGE, false}}));
-    EXPECT_EQ(server->count(spins::kBurst), 0);
     EXPECT_FALSE(offer()->purchasePending());
     EXPECT_TRUE(open<SpecialBonusAlert>());
+    ASSERT_TRUE(pressClose());
+    advance(0.5);
+    playsOn();
+    EXPECT_EQ(server->count(spins::kBurst), 0);
 }
 
 TEST_F(SpecialBonusTest, ClosingTheOfferAppliesTheResultWithoutIt) {
     reachOffer();
     ASSERT_FALSE(HasFatalFailure());
+    // The offer stopped the result's settling before the bar was freed.
+    EXPECT_FALSE(slot->canClickButton);
+    EXPECT_FALSE(bar()->btn_maxbet->enabled());
     ASSERT_TRUE(pressClose());
     advance(0.5);
+    EXPECT_EQ(resultUpdates, 1);
+    EXPECT_TRUE(slot->canClickButton);
+    EXPECT_TRUE(bar()->btn_maxbet->enabled());
     EXPECT_FALSE(open<SpecialBonusAlert>());
     EXPECT_FALSE(open<SpecialBonusWindow>());
     EXPECT_EQ(scene->resultvo()->isBurts, 0);
@@ -238,7 +295,9 @@ TEST_F(SpecialBonusTest, ClosingTheOfferAppliesTheResultWithoutIt) {
 TEST_F(SpecialBonusTest, AnUnansweredPurchaseGivesTheOfferBackAndALateReplyStillOpensTheReels) {
     reachOffer();
     ASSERT_FALSE(HasFatalFailure());
-    server->script(SpinStep::silence(spins::kBurst));
+    server->script({SpinStep::silence(spins::kBurst), SpinStep::silence(spins::kBurst)});
+    // The wait is the player's: slowed game time does not stretch it.
+    engine::Time::setTimeScale(0.5f);
     ASSERT_TRUE(pressPay());
     ASSERT_TRUE(pumpUntil([&] { return server->count(spins::kBurst) == 1; }));
     advance(SpecialBonusAlert::kPurchaseTimeout - 1);
@@ -248,18 +307,28 @@ TEST_F(SpecialBonusTest, AnUnansweredPurchaseGivesTheOfferBackAndALateReplyStill
     EXPECT_FALSE(offer()->purchasePending());
     EXPECT_TRUE(alerted(SpecialBonusAlert::kTimeoutMessage));
     EXPECT_TRUE(open<SpecialBonusAlert>());
+    engine::Time::setTimeScale(1);
+
+    // Another try; then the first one's refusal comes: the second still waits, pay stays off.
+    ASSERT_TRUE(pressPay());
+    ASSERT_TRUE(pumpUntil([&] { return server->count(spins::kBurst) == 2; }));
+    MessageVO refusal;
+    refusal.action = spins::kBurst;
+    refusal.phase = 3;
+    refusal.errorCode = testserver::kBurstNoGems;
+    server->push(refusal);
+    ASSERT_TRUE(pumpUntil([&] { return deliveredCount(spins::kBurst) == 1; }));
+    frames(2);
+    EXPECT_TRUE(offer()->purchasePending());
+    EXPECT_FALSE(offer()->btn_pay->enabled());
+    EXPECT_FALSE(alerted(SpecialBonusAlert::refusedMessage(testserver::kBurstNoGems)));
+    EXPECT_TRUE(shop.shown.empty());
 
     // The reply the server kept back comes now: it is applied as any reply.
     SlotsGameResultVO late = offeringResult();
     late.isBurts = 0;
-    MessageVO reply;
-    reply.action = spins::kBurst;
-    reply.data = ParamVO{};
-    reply.data->data = {net::encode(late)};
-    reply.data->intValues = {1, 1, 1};
-    reply.data->longValues = {0, 50 - kPrice};
-    server->push(reply);
-    ASSERT_TRUE(pumpUntil([&] { return deliveredCount(spins::kBurst) == 1; }));
+    pushBurst(late, {1, 1, 1}, 50 - kPrice);
+    ASSERT_TRUE(pumpUntil([&] { return deliveredCount(spins::kBurst) == 2; }));
     advance(0.5);
     EXPECT_FALSE(open<SpecialBonusAlert>());
     EXPECT_TRUE(open<SpecialBonusWindow>());
@@ -272,31 +341,154 @@ TEST_F(SpecialBonusTest, AReplyDuringTheNextSpinOnlyTakesTheGems) {
     server->script(SpinStep::silence(spins::kBurst));
     ASSERT_TRUE(pressPay());
     ASSERT_TRUE(pumpUntil([&] { return server->count(spins::kBurst) == 1; }));
-    // The player gives up waiting and spins on.
+    // The player gives up waiting and spins on; the spin's reply is held back for now.
     ASSERT_TRUE(pressClose());
     advance(0.5);
-    server->script(spins::paidSpin(restGrid()));
+    server->script(SpinStep::silence(spins::kPaidSpin));
     ASSERT_TRUE(pressSpin());
-    ASSERT_TRUE(waitReplies(spins::kPaidSpin, 2));
+    ASSERT_TRUE(pumpUntil([&] { return server->count(spins::kPaidSpin) == 2; }));
     ASSERT_TRUE(view()->isScoll());
+    ASSERT_EQ(watchdogs(), 1);
 
     SlotsGameResultVO late = offeringResult();
     late.isBurts = 0;
     late.points = 1;
-    MessageVO reply;
-    reply.action = spins::kBurst;
-    reply.data = ParamVO{};
-    reply.data->data = {net::encode(late)};
-    reply.data->intValues = {2, 3, 5};
-    reply.data->longValues = {0, 7};
-    server->push(reply);
+    pushBurst(late, {2, 3, 5}, 7);
     ASSERT_TRUE(pumpUntil([&] { return deliveredCount(spins::kBurst) == 1; }));
     EXPECT_EQ(user->UserInfo->jabe, 7);
+    // The spin still waits for its own reply, its watchdog armed.
+    EXPECT_EQ(watchdogs(), 1);
     advance(0.5);
     EXPECT_FALSE(open<SpecialBonusWindow>());
+    EXPECT_TRUE(view()->isScoll());
+
+    SlotsGameResultVO spun = spins::result(spins::stage(restGrid()));
+    spun.betNum = kBet;
+    spun.points = coins() - kBet;
+    spun.jabe = 7;
+    MessageVO reply;
+    reply.action = spins::kPaidSpin;
+    reply.data = spins::resultParams(spun);
+    server->push(reply);
+    ASSERT_TRUE(waitReplies(spins::kPaidSpin, 2));
+    EXPECT_EQ(watchdogs(), 0);
     advanceUntil([&] { return !view()->isScoll(); }, 15);
     EXPECT_EQ(reelWindow(), restGrid());
+    EXPECT_EQ(coins(), spun.points);
+}
+
+TEST_F(SpecialBonusTest, ASecondOfferReusesTheWindowsFromTheStartWithTheRepliesWin) {
+    reachOffer();
+    ASSERT_FALSE(HasFatalFailure());
+    server->script(spins::burst({2, 3, 5}));
+    ASSERT_TRUE(pressPay());
+    ASSERT_TRUE(purchased());
+    advance(0.5);
+    ASSERT_TRUE(open<SpecialBonusWindow>());
+    SpecialBonusAlert* const firstOffer = offer();
+    SpecialBonusWindow* const firstReels = reels();
+    ASSERT_EQ(spinToTheEnd(), "10");
+    SpecialBonusResult* const firstResult = result();
+    EXPECT_EQ(resultCount(), "10,000");
+    playsOn();
+    ASSERT_FALSE(HasFatalFailure());
+    advanceUntil([&] { return !view()->isScoll(); }, 15);
+    frames(2);
+
+    spinToOffer();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(offer(), firstOffer);
+    EXPECT_FALSE(offer()->purchasePending());
+    EXPECT_TRUE(offer()->btn_pay->enabled());
+    // The server's result of the purchase carries a win of its own: that is the one multiplied.
+    SlotsGameResultVO bought = offeringResult();
+    bought.isBurts = 0;
+    bought.burtsNeedJabe = 0;
+    bought.winPoints = 3 * kWin;
+    SpinStep step = spins::burst({1, 1, 1});
+    step.reply.data = {net::encode(bought)};
+    server->script(step);
+    ASSERT_TRUE(pressPay());
+    ASSERT_TRUE(waitReplies(spins::kBurst, 2));
+    advance(0.5);
+    ASSERT_TRUE(open<SpecialBonusWindow>());
+    EXPECT_EQ(reels(), firstReels);
+    EXPECT_EQ(reels()->win, 3 * kWin);
+    EXPECT_TRUE(reels()->spinbtn->enabled());
+    EXPECT_EQ(bonusWindow(), (std::vector<std::vector<std::string>>(3, {"0", "15", "0"})));
+
+    ASSERT_TRUE(touchSpin());
+    advanceUntil([&] { return open<SpecialBonusResult>(); }, 20);
+    ASSERT_TRUE(open<SpecialBonusResult>());
+    EXPECT_EQ(result(), firstResult);
+    EXPECT_EQ(result()->text_times->text(), "3");
+    // Counted afresh from 0, not on from the last total.
+    advance(2);
+    const std::int64_t midway = EffectUtil::shownNumber(resultCount());
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 9 * kWin);
+    advanceUntil([&] { return !result()->isShowing(); }, 10);
+    EXPECT_EQ(resultCount(), "9,000");
     EXPECT_EQ(coins(), server->player().points);
+    EXPECT_EQ(user->UserInfo->jabe, 50 - 2 * kPrice);
+    playsOn();
+    EXPECT_TRUE(server->errors().empty()) << server->errors().front();
+}
+
+TEST_F(SpecialBonusTest, AMultipliedWinBeyondTheRangeStopsAtTheLargestCount) {
+    reachOffer();
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    SlotsGameResultVO bought = offeringResult();
+    bought.isBurts = 0;
+    bought.winPoints = kMax / 10;
+    SpinStep step = spins::burst({15, 15, 15});
+    step.reply.data = {net::encode(bought)};
+    server->script(step);
+    ASSERT_TRUE(pressPay());
+    ASSERT_TRUE(purchased());
+    advance(0.5);
+    EXPECT_EQ(spinToTheEnd(), "45");
+    EXPECT_EQ(resultCount(), "9,223,372,036,854,775,807");
+    EXPECT_EQ(server->player().points, kMax);
+    EXPECT_EQ(coins(), kMax);
+}
+
+TEST_F(SpecialBonusTest, AResultShownAgainWhileItCountsClosesOnlyAfterTheNewCount) {
+    startAtRest();
+    ASSERT_FALSE(HasFatalFailure());
+    resultUpdates = 0;
+    ASSERT_NE(SpecialBonusResult::Open(2, kWin), nullptr);
+    advance(2);
+    ASSERT_NE(SpecialBonusResult::Open(3, kWin), nullptr);
+    const double shownAgain = now();
+    EXPECT_EQ(result()->text_times->text(), "3");
+    advanceUntil([&] { return resultCount() == "3,000"; }, 6);
+    EXPECT_NEAR(now() - shownAgain, SpecialBonusResult::kCountTime, kSlack);
+    advanceUntil([&] { return !result()->isShowing(); }, 6);
+    EXPECT_NEAR(
+        now() - shownAgain,
+        SpecialBonusResult::kCountTime + SpecialBonusResult::kCloseDelay + AppWindowBase::kAnimationTime,
+        kSlack);
+    EXPECT_EQ(resultUpdates, 1);
+}
+
+TEST_F(SpecialBonusTest, ARefusalAfterTheOfferWasClosedOpensNoShop) {
+    reachOffer();
+    ASSERT_FALSE(HasFatalFailure());
+    testserver::GamePlayer poor = server->player();
+    poor.jabe = kPrice - 1;
+    server->setPlayer(poor);
+    // Closed before the answer is in: it finds no offer to give back.
+    ASSERT_TRUE(pressPay());
+    ASSERT_TRUE(pressClose());
+    ASSERT_TRUE(purchased());
+    frames(2);
+    EXPECT_TRUE(shop.shown.empty());
+    EXPECT_FALSE(alerted(SpecialBonusAlert::refusedMessage(testserver::kBurstNoGems)));
+    advance(0.5);
+    EXPECT_FALSE(open<SpecialBonusAlert>());
+    playsOn();
 }
 
 TEST_F(SpecialBonusTest, AnotherTryAfterTheTimeOutBuysWithTheServersOwnDraw) {
@@ -357,7 +549,7 @@ TEST_P(SpecialBonusRefusal, GivesTheOfferBack) {
     EXPECT_TRUE(offer()->btn_pay->enabled());
     EXPECT_TRUE(alerted(SpecialBonusAlert::refusedMessage(c.code)));
     if (c.shop)
-        EXPECT_EQ(shop.shown, (std::vector<std::pair<int, bool>>{{SlotShopService::JODGE, false}}));
+        EXPECT_EQ(shop.shown, (std::vector<std::pair<int, bool>>{{SlotShopService::JODGE, true}}));
     else
         EXPECT_TRUE(shop.shown.empty());
     advance(0.5);
@@ -367,6 +559,10 @@ TEST_P(SpecialBonusRefusal, GivesTheOfferBack) {
     ASSERT_TRUE(pressClose());
     advance(0.5);
     playsOn();
+    // The server's own count of the gems is its rule, not a fault of the client.
+    EXPECT_TRUE(server->errors().empty()) << server->errors().front();
+    EXPECT_EQ(server->log().size(), c.serverShortOfGems ? 1u : 0u);
+    EXPECT_EQ(server->player().jabe, c.serverShortOfGems ? kPrice - 1 : 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SpecialBonusRefusal,
@@ -401,6 +597,9 @@ TEST_P(SpecialBonusBadReply, NeverStallsTheMachine) {
     if (c.offerBack) {
         EXPECT_FALSE(offer()->purchasePending());
         EXPECT_TRUE(alerted(SpecialBonusAlert::kUnreadableMessage));
+        // Nothing was sold, yet the gem count the reply carries is the server's.
+        EXPECT_EQ(user->UserInfo->jabe, kNoResultGems);
+        EXPECT_EQ(server->player().jabe, 50);
         ASSERT_TRUE(pressClose());
         advance(0.5);
     } else {
@@ -415,7 +614,7 @@ namespace {
 SpinStep withoutResult() {
     SpinStep s = SpinStep::params(spins::kBurst, ParamVO{});
     s.reply.intValues = {2, 3, 5};
-    s.reply.longValues = {0, 50 - kPrice};
+    s.reply.longValues = {0, kNoResultGems};
     s.stampPlayer = false;  // sent as it stands
     return s;
 }

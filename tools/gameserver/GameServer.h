@@ -105,11 +105,13 @@ struct SpinStep {
 // pending feature; it takes a step only when the next step expects it.
 // Coins: a paid spin takes its bet, every answer credits its win, and the result says the balance.
 // The special bonus (9000005) is refused with kBurstNoOffer when the last result offers none and
-// with kBurstNoGems when the gems are fewer than its price. Else it takes the price in gems and
-// answers data[0] = the offer's result with isBurts 0 (its winPoints the win on offer), intValues =
-// three ids drawn from the machine's bonusSymbols and longValues[1] = the gems left; it credits
-// (the ids' sum x the win) less the win the spin credited already. A scripted reply is not refused;
-// unless the step says not to stamp it, a missing result or missing ids are filled in the same way.
+// with kBurstNoGems when the gems are fewer than its price (a refusal by the server's own count,
+// in log(), not in errors()). Else it takes the price in gems and answers data[0] = the offer's
+// result with isBurts 0 (its winPoints the win on offer), intValues = three ids drawn from the
+// machine's bonusSymbols and longValues[1] = the gems left; it credits (the ids' sum x the win,
+// saturated) less the win the spin credited already. A scripted reply is not refused; unless the
+// step says not to stamp it, a missing result or missing ids are filled in the same way. A reply
+// that goes without a result sold nothing: no gems are taken and the offer stands.
 // Every call is done when it returns; handlers run on the server thread.
 class GameServer {
 public:
@@ -157,6 +159,9 @@ public:
     // Script mismatches and requests the server could not honour (no bet, a bet above the coins,
     // a paid spin while a feature is pending, an unknown action), one line each.
     std::vector<std::string> errors() const;
+    // Requests the server turned down by its own rules, as a client may meet them (a special bonus
+    // the server's gem count does not cover), one line each.
+    std::vector<std::string> log() const;
 
     // To every open session.
     void push(const MessageVO& message);
@@ -193,6 +198,7 @@ private:
     std::vector<Request> requests_;
     int unanswered_ = 0;
     std::vector<std::string> errors_;
+    std::vector<std::string> log_;
     std::mt19937 rng_;
     std::unique_ptr<TcpServer> tcp_;  // last: its thread ends before the state goes
 };

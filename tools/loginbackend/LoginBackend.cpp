@@ -132,6 +132,7 @@ LoginBackend::Account LoginBackend::account() const {
 void LoginBackend::setJackpots(JackpotInfosVO jackpots) {
     std::lock_guard lock(mutex_);
     jackpots_ = std::move(jackpots);
+    risen_.reset();
 }
 
 JackpotInfosVO LoginBackend::jackpots() const {
@@ -329,13 +330,17 @@ MessageVO LoginBackend::defaultReply(const MessageVO& request) {
         case NetConst::Task_Update_Info:
             params(m).data = {net::encode(tasks_)};
             break;
-        case NetConst::HEART_HALL:
-            for (JackpotInfoVO& pool : jackpots_.jackpotInfos)
+        case NetConst::HEART_HALL: {
+            // The pools keep the rise only once the answer goes out (see credit).
+            JackpotInfosVO raised = jackpots_;
+            for (JackpotInfoVO& pool : raised.jackpotInfos)
                 pool.rewardPoint = pool.rewardPoint > std::numeric_limits<std::int64_t>::max() - jackpotRise_
                                        ? std::numeric_limits<std::int64_t>::max()
                                        : pool.rewardPoint + jackpotRise_;
-            params(m).data = {net::encode(jackpots_)};
+            params(m).data = {net::encode(raised)};
+            risen_ = std::move(raised);
             break;
+        }
         case NetConst::GET_NO_MONEY_USER_INFO:
             if (relief_) params(m).data = {net::encode(*relief_)};
             break;
@@ -357,6 +362,12 @@ MessageVO LoginBackend::defaultReply(const MessageVO& request) {
 }
 
 void LoginBackend::credit(const MessageVO& sent) {
+    if (sent.action == NetConst::HEART_HALL) {
+        std::lock_guard lock(mutex_);
+        if (risen_ && sent.errorCode == 0 && sent.phase != 3) jackpots_ = std::move(*risen_);
+        risen_.reset();
+        return;
+    }
     if (sent.action != NetConst::USER_BINDING_VEXA && sent.action != NetConst::FACE_BOOK_BIND) return;
     if (sent.errorCode != 0 || sent.phase == 3 || !sent.data || sent.data->longValues.size() < 2) return;
     std::lock_guard lock(mutex_);

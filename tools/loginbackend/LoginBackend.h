@@ -144,6 +144,7 @@ private:
     Account account_;
     JackpotInfosVO jackpots_;
     std::int64_t jackpotRise_ = kDefaultJackpotRise;
+    std::optional<JackpotInfosVO> risen_;  // the pools of the heartbeat answer being sent
     std::optional<UserHallInfoVO> hallInfo_;
     std::vector<ServerInfoVO> games_;
     UserTaskInfoVO tasks_;

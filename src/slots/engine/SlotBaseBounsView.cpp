@@ -139,7 +139,9 @@ void SlotBaseJackpotView::showResult() {
         else if (scene)
             scene->setResultvo(jresultvo);
     }
-    if (SlotResult* overlay = overlayOf(scene, "SlotBaseJackpotView.showResult")) {
+    // Without an award there is no jackpot to celebrate: the view hands back at once.
+    SlotResult* overlay = jfishresultvo ? overlayOf(scene, "SlotBaseJackpotView.showResult") : nullptr;
+    if (overlay) {
         overlay->showJackpotWin(amount, selectType, {this, &SlotBaseJackpotView::hide});
     } else {
         hide();

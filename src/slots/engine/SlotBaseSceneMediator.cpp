@@ -51,6 +51,20 @@ bool isSpinRequest(int action) {
     }
 }
 
+// Messages that answer no request of the view: the purchase goes beside the view's requests, with
+// no watchdog of its own, and pushes come at any time. They leave the watchdog of a request under
+// way armed.
+bool leavesWatchdog(int action) {
+    switch (action) {
+        case NetConst::Slots_Spin_Burts:
+        case NetConst::Slots_Active_ExpP_Update:
+        case NetConst::Update_Task_Info:
+            return true;
+        default:
+            return false;
+    }
+}
+
 const char* const kDisconnected =
     "Network disconnected, please come back later. For further assistance, please contact us.";
 
@@ -159,7 +173,7 @@ void SlotBaseSceneMediator::NetCompHandleNotification(const MessageVO* mess, int
         default:
             break;
     }
-    scene->removeReConnect();
+    if (!leavesWatchdog(action)) scene->removeReConnect();
 
     switch (action) {
         case NetConst::OnConnect:
@@ -239,22 +253,26 @@ void SlotBaseSceneMediator::closeScene() {
 
 void SlotBaseSceneMediator::onBurst(const MessageVO& mess) {
     SlotBaseScene* scene = mainSceneBehavior();
-    // Without the result or the gems nothing changes: the offer is given back for another try.
+    // The server's gem count holds whatever else the reply lacks.
+    const std::size_t longs = mess.data ? mess.data->longValues.size() : 0;
+    if (longs > 1) {
+        UserProxy* user = UserProxy::getProxy();
+        if (user && user->UserInfo) user->UserInfo->jabe = mess.data->longValues[1];
+    }
+    // Without the result or the gems nothing else changes: the offer is given back for another try.
     std::optional<SlotsGameResultVO> result = net::recordAt<SlotsGameResultVO>(mess, 0, "SlotsGameResultVO");
     if (!result) {
         SpecialBonusAlert::Restore(SpecialBonusAlert::kUnreadableMessage);
         return;
     }
-    if (mess.data->longValues.size() < 2) {
+    if (longs < 2) {
         engine::Debug::LogError(
             fmt::format("reply {}: {} long values, the player's gems at position 1 are missing; "
                         "the reply is dropped",
-                        mess.action, mess.data->longValues.size()));
+                        mess.action, longs));
         SpecialBonusAlert::Restore(SpecialBonusAlert::kUnreadableMessage);
         return;
     }
-    UserProxy* user = UserProxy::getProxy();
-    if (user && user->UserInfo) user->UserInfo->jabe = mess.data->longValues[1];
     if (scene->view && scene->view->isScoll()) {
         // A late reply to an offer closed meanwhile: the spin under way owns the current result.
         engine::Debug::LogWarning(
@@ -319,14 +337,16 @@ bool SlotBaseSceneMediator::NetErrorHandleNotification(const MessageVO* mess, in
         });
         return true;
     }
-    // A refused purchase gives the offer back; too few gems on the server's count opens the gem shop.
+    // A refused purchase gives the offer back; too few gems on the server's count opens the gem shop,
+    // but only for an offer still open to buy from.
     if (action == NetConst::Slots_Spin_Burts) {
-        SpecialBonusAlert::Restore(SpecialBonusAlert::refusedMessage(code));
-        if (code != kErrorNoGems) return true;
+        const bool givenBack = SpecialBonusAlert::Restore(SpecialBonusAlert::refusedMessage(code));
+        if (code != kErrorNoGems || !givenBack) return true;
         if (SlotShopService* shop = services::get<SlotShopService>())
-            shop->showShop(SlotShopService::JODGE, false);
+            shop->showShop(SlotShopService::JODGE, true);
         else
-            engine::Debug::LogWarning("SlotBaseSceneMediator: the purchase needs more gems and there is no shop");
+            engine::Debug::LogWarning(
+                "SlotBaseSceneMediator: the purchase needs more gems and there is no shop");
         return true;
     }
     // Any other refusal of a spin request ends the spin: the reels would loop on with no reply to

@@ -1,5 +1,6 @@
 #include "slots/engine/SlotBgComp.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -27,6 +28,11 @@ void SlotBgComp::ConstructFromXML() {
 }
 
 uikit::Component* SlotBgComp::widerParent(float w) const {
+    if (!std::isfinite(w) || w <= 0) {
+        engine::Debug::LogWarning("SlotBgComp '" + name() + "': design width " + std::to_string(w) +
+                                  " is not a positive number; the background stays as it is");
+        return nullptr;
+    }
     uikit::Component* p = parent();
     return p && p->width() > w + 1 ? p : nullptr;
 }

@@ -106,19 +106,28 @@ void SpecialBonusAlert::Close() {
     SpecialBonusAlert* alert = windows ? windows->FindWin<SpecialBonusAlert>() : nullptr;
     if (!alert) return;
     alert->endPurchase();
+    alert->open_ = false;
     if (alert->isShowing()) windows->HideWin<SpecialBonusAlert>();
 }
 
-void SpecialBonusAlert::Restore(const std::string& message) {
+bool SpecialBonusAlert::Restore(const std::string& message) {
     SceneWindowMgr* windows = SceneWindowMgr::instance();
     SpecialBonusAlert* alert = windows ? windows->FindWin<SpecialBonusAlert>() : nullptr;
-    if (!alert || !alert->isShowing()) {
+    if (!alert || !alert->open_ || !alert->isShowing()) {
         engine::Debug::LogWarning("SpecialBonusAlert: no offer open to give back (" + message + ")");
-        return;
+        return false;
+    }
+    if (alert->inFlight_ > 0) --alert->inFlight_;
+    if (alert->inFlight_ > 0) {
+        // An earlier try, timed out meanwhile: the latest one's answer decides.
+        engine::Debug::LogWarning("SpecialBonusAlert: an earlier purchase failed (" + message + "); " +
+                                  std::to_string(alert->inFlight_) + " still outstanding");
+        return false;
     }
     engine::Debug::LogWarning("SpecialBonusAlert: the offer is given back: " + message);
     alert->endPurchase();
     AppAlert::show(message);
+    return true;
 }
 
 void SpecialBonusAlert::initComps() {
@@ -140,6 +149,7 @@ void SpecialBonusAlert::UpdateData() {
         cost = offer->cost;
     }
     endPurchase();
+    open_ = true;
     if (mess) mess->setText(offerText(win, cost));
 }
 
@@ -174,6 +184,7 @@ void SpecialBonusAlert::sendSpecialBonus() {
         return;
     }
     pending_ = true;
+    ++inFlight_;
     if (btn_pay) btn_pay->setEnabled(false);
     uikit::Ref<SpecialBonusAlert> self(this);
     timeout_ = tween::delayedCall(
@@ -186,6 +197,7 @@ void SpecialBonusAlert::sendSpecialBonus() {
 
 void SpecialBonusAlert::endPurchase() {
     pending_ = false;
+    inFlight_ = 0;
     timeout_.kill();
     if (btn_pay) btn_pay->setEnabled(true);
 }
@@ -194,7 +206,9 @@ void SpecialBonusAlert::timedOut() {
     if (!pending_) return;
     engine::Debug::LogWarning("SpecialBonusAlert: no reply to the purchase in " +
                               std::to_string(static_cast<int>(kPurchaseTimeout)) + " s");
-    endPurchase();
+    // The request stays outstanding: its answer may still come.
+    pending_ = false;
+    if (btn_pay) btn_pay->setEnabled(true);
     if (isShowing()) AppAlert::show(kTimeoutMessage);
 }
 
@@ -499,6 +513,9 @@ void SpecialBonusResult::initComps() {
 void SpecialBonusResult::UpdateData() {
     Total total;
     if (const auto* t = std::any_cast<Total>(&data())) total = *t;
+    const int shown = ++opens_;
+    // Ending a running count runs its completion, which would arm a close of its own.
+    if (text_result) EffectUtil::clearJumpNumber(text_result);
     closeDelay_.kill();
     if (!contentPane()) return;
     if (text_times) text_times->setText(std::to_string(total.times));
@@ -507,13 +524,11 @@ void SpecialBonusResult::UpdateData() {
     if (__builtin_mul_overflow(total.times, total.win, &sum))
         sum = (total.times < 0) != (total.win < 0) ? std::numeric_limits<std::int64_t>::min()
                                                    : std::numeric_limits<std::int64_t>::max();
-    if (text_result) {
-        EffectUtil::clearJumpNumber(text_result);
-        text_result->setText("0");
-    }
+    if (text_result) text_result->setText("0");
     uikit::Ref<SpecialBonusResult> self(this);
-    EffectUtil::JumpNumber(0, sum, text_result, kCountTime, [self] {
-        if (SpecialBonusResult* result = self.get()) result->jumpover();
+    EffectUtil::JumpNumber(0, sum, text_result, kCountTime, [self, shown] {
+        SpecialBonusResult* result = self.get();
+        if (result && result->opens_ == shown) result->jumpover();
     });
     playSound("mp3_winloop_specialbonus");
     if (SlotPushService* push = services::get<SlotPushService>())

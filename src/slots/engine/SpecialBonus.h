@@ -37,7 +37,8 @@ inline constexpr int kSymbolsGameId = 9999;
 // A purchase in flight keeps the pay button disabled. It is given back (pay enabled again, with a
 // message) when the server refuses it, when its reply cannot be read, or when no reply has come
 // kPurchaseTimeout seconds of unscaled engine time after it was sent; a reply that comes later
-// still closes the offer and opens the reels.
+// still closes the offer and opens the reels. After a time-out the player may try again while the
+// first request is still out: a refusal gives the offer back only once no request is outstanding.
 class SpecialBonusAlert : public AppWindowBase {
 public:
     static constexpr float kPurchaseTimeout = 30;
@@ -50,8 +51,9 @@ public:
     // Offers to multiply `win` for `cost` gems; none when the offer cannot be shown.
     static SpecialBonusAlert* Open(std::int64_t win, std::int64_t cost);
     static void Close();
-    // The purchase in flight failed: the offer is given back with `message`.
-    static void Restore(const std::string& message);
+    // A purchase in flight failed. True when that hands an open offer back to the player (with
+    // `message`); false when no offer is open or another request is still outstanding.
+    static bool Restore(const std::string& message);
     // Same as Open and Close.
     static void show(std::int64_t win, std::int64_t cost) { Open(win, cost); }
     static void close() { Close(); }
@@ -84,11 +86,13 @@ private:
         std::int64_t win = 0;
         std::int64_t cost = 0;
     };
-    // Ends the purchase in flight, if any: pay enabled, the time-out gone.
+    // Ends every purchase of this offer: pay enabled, the time-out gone, nothing outstanding.
     void endPurchase();
     void timedOut();
 
-    bool pending_ = false;
+    bool open_ = false;     // from the show until Close, closing animation excluded
+    bool pending_ = false;  // the latest request waits within its time-out: pay disabled
+    int inFlight_ = 0;      // requests sent for this offer, neither answered nor refused
     tween::Tween timeout_;
 };
 
@@ -190,6 +194,7 @@ private:
         std::int64_t win = 0;
     };
     tween::Tween closeDelay_;
+    int opens_ = 0;  // a count's completion from an earlier show is ignored
 };
 
 // A reel of the special bonus window: a longer, slower stop bounce and cells of the game common
