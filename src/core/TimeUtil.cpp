@@ -2,22 +2,11 @@
 
 #include <cmath>
 #include <exception>
-#include <limits>
 
 #include "core/DateUtil.h"
+#include "core/Saturating.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
-
-namespace {
-
-// A send time from the wire can be anything; the offset saturates instead of overflowing.
-int64_t saturate(__int128 v) {
-    if (v > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
-    if (v < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(v);
-}
-
-}  // namespace
 
 void TimeUtil::Awake() {
     resetTime();
@@ -25,11 +14,12 @@ void TimeUtil::Awake() {
 }
 
 int64_t TimeUtil::ServerTime() const {
-    return saturate(static_cast<__int128>(serverTime) + timeDifference);
+    // A send time from the wire can be anything; the offset saturates instead of overflowing.
+    return saturating::add(serverTime, timeDifference);
 }
 
 void TimeUtil::setServerTime(int64_t value) {
-    timeDifference = saturate(static_cast<__int128>(value) - serverTime);
+    timeDifference = saturating::sub(value, serverTime);
 }
 
 void TimeUtil::resetTime() {
@@ -65,7 +55,7 @@ void TimeUtil::tick_1s_remove(const TickFunc& tickHandler) {
 void TimeUtil::onTick() {
     double elapsed = std::nearbyint((engine::Time::time() - lastTime) * 1000);
     lastTime = engine::Time::time();
-    serverTime = saturate(static_cast<__int128>(serverTime) + static_cast<int64_t>(elapsed));
+    serverTime = saturating::add(serverTime, static_cast<int64_t>(elapsed));
 
     // Handlers may subscribe (from the next tick on), unsubscribe or end the run.
     engine::Ref<TimeUtil> self(this);

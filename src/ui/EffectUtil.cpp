@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <limits>
 #include <map>
 
 #include "core/AppReg.h"
 #include "core/DigitalFormatTool.h"
+#include "core/Saturating.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Prefab.h"
@@ -219,10 +219,7 @@ void EffectUtil::JumpToNumber(int64_t to, uikit::TextField* text, float times, C
 
 void EffectUtil::JumpAddNumber(int64_t add, uikit::TextField* text, float times, Callback onComplete) {
     int64_t start = text ? shownNumber(text->text()) : 0;
-    int64_t end;
-    if (__builtin_add_overflow(start, add, &end))
-        end = add > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    JumpNumber(start, end, text, times, std::move(onComplete));
+    JumpNumber(start, saturating::add(start, add), text, times, std::move(onComplete));
 }
 
 // ---- attached effects ----

@@ -1,10 +1,10 @@
 #include "gameserver/GameServer.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <utility>
 
+#include "core/Saturating.h"
 #include "gameserver/SpinScripts.h"
 #include "net/NetConst.h"
 #include "wire/WireCodec.h"
@@ -34,24 +34,6 @@ bool spinCycle(int action) {
         default:
             return false;
     }
-}
-
-// Server-chosen ids and wins may be anything: coins stop at the ends of the range.
-std::int64_t saturatedMul(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    if (!__builtin_mul_overflow(a, b, &out)) return out;
-    return (a < 0) != (b < 0) ? std::numeric_limits<std::int64_t>::min()
-                              : std::numeric_limits<std::int64_t>::max();
-}
-std::int64_t saturatedAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    if (!__builtin_add_overflow(a, b, &out)) return out;
-    return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-}
-std::int64_t saturatedSub(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    if (!__builtin_sub_overflow(a, b, &out)) return out;
-    return b > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
 }
 
 std::int64_t betOf(const ParamVO& p) {
@@ -610,7 +592,7 @@ void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step
                 for (std::size_t i = 0; i < reply.intValues.size() && i < 3; ++i)
                     times += reply.intValues[i];
                 const std::int64_t credited = last_.isBurts > 0 ? last_.winPoints : 0;
-                credit = result ? saturatedSub(saturatedMul(times, result->winPoints), credited) : 0;
+                credit = result ? saturating::sub(saturating::mul(times, result->winPoints), credited) : 0;
                 break;
             }
             case NetConst::Slots_Spin_Bouns:
@@ -628,7 +610,7 @@ void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step
                 break;
         }
     }
-    player_.points = saturatedAdd(player_.points, std::max<std::int64_t>(credit, 0));
+    player_.points = saturating::add(player_.points, std::max<std::int64_t>(credit, 0));
     // A purchase without a result sold nothing: the offer stands and the gems stay.
     if (action == NetConst::Slots_Spin_Burts && last_.isBurts > 0 && result)
         player_.jabe = std::max<std::int64_t>(player_.jabe - last_.burtsNeedJabe, 0);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <utility>
 
+#include "core/Saturating.h"
 #include "net/NetConst.h"
 #include "player/UserActiveVO.h"
 #include "wire/WireCodec.h"
@@ -334,9 +334,7 @@ MessageVO LoginBackend::defaultReply(const MessageVO& request) {
             // The pools keep the rise only once the answer goes out (see credit).
             JackpotInfosVO raised = jackpots_;
             for (JackpotInfoVO& pool : raised.jackpotInfos)
-                pool.rewardPoint = pool.rewardPoint > std::numeric_limits<std::int64_t>::max() - jackpotRise_
-                                       ? std::numeric_limits<std::int64_t>::max()
-                                       : pool.rewardPoint + jackpotRise_;
+                pool.rewardPoint = saturating::add(pool.rewardPoint, jackpotRise_);
             params(m).data = {net::encode(raised)};
             risen_ = std::move(raised);
             break;

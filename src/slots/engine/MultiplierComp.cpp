@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "core/DateUtil.h"
+#include "core/Saturating.h"
 #include "core/TimeUtil.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -36,14 +36,6 @@ UserActiveInfoVO* lobbyRecord() {
     UserProxy* user = UserProxy::getProxy();
     if (!user || !user->HallInfo || !user->HallInfo->userActiveInfoVO) return nullptr;
     return &*user->HallInfo->userActiveInfoVO;
-}
-
-// a - b without overflowing on whatever times a server sends.
-std::int64_t saturatingDifference(std::int64_t a, std::int64_t b) {
-    const __int128 d = static_cast<__int128>(a) - b;
-    if (d > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
-    if (d < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(d);
 }
 
 }  // namespace
@@ -214,8 +206,7 @@ void MultiplierComp::timeHandler() {
     const UserActiveInfoVO* info = lobbyRecord();
     TimeUtil* clock = TimeUtil::Instance();
     if (!info || !clock) return;
-    downLoadTime =
-        std::max<std::int64_t>(0, saturatingDifference(info->userDayActiveTime, clock->ServerTime()));
+    downLoadTime = std::max<std::int64_t>(0, saturating::sub(info->userDayActiveTime, clock->ServerTime()));
     if (txtTimeDown)
         txtTimeDown->setText(DateUtil::DayTimeStampFormat_MS(static_cast<double>(downLoadTime), true, true));
     if (downLoadTime > 0) {

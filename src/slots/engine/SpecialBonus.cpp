@@ -1,6 +1,5 @@
 #include "slots/engine/SpecialBonus.h"
 
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "core/AppAlert.h"
 #include "core/AppReg.h"
 #include "core/DigitalFormatTool.h"
+#include "core/Saturating.h"
 #include "core/Services.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -520,10 +520,7 @@ void SpecialBonusResult::UpdateData() {
     if (!contentPane()) return;
     if (text_times) text_times->setText(std::to_string(total.times));
     // A server's ids may be anything: the product stops at the largest count.
-    std::int64_t sum = 0;
-    if (__builtin_mul_overflow(total.times, total.win, &sum))
-        sum = (total.times < 0) != (total.win < 0) ? std::numeric_limits<std::int64_t>::min()
-                                                   : std::numeric_limits<std::int64_t>::max();
+    const std::int64_t sum = saturating::mul(total.times, total.win);
     if (text_result) text_result->setText("0");
     uikit::Ref<SpecialBonusResult> self(this);
     EffectUtil::JumpNumber(0, sum, text_result, kCountTime, [self, shown] {
