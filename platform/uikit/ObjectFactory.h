@@ -22,12 +22,18 @@ public:
     using Creator = std::function<std::unique_ptr<Object>()>;
     using LoaderCreator = std::function<std::unique_ptr<Loader>()>;
 
+    // A creator that makes a T.
+    template <class T>
+    static Creator creatorOf() {
+        return [] { return std::unique_ptr<Object>(new T()); };
+    }
+
     // Binds an item, by either URL form; false (and logged) when the URL names
     // no loaded item or the factory is empty.
     static bool setPackageItemExtension(const std::string& url, Creator creator);
     template <class T>
     static bool setPackageItemExtension(const std::string& url) {
-        return setPackageItemExtension(url, [] { return std::unique_ptr<Object>(new T()); });
+        return setPackageItemExtension(url, creatorOf<T>());
     }
     static bool hasPackageItemExtension(const std::string& url);
     static void removePackageItemExtension(const std::string& url);

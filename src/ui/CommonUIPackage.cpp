@@ -15,10 +15,7 @@
 
 namespace {
 
-template <class T>
-uikit::ObjectFactory::Creator make() {
-    return [] { return std::unique_ptr<uikit::Object>(new T()); };
-}
+using uikit::ObjectFactory;
 
 struct Row {
     const char* item;
@@ -64,13 +61,13 @@ const std::vector<Row>& rows() {
         {"YEMIAN_PROFILE", {}},
         {"level_tip", {}},
         {"status_listItem", {}},
-        {"welcome_buy_item_renderer", make<AppUICompBaseV2>()},
-        {"welcome_buy_item_renderer_2", make<AppUICompBaseV2>()},
-        {"special_ledal_item_renderer", make<AppUICompBaseV2>()},
-        {"buy_item_renderer", make<AppUICompBaseV2>()},
-        {"goods_list_item", make<AppUICompBaseV2>()},
-        {"jadge_list_item", make<AppUICompBaseV2>()},
-        {"goods_list_item_v2", make<ChrooseItemBase>()},
+        {"welcome_buy_item_renderer", ObjectFactory::creatorOf<AppUICompBaseV2>()},
+        {"welcome_buy_item_renderer_2", ObjectFactory::creatorOf<AppUICompBaseV2>()},
+        {"special_ledal_item_renderer", ObjectFactory::creatorOf<AppUICompBaseV2>()},
+        {"buy_item_renderer", ObjectFactory::creatorOf<AppUICompBaseV2>()},
+        {"goods_list_item", ObjectFactory::creatorOf<AppUICompBaseV2>()},
+        {"jadge_list_item", ObjectFactory::creatorOf<AppUICompBaseV2>()},
+        {"goods_list_item_v2", ObjectFactory::creatorOf<ChrooseItemBase>()},
         {"jackpot_push", {}},
     };
     return all;

@@ -18,10 +18,7 @@
 
 namespace {
 
-template <class T>
-uikit::ObjectFactory::Creator make() {
-    return [] { return std::unique_ptr<uikit::Object>(new T()); };
-}
+using uikit::ObjectFactory;
 
 struct Row {
     const char* item;
@@ -33,13 +30,13 @@ const std::vector<Row>& rows() {
     static const std::vector<Row> all = {
         {"Level_bar", {}},
         {"Buycoins2", {}},
-        {"swich_bottom2", make<SlotBottomComp>()},
-        {"SlotDebugPanel", make<SlotDebugPanel>()},
-        {"Slot_BgMask", make<SlotBgComp>()},
-        {"effect_result", make<SlotResult>()},
-        {"multiplier", make<MultiplierComp>()},
-        {"item_specialbonus", make<SpecialBonusListItem>()},
-        {"list_specialbonus", make<SpecialBonusList>()},
+        {"swich_bottom2", ObjectFactory::creatorOf<SlotBottomComp>()},
+        {"SlotDebugPanel", ObjectFactory::creatorOf<SlotDebugPanel>()},
+        {"Slot_BgMask", ObjectFactory::creatorOf<SlotBgComp>()},
+        {"effect_result", ObjectFactory::creatorOf<SlotResult>()},
+        {"multiplier", ObjectFactory::creatorOf<MultiplierComp>()},
+        {"item_specialbonus", ObjectFactory::creatorOf<SpecialBonusListItem>()},
+        {"list_specialbonus", ObjectFactory::creatorOf<SpecialBonusList>()},
         {"LevelPanel", {}},
     };
     return all;

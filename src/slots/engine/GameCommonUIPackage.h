@@ -29,7 +29,7 @@ public:
     static void bindItemClass(const std::string& item, uikit::ObjectFactory::Creator make);
     template <class T>
     static void bindItemClass(const std::string& item) {
-        bindItemClass(item, [] { return std::unique_ptr<uikit::Object>(new T()); });
+        bindItemClass(item, uikit::ObjectFactory::creatorOf<T>());
     }
 
     // Takes the package of the current scene's loaded content (the package registered under its
