@@ -49,6 +49,20 @@ std::map<std::string, uikit::ObjectFactory::Creator, std::less<>>& bound() {
 
 }  // namespace
 
+uikit::Component* GameCommonUIPackage::createComponent(const std::string& item, std::string_view who,
+                                                       bool required) {
+    uikit::Object* made = uikit::Package::createObject(packageName, item);
+    auto* component = made ? made->as<uikit::Component>() : nullptr;
+    if (made && !component) {
+        engine::Debug::LogWarning(std::string(who) + ": item '" + item + "' of '" + packageName +
+                                  "' is not a component");
+        made->dispose();
+    } else if (!made && required) {
+        engine::Debug::LogError(std::string(who) + ": no component '" + item + "' in '" + packageName + "'");
+    }
+    return component;
+}
+
 void GameCommonUIPackage::bindItemClass(const std::string& item, uikit::ObjectFactory::Creator make) {
     if (make)
         bound()[item] = std::move(make);

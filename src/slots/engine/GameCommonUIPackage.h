@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "uikit/ObjectFactory.h"
 
 namespace uikit {
+class Component;
 class Package;
-}
+}  // namespace uikit
 namespace script {
 template <class T>
 class Binder;
@@ -31,6 +33,11 @@ public:
     static void bindItemClass(const std::string& item) {
         bindItemClass(item, uikit::ObjectFactory::creatorOf<T>());
     }
+
+    // An item of the package made as a component; none when it is missing or of another kind (then
+    // disposed). Both are logged under `who`, a missing item only when it is `required`.
+    static uikit::Component* createComponent(const std::string& item, std::string_view who,
+                                             bool required = true);
 
     // Takes the package of the current scene's loaded content (the package registered under its
     // name when no package source is installed) and binds its items. Without the package: logged,

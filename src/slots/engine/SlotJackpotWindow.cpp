@@ -39,14 +39,8 @@ SlotJackpotWindow* SlotJackpotWindow::open(SlotBottomComp* bar) {
 }
 
 void SlotJackpotWindow::initComps() {
-    uikit::Object* made = uikit::Package::createObject(GameCommonUIPackage::packageName, "JackpotWindow");
-    auto* pane = dynamic_cast<uikit::Component*>(made);
-    if (!pane) {
-        if (made) made->dispose();
-        engine::Debug::LogError(std::string("SlotJackpotWindow: no component 'JackpotWindow' in '") +
-                                GameCommonUIPackage::packageName + "'; no bet window");
-        return;
-    }
+    uikit::Component* pane = GameCommonUIPackage::createComponent("JackpotWindow", "SlotJackpotWindow");
+    if (!pane) return;
     setContentPane(pane);
     // Closing goes through closeClick only, so the bar's lamp always follows.
     setCloseButton(nullptr);

@@ -48,13 +48,7 @@ void warn(const std::string& what) {
 }
 
 uikit::Component* createItem(const std::string& name) {
-    uikit::Object* o = uikit::Package::createObject(commonPackage(), name);
-    auto* c = o ? o->as<uikit::Component>() : nullptr;
-    if (o && !c) {
-        warn("item '" + name + "' is not a component");
-        o->dispose();
-    }
-    return c;
+    return GameCommonUIPackage::createComponent(name, "SlotResult", false);
 }
 
 // An object template of the current game's shared folder into a holder of `owner`; the holder

@@ -52,18 +52,6 @@ void handBack(const std::string& why) {
     tween::delayedCall(0, [] { notifyResult(); });
 }
 
-// The window's content from the game common package; none (logged) when the item is not there.
-uikit::Component* paneOf(const std::string& item, const char* window) {
-    uikit::Object* made = uikit::Package::createObject(GameCommonUIPackage::packageName, item);
-    auto* pane = dynamic_cast<uikit::Component*>(made);
-    if (!pane) {
-        if (made) made->dispose();
-        engine::Debug::LogError(std::string(window) + ": no component '" + item + "' in '" +
-                                GameCommonUIPackage::packageName + "'");
-    }
-    return pane;
-}
-
 void playSound(const std::string& name) {
     SoundUtil::playEffectSound(GameCommonUIPackage::packageName, name);
 }
@@ -131,7 +119,7 @@ bool SpecialBonusAlert::Restore(const std::string& message) {
 }
 
 void SpecialBonusAlert::initComps() {
-    uikit::Component* pane = paneOf("ui_specialbonus", "SpecialBonusAlert");
+    uikit::Component* pane = GameCommonUIPackage::createComponent("ui_specialbonus", "SpecialBonusAlert");
     if (!pane) return;
     setContentPane(pane);
     // Closing goes through closeClick only, so the scene always hears of it.
@@ -283,7 +271,7 @@ void SpecialBonusWindow::Close() {
 }
 
 void SpecialBonusWindow::initComps() {
-    uikit::Component* pane = paneOf("ui_specialbonus2", "SpecialBonusWindow");
+    uikit::Component* pane = GameCommonUIPackage::createComponent("ui_specialbonus2", "SpecialBonusWindow");
     if (!pane) return;
     setContentPane(pane);
     setCloseButton(nullptr);
@@ -502,7 +490,7 @@ void SpecialBonusResult::Close() {
 }
 
 void SpecialBonusResult::initComps() {
-    uikit::Component* pane = paneOf("ui_specialbonus3", "SpecialBonusResult");
+    uikit::Component* pane = GameCommonUIPackage::createComponent("ui_specialbonus3", "SpecialBonusResult");
     if (!pane) return;
     setContentPane(pane);
     setCloseButton(nullptr);
