@@ -124,9 +124,7 @@ void CommonUIPackage::InstallPackage() {
         });
     }
 
-    UIPackageSource* source = services::get<UIPackageSource>();
-    uikit::Package* pkg = source ? source->GetUIPackage("Assets/Res/common/ui/common", "common", "ui")
-                                 : uikit::Package::getByName(packageName);
+    uikit::Package* pkg = loadUIPackage("Assets/Res/common/ui/common", "common", "ui", packageName);
     commonPackageId = pkg ? pkg->id() : std::string();
     if (!pkg) engine::Debug::LogError("CommonUIPackage: the package '" + packageName + "' is not loaded");
 

@@ -80,11 +80,8 @@ std::string GameCommonUIPackage::PackageName() {
 }
 
 void GameCommonUIPackage::InstallPackage() {
-    UIPackageSource* source = services::get<UIPackageSource>();
-    uikit::Package* pkg = source
-                              ? source->GetUIPackage("Assets/Res/game_common/game_common_ui/game_common_ui",
-                                                     GameSceneManager::currentScene, packageName)
-                              : uikit::Package::getByName(packageName);
+    uikit::Package* pkg = loadUIPackage("Assets/Res/game_common/game_common_ui/game_common_ui",
+                                        GameSceneManager::currentScene, packageName, packageName);
     if (!pkg) {
         installedId_.clear();
         engine::Debug::LogError("not find game_common_ui==============");

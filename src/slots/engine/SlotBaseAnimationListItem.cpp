@@ -39,10 +39,8 @@ bool SlotBaseAnimationListItem::playWinMovie(const SymbolRow& temp) {
 uikit::Object* SlotBaseAnimationListItem::playPF(const std::string& mvid, const std::string& DisappearMovieId,
                                                  bool imagevisable, bool loop) {
     if (mvid.empty() || !mv) return nullptr;
-    SlotProxy* slot = SlotProxy::getProxy();
     // The machine's own templates, never the shared game folder.
-    auto prefab =
-        EffectUtil::loadPrefab(slot ? slot->packageName : std::string(), AssetUtil::PREFAB, mvid, false);
+    auto prefab = EffectUtil::loadPrefab(SlotProxy::currentPackage(), AssetUtil::PREFAB, mvid, false);
     if (!prefab) return nullptr;
     engine::GameObject* instance = engine::Instantiate(prefab->prefab);
     if (!instance) return nullptr;

@@ -85,8 +85,7 @@ SlotBaseListItem* SlotBaseList::getRenderer(const SlotBaseListItemVOPtr& vo, int
         cell = itemRendererFactory();
         if (!cell) engine::Debug::LogError("SlotBaseList: the cell factory made no cell");
     } else if (!cell) {
-        SlotProxy* slot = SlotProxy::getProxy();
-        const std::string pkg = slot ? slot->packageName : std::string();
+        const std::string pkg = SlotProxy::currentPackage();
         uikit::Object* obj = uikit::Package::createObject(pkg, "Item_slot");
         cell = dynamic_cast<SlotBaseListItem*>(obj);
         if (!cell) {
@@ -578,6 +577,17 @@ bool SlotBaseList::endStuckRun(const char* why) {
     delay = 0;
     stopMove();
     return true;
+}
+
+void SlotBaseList::restNow() {
+    tween::killTarget(this);
+    isMove = false;
+    loop = false;
+    delay = 0;
+    setMoveImage(false);
+    setDataProvider(showdataProvider());
+    showDataProvider();
+    setOverHidden(false);
 }
 
 bool SlotBaseList::rowMatches(const SlotBaseListItemVOPtr& vo, int type, const std::string* id) {

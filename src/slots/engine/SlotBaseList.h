@@ -99,6 +99,8 @@ public:
     float getStopDatamY();
     void removeAllNotMove();
     void showAllNotMove();
+    // Stops where it is, no wait left, and lays its stage cells out at rest with the clip off.
+    void restNow();
 
     // --- fields, in declaration order ---
     int showNumber = 0;

@@ -53,8 +53,7 @@ void SlotBaseListItem::dispose() {
 
 void SlotBaseListItem::ConstructFromXML() {
     uikit::Component::onConstruct();
-    SlotProxy* slot = SlotProxy::getProxy();
-    const std::string packageName = slot ? slot->packageName : std::string();
+    const std::string packageName = SlotProxy::currentPackage();
     iconImage = getChild<ImageUrlLoader>("icon");
     if (iconImage) {
         iconImage->setPkName(packageName);

@@ -10,6 +10,7 @@
 #include "config/BetLevelTempProxy.h"
 #include "config/GameConfigTempProxy.h"
 #include "config/TableScriptValues.h"
+#include "core/AppConst.h"
 #include "core/AppReg.h"
 #include "core/Services.h"
 #include "engine/Debug.h"
@@ -45,8 +46,6 @@
 
 namespace {
 
-constexpr int kDesignWidth = 1366;
-constexpr int kDesignHeight = 768;
 constexpr float kMusicVolume = 0.33f;
 
 void setTextOf(uikit::Component* pane, const char* name, const std::string& text) {
@@ -81,7 +80,7 @@ SlotBaseScene::~SlotBaseScene() = default;
 
 void SlotBaseScene::CSStart() {
     pasue = false;
-    uikit::Root::inst()->setContentScaleFactor(kDesignWidth, kDesignHeight,
+    uikit::Root::inst()->setContentScaleFactor(AppConst::SCREEN_WIDTH, AppConst::SCREEN_HEIGHT,
                                                uikit::ScreenMatchMode::MatchHeight);
     SlotProxy* slot = SlotProxy::getProxy();
     if (slot) {
@@ -150,8 +149,7 @@ void SlotBaseScene::init() {
 void SlotBaseScene::initPackage() {
     const std::string pkg = machinePackage();
     const std::string debugPath = "Assets/Res/" + pkg + "/ui/" + pkg;
-    UIPackageSource* source = services::get<UIPackageSource>();
-    ui_package = source ? source->GetUIPackage(debugPath, pkg, "ui") : uikit::Package::getByName(pkg);
+    ui_package = loadUIPackage(debugPath, pkg, "ui", pkg);
     uiPackageId_ = ui_package ? ui_package->id() : std::string();
     if (!ui_package)
         engine::Debug::LogError("SlotBaseScene: the machine's UI package '" + pkg + "' is not loaded");
@@ -490,7 +488,7 @@ std::string SlotBaseScene::machinePackage() const {
 }
 
 SlotTopBar* SlotBaseScene::slotTopBar() const {
-    return view ? dynamic_cast<SlotTopBar*>(view->topBar) : nullptr;
+    return view ? view->topBarOf() : nullptr;
 }
 
 SlotLevelBar* SlotBaseScene::slotLevelBar() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/AppAlert.h"
@@ -36,6 +37,14 @@ constexpr int kErrorLobby = 1;
 constexpr int kErrorGameGone = 101002;
 constexpr int kErrorLogout = 101003;
 constexpr int kErrorNoGems = 101007;
+
+// The gem shop; without a shop, `noShop` goes to the log.
+void openGemShop(const std::string& noShop) {
+    if (SlotShopService* shop = services::get<SlotShopService>())
+        shop->showShop(SlotShopService::JODGE, true);
+    else
+        engine::Debug::LogWarning(noShop);
+}
 
 // The requests the view sends to spin (or to open the feature game a spin won).
 bool isSpinRequest(int action) {
@@ -342,11 +351,7 @@ bool SlotBaseSceneMediator::NetErrorHandleNotification(const MessageVO* mess, in
     if (action == NetConst::Slots_Spin_Burts) {
         const bool givenBack = SpecialBonusAlert::Restore(SpecialBonusAlert::refusedMessage(code));
         if (code != kErrorNoGems || !givenBack) return true;
-        if (SlotShopService* shop = services::get<SlotShopService>())
-            shop->showShop(SlotShopService::JODGE, true);
-        else
-            engine::Debug::LogWarning(
-                "SlotBaseSceneMediator: the purchase needs more gems and there is no shop");
+        openGemShop("SlotBaseSceneMediator: the purchase needs more gems and there is no shop");
         return true;
     }
     // Any other refusal of a spin request ends the spin: the reels would loop on with no reply to
@@ -355,11 +360,8 @@ bool SlotBaseSceneMediator::NetErrorHandleNotification(const MessageVO* mess, in
     SlotBaseView* view = scene ? scene->view.get() : nullptr;
     if (view && isSpinRequest(action) && view->isScoll()) view->cancelSpin();
     if (code == kErrorNoGems) {
-        if (SlotShopService* shop = services::get<SlotShopService>())
-            shop->showShop(SlotShopService::JODGE, true);
-        else
-            engine::Debug::LogWarning(
-                fmt::format("SlotBaseSceneMediator: refusal {} of action {}: no shop to open", code, action));
+        openGemShop(
+            fmt::format("SlotBaseSceneMediator: refusal {} of action {}: no shop to open", code, action));
         return true;
     }
     // The network base shows its refusal message.

@@ -18,6 +18,7 @@
 #include "net/SocketManager.h"
 #include "player/UserProxy.h"
 #include "script/Binding.h"
+#include "slots/engine/GameCommonUIPackage.h"
 #include "slots/engine/MultiplierComp.h"
 #include "slots/engine/SlotBaseList.h"
 #include "slots/engine/SlotBaseListItem.h"
@@ -47,9 +48,6 @@ namespace {
 constexpr int kTypeScatter = SlotProxy::TypeScatter;
 constexpr int kTypeBonus = SlotProxy::TypeBonus;
 constexpr int kTypeJackPot = SlotProxy::TypeJackPot;
-
-// The package every machine shares (its sounds, the win overlay, the bar).
-const std::string kCommonPackage = "game_common_ui";
 
 // Random cells a looping reel runs on while the request is under way.
 constexpr int kLoopStripItems = 25;
@@ -186,9 +184,6 @@ void SlotBaseView::createGUI() {
     showTransition = mainView->getTransition("show");
 
     if (auto* wheel = mainView->getChild("bg_wheel")) wheel->onClick.add({this, &SlotBaseView::onSpinClick});
-
-    winaddcolor = {0.353f, 0.76f, 0.957f, 1};
-    winmesscolor = {1, 0.788f, 0.059f, 1};
 }
 
 void SlotBaseView::setIsScoll(bool value) {
@@ -237,7 +232,7 @@ void SlotBaseView::onSpinLongClick() {
     if (isScoll()) return;
     if (SlotProxy* slot = SlotProxy::getProxy()) slot->pasue = false;
     if (bottomcomp) bottomcomp->showAutoSpinParticle();
-    if (parent) parent->playEffectSound("mp3_button_autospin", kCommonPackage, 1);
+    if (parent) parent->playEffectSound("mp3_button_autospin", GameCommonUIPackage::packageName, 1);
     if (SlotTime* t = timers()) t->DelayedCall(1, {this, &SlotBaseView::onSpinClick}, true);
     if (DataMonitor* monitor = DataMonitor::Instance())
         monitor->SendMonitor2Server(MonitorType::MT_AutoSpinClick, {{"MT_AutoSpinClick", std::string("1")}});
@@ -264,39 +259,24 @@ void SlotBaseView::sendSpin() {
     const bool wasCounting = winText && EffectUtil::clearJumpNumber(winText);
 
     const SlotsGameResultVO* res = currentResult();
-    auto spinUntouchable = [this] {
-        if (bottomcomp && bottomcomp->btn_spin) bottomcomp->btn_spin->setTouchable(false);
-    };
+    const std::int32_t action = res ? res->nextAction() : NetConst::Slots_Spin_Normal;
+    // Bonus and jackpot requests run no reel loop; the spin button stays as it is.
+    const bool feature = action == NetConst::Slots_Spin_Bouns || action == NetConst::Slots_Spin_Jackpot;
+    const bool paid = action == NetConst::Slots_Spin_Normal;
 
-    if (res && res->isBouns > 0) {
-        if (!sendMessage(NetConst::Slots_Spin_Bouns, vo)) return cancelSpin();
-        setIsScoll(true);
-        isMove = false;
-    } else if (res && res->isJackPot > 0) {
-        if (!sendMessage(NetConst::Slots_Spin_Jackpot, vo)) return cancelSpin();
-        setIsScoll(true);
-        isMove = false;
-        if (SlotProxy* slot = SlotProxy::getProxy()) slot->refJackpotPoint();
-    } else if (res && res->respinTimes > 0) {
-        spinUntouchable();
-        // Through sendMessage like every other request: a lost respin reply reconnects too.
-        if (!sendMessage(NetConst::Slots_RESpin, vo)) return cancelSpin();
-        randomScoll();
-    } else if (res && res->isFree > 0) {
-        if (bottomcomp && bottomcomp->text_freespin_times)
-            bottomcomp->text_freespin_times->setText(std::to_string(res->freeTimes - 1));
-        spinUntouchable();
-        if (!sendMessage(NetConst::Slots_Spin_Free, vo)) return cancelSpin();
-        randomScoll();
-    } else {
+    if (action == NetConst::Slots_Spin_Free && bottomcomp && bottomcomp->text_freespin_times)
+        bottomcomp->text_freespin_times->setText(std::to_string(res->freeTimes - 1));
+    std::int64_t bet = 0;
+    std::int64_t* coins = nullptr;
+    if (paid) {
         UserProxy* user = UserProxy::getProxy();
         if (!user || !user->UserInfo || !bottomcomp) {
             engine::Debug::LogWarning("SlotBaseView.sendSpin: no player record or bottom bar; no paid spin");
             return;
         }
-        const std::int64_t bet = bottomcomp->nowBet;
-        std::int64_t& coins = user->UserInfo->points;
-        if (coins < bet) {
+        bet = bottomcomp->nowBet;
+        coins = &user->UserInfo->points;
+        if (*coins < bet) {
             if (bottomcomp->isAutoSpin) {
                 bottomcomp->isAutoSpin = false;
                 bottomcomp->showSpinbtn();
@@ -306,21 +286,31 @@ void SlotBaseView::sendSpin() {
             if (!shop)
                 engine::Debug::LogWarning(
                     "SlotBaseView.sendSpin: not enough coins and no shop to offer more");
-            else if (coins < bottomcomp->getBetCoin(0))
+            else if (*coins < bottomcomp->getBetCoin(0))
                 shop->showShop(SlotShopService::GOLD, true);
             else
                 shop->RequestPayData(SlotShopService::SLOTS, false);
             return;
         }
         if (multiplier) multiplier->update();
-        spinUntouchable();
+    }
+    if (!feature && bottomcomp && bottomcomp->btn_spin) bottomcomp->btn_spin->setTouchable(false);
+    if (paid) {
         if (wasCounting && winText)
             winText->setText(DigitalFormatTool::DigitalToTakeComma2(res ? res->winPoints : 0));
-        coins -= bet;
+        *coins -= bet;
         pendingBet_ = bet;
         if (SlotTopBar* bar = topBarOf()) bar->UpdateGold(0);
         vo.longValues = {bet};
-        if (!sendMessage(NetConst::Slots_Spin_Normal, vo)) return cancelSpin();
+    }
+
+    if (!sendMessage(action, vo)) return cancelSpin();
+    if (feature) {
+        setIsScoll(true);
+        isMove = false;
+        if (action == NetConst::Slots_Spin_Jackpot)
+            if (SlotProxy* slot = SlotProxy::getProxy()) slot->refJackpotPoint();
+    } else {
         randomScoll();
     }
     if (bottomcomp) bottomcomp->hideAutoSpinParticle();
@@ -354,10 +344,9 @@ void SlotBaseView::onStopClick() {
 
 void SlotBaseView::initJackpot(uikit::Component* jackpot) {
     if (!jackpot || jackpotcomp) return;
-    jackpotOwned_ = std::make_unique<SlotJackpotComp>();
-    jackpotcomp = jackpotOwned_.get();
+    jackpotcomp = std::make_unique<SlotJackpotComp>();
     jackpotcomp->init(jackpot);
-    if (bottomcomp) bottomcomp->jackpot = jackpotcomp;
+    if (bottomcomp) bottomcomp->jackpot = jackpotcomp.get();
 }
 
 void SlotBaseView::InitMatchComp() {
@@ -438,6 +427,18 @@ void SlotBaseView::presentationWait(float delay, engine::Callback<void()> callba
     if (SlotTime* t = timers()) t->DelayedCall(delay, std::move(callback), true);
 }
 
+void SlotBaseView::afterElements(int type, float delay, engine::Callback<void()> next) {
+    if (showSpecElements(type))
+        presentationWait(delay, std::move(next));
+    else
+        next();
+}
+
+float SlotBaseView::elementTime() const {
+    SlotProxy* slot = SlotProxy::getProxy();
+    return slot ? slot->showElementTime : 2;
+}
+
 const SlotsGameResultVO* SlotBaseView::currentResult() const {
     return parent && parent->resultvo() ? &*parent->resultvo() : nullptr;
 }
@@ -458,17 +459,8 @@ const SlotsGameVO* SlotBaseView::lastShowableStage(const SlotsGameResultVO* resu
 }
 
 void SlotBaseView::layReelsAtRest() {
-    for (SlotBaseList* reel : itemList) {
-        if (!reel || partFreed(reel)) continue;
-        tween::killTarget(reel);
-        reel->isMove = false;
-        reel->loop = false;
-        reel->delay = 0;
-        reel->setMoveImage(false);
-        reel->setDataProvider(reel->showdataProvider());
-        reel->showDataProvider();
-        reel->setOverHidden(false);
-    }
+    for (SlotBaseList* reel : itemList)
+        if (reel && !partFreed(reel)) reel->restNow();
 }
 
 void SlotBaseView::stopVideos() {
@@ -830,7 +822,8 @@ void SlotBaseView::showResult() {
         return;
     }
     SlotProxy* slot = SlotProxy::getProxy();
-    if (result) {
+    const bool overlay = result != nullptr;
+    if (overlay) {
         const float length =
             result->showResult(slot ? slot->nowBet : 0, *slotsGameVO, {this, &SlotBaseView::wincomp});
         // A big-win panel takes the screen: the bar's win panel and the music wait for its end.
@@ -838,11 +831,9 @@ void SlotBaseView::showResult() {
             if (win) win->setVisible(false);
             SoundUtil::pasueBgSound();
         }
-        addWinPoints(slotsGameVO->winPoints, slot ? slot->showElementTime : 2, false);
-    } else {
-        addWinPoints(slotsGameVO->winPoints, slot ? slot->showElementTime : 2, false);
-        wincomp();
     }
+    addWinPoints(slotsGameVO->winPoints, elementTime(), false);
+    if (!overlay) wincomp();
 }
 
 void SlotBaseView::wincomp() {
@@ -858,9 +849,7 @@ void SlotBaseView::resultcomp() {
             if (SlotBaseListItemVO::SymbolRow row = symbolRow(e.symbols))
                 shown = showElement(row->SymbolsType) || shown;
         if (shown) {
-            SlotProxy* slot = SlotProxy::getProxy();
-            presentationWait(slot ? slot->showElementTime : 2,
-                             {this, &SlotBaseView::showCollectElementstEffect});
+            presentationWait(elementTime(), {this, &SlotBaseView::showCollectElementstEffect});
             return;
         }
     }
@@ -904,8 +893,6 @@ void SlotBaseView::flyFreeAdd() {
 }
 
 void SlotBaseView::checkOtherGame() {
-    SlotProxy* slot = SlotProxy::getProxy();
-    const float elementTime = slot ? slot->showElementTime : 2;
     if (slotsGameVO && slotsGameVO->slotsGameVO && slotsGameVO->slotsGameVO->slotsLineTable) {
         if (hasRewardLine)
             scorllNextVO();
@@ -918,22 +905,21 @@ void SlotBaseView::checkOtherGame() {
         showWin();
         return;
     }
-    if (res->isBouns > 0) {
-        if (showSpecElements(kTypeBonus))
-            presentationWait(elementTime, {this, &SlotBaseView::showBonusGame});
-        else
-            showBonusGame();
-    } else if (res->isJackPot > 0) {
-        if (showSpecElements(kTypeJackPot))
-            presentationWait(elementTime, {this, &SlotBaseView::showJackPotGame});
-        else
-            showJackPotGame();
-    } else if (res->respinTimes > 0) {
-        showRespinGame();
-    } else if (isRespin) {
-        respinChangeNormal();
-    } else {
-        showWin();
+    switch (res->nextAction()) {
+        case NetConst::Slots_Spin_Bouns:
+            afterElements(kTypeBonus, elementTime(), {this, &SlotBaseView::showBonusGame});
+            break;
+        case NetConst::Slots_Spin_Jackpot:
+            afterElements(kTypeJackPot, elementTime(), {this, &SlotBaseView::showJackPotGame});
+            break;
+        case NetConst::Slots_RESpin:
+            showRespinGame();
+            break;
+        default:
+            if (isRespin)
+                respinChangeNormal();
+            else
+                showWin();
     }
 }
 
@@ -1023,28 +1009,18 @@ void SlotBaseView::showWin() {
             float length = 0;
             if (result) length = result->showWin(extra, {this, &SlotBaseView::showWin});
             addWinPoints(extra, length, false);
-            if (!result) showWin();
-            return;
+            if (result) return;
         }
         showWin();
         return;
     }
     const std::int32_t resultFree = parent->resultvo()->isFree;
-    SlotProxy* slot = SlotProxy::getProxy();
-    const float elementTime = slot ? slot->showElementTime : 2;
     if (resultFree > 0) {
-        if (isFree) {
-            // More free spins won: their scatters stay a moment.
-            if (showSpecElements(kTypeScatter))
-                presentationWait(1.5f, {this, &SlotBaseView::checkNextGame});
-            else
-                checkNextGame();
-        } else {
-            if (showSpecElements(kTypeScatter))
-                presentationWait(elementTime, {this, &SlotBaseView::showFree});
-            else
-                showFree();
-        }
+        // More free spins won during free spins: their scatters stay a moment.
+        if (isFree)
+            afterElements(kTypeScatter, 1.5f, {this, &SlotBaseView::checkNextGame});
+        else
+            afterElements(kTypeScatter, elementTime(), {this, &SlotBaseView::showFree});
         return;
     }
     if (resultFree == 0 && isFree)
@@ -1064,9 +1040,7 @@ void SlotBaseView::checkNextGame() {
         autoSpintime = hasRewardLine ? 1.0f : 1.85f;
     } else if (hasRewardLine && !clickStop) {
         autoShowLine();
-        SlotProxy* slot = SlotProxy::getProxy();
-        if (SlotTime* t = timers())
-            t->LoopCall(slot ? slot->showElementTime : 2, {this, &SlotBaseView::autoShowLine});
+        if (SlotTime* t = timers()) t->LoopCall(elementTime(), {this, &SlotBaseView::autoShowLine});
     }
     stopVideos();
 }
@@ -1317,8 +1291,7 @@ void SlotBaseView::Dispose() {
     if (jackpotcomp) {
         if (viewAlive && bottomcomp) bottomcomp->jackpot = nullptr;
         jackpotcomp->Dispose();
-        jackpotOwned_.reset();
-        jackpotcomp = nullptr;
+        jackpotcomp.reset();
     }
     if (matchComp) {
         matchComp->Dispose();

@@ -151,6 +151,8 @@ public:
     static bool eqCloor(const uikit::Color& c1, const uikit::Color& c2);
     int getSymbolsTypeNum(int SymbolsType);
     int getElementNums(const std::vector<CollectElementVO>* collectElements, int type);
+    // The top bar as the features implement it; none when the main view has none.
+    SlotTopBar* topBarOf() const;
 
     // --- fields ---
     uikit::Component* mainView = nullptr;
@@ -158,7 +160,7 @@ public:
     uikit::Component* topBar = nullptr;      // the in-game top bar ("buycoins" inside "top")
     uikit::Component* levelComps = nullptr;  // the top bar's level bar ("level_vip")
     SlotBottomComp* bottomcomp = nullptr;
-    SlotJackpotComp* jackpotcomp = nullptr;
+    std::unique_ptr<SlotJackpotComp> jackpotcomp;
     MultiplierComp* multiplier = nullptr;
     SlotResult* result = nullptr;
     LocalDB::SymbolsConfigTempProxy* proxy = nullptr;
@@ -212,16 +214,15 @@ protected:
     // The scene's current result; none before the first.
     const SlotsGameResultVO* currentResult() const;
     bool autoSpinOn() const;
-    // The top bar as the features implement it; none when the main view has none.
-    SlotTopBar* topBarOf() const;
     // Stops the machine's videos when it has any.
     void stopVideos();
     // The timer list while it lives (it goes with its scene).
     SlotTime* timers() const;
     // A jumpable presentation wait on the timer list.
     void presentationWait(float delay, engine::Callback<void()> callback);
+    // next after a wait of `delay` when the stage shows special symbols of that type; at once otherwise.
+    void afterElements(int type, float delay, engine::Callback<void()> next);
     std::int64_t pendingBet_ = 0;
-    std::unique_ptr<SlotJackpotComp> jackpotOwned_;
     bool _isScoll = false;
     bool startingRun_ = false;
     SlotBaseList* settledWhileStarting_ = nullptr;
@@ -229,6 +230,8 @@ protected:
     engine::Ref<SlotTime> slottimeRef_;
 
 private:
+    // The slot state's showElementTime; 2 without a slot state.
+    float elementTime() const;
     // The main view and the reels of initGUI with their tokens, so that Dispose does not touch one
     // that its owner has already freed.
     void watchPart(const void* part, std::weak_ptr<const void> token);

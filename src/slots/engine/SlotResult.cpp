@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/AppConst.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/Debug.h"
@@ -33,14 +34,21 @@ const std::array<std::string, 5> SlotResult::winmp3{"mp3_winning", "mp3_great", 
 
 namespace {
 
-constexpr float kDesignWidth = 1366;
 constexpr float kHandOff = 0.001f;
 // Two clicks on the backdrop within this many (unscaled) seconds are a double click.
 constexpr double kDoubleClickSeconds = 0.5;
 const std::string kShareKey = "SlotResultShare";
 
-const std::string& commonPackage() {
-    return GameCommonUIPackage::packageName;
+// Count-up seconds and fountain of the tiers 0-4.
+struct Tier {
+    float seconds;
+    int fountain;
+};
+constexpr Tier kTiers[] = {{0, 0}, {5, 0}, {8, 0}, {10, 1}, {12, 2}};
+
+// Nothing holds the view: it goes on at its next timer update.
+void handOff(SlotCallback complete) {
+    if (complete) SlotTime::instance()->DelayedCall(kHandOff, std::move(complete), true);
 }
 
 void warn(const std::string& what) {
@@ -142,7 +150,7 @@ int SlotResult::page() const {
 }
 
 void SlotResult::playSound(const std::string& name) {
-    SoundUtil::playEffectSound(commonPackage(), name);
+    SoundUtil::playEffectSound(GameCommonUIPackage::packageName, name);
 }
 
 SlotCallback SlotResult::begin(SlotCallback complete) {
@@ -154,6 +162,7 @@ SlotCallback SlotResult::begin(SlotCallback complete) {
     }
     ++serial_;
     onComplete = std::move(complete);
+    showinit();
     return old;
 }
 
@@ -188,7 +197,6 @@ int SlotResult::chenkWintimes(std::int64_t bet, const SlotsGameVO& slotsGame) {
 }
 
 float SlotResult::showResult(std::int64_t bet, const SlotsGameVO& slotsGame, SlotCallback complete) {
-    static constexpr float kCountSeconds[] = {0, 5, 8, 10, 12};
     const int tier = chenkWintimes(bet, slotsGame);
     if (tier >= 1 && tier <= 4) {
         Handover done;
@@ -198,32 +206,28 @@ float SlotResult::showResult(std::int64_t bet, const SlotsGameVO& slotsGame, Slo
             showinit();
         } else {
             done.old = begin(std::move(complete));
-            showinit();
-            buildNewWin(tier, 0, slotsGame.winPoints, kCountSeconds[tier]);
+            buildNewWin(tier, 0, slotsGame.winPoints, kTiers[tier].seconds);
         }
         setPage(0);
         return 5;
     }
-    if (tier == 5) show5ofKind();
-    // Nothing holds the view: it goes on at its next timer update while a banner plays.
-    if (complete) SlotTime::instance()->DelayedCall(kHandOff, std::move(complete), true);
-    return tier == 5 ? 2 : 1;
+    return withoutPanel(tier, std::move(complete));
 }
 
 float SlotResult::showPenjinbiResult(std::int64_t nowBet, const SlotsGameVO& slotsGame,
                                      SlotCallback complete) {
-    struct Fountain {
-        float seconds;
-        int type;
-    };
-    static constexpr Fountain kFountains[] = {{0, 0}, {5, 0}, {8, 0}, {10, 1}, {12, 2}};
     const int tier = chenkWintimes(nowBet, slotsGame);
     if (tier >= 1 && tier <= 4) {
-        addPenjinbi(kFountains[tier].seconds, kFountains[tier].type, std::move(complete));
-        return kFountains[tier].seconds;
+        addPenjinbi(kTiers[tier].seconds, kTiers[tier].fountain, std::move(complete));
+        return kTiers[tier].seconds;
     }
+    return withoutPanel(tier, std::move(complete));
+}
+
+float SlotResult::withoutPanel(int tier, SlotCallback complete) {
+    // A five-of-a-kind banner plays on while the view goes on.
     if (tier == 5) show5ofKind();
-    if (complete) SlotTime::instance()->DelayedCall(kHandOff, std::move(complete), true);
+    handOff(std::move(complete));
     return tier == 5 ? 2 : 1;
 }
 
@@ -233,7 +237,6 @@ float SlotResult::showNewWin(int type, std::int64_t from, std::int64_t winPoints
     if (!newWin_) {
         // Called on its own it takes no completion, but still ends what is under way.
         Handover done{begin(nullptr)};
-        showinit();
         buildNewWin(type, from, winPoints, times);
     } else {
         showinit();
@@ -273,7 +276,7 @@ void SlotResult::buildNewWin(int type, std::int64_t from, std::int64_t winPoints
     }
 
     addChild(panel);
-    panel->setXY((width() - kDesignWidth) * 0.5f, height() - panel->height());
+    panel->setXY((width() - AppConst::SCREEN_WIDTH) * 0.5f, height() - panel->height());
 
     const std::weak_ptr<const void> alive = aliveToken();
     countInto(panel, "bootmbar.text_win", from, winPoints, times, [this, alive, ref] {
@@ -343,7 +346,6 @@ void SlotResult::show5ofKind() {
 
 void SlotResult::addPenjinbi(float times, int type, SlotCallback complete) {
     Handover done{begin(std::move(complete))};
-    showinit();
     setPage(0);
     showObject("pf_penjinbi03", true, effect_b, {}, true);
     if (engine::GameObject* fountain = go.get()) {
@@ -374,11 +376,10 @@ void SlotResult::addPenjinbi(float times, int type, SlotCallback complete) {
 
 float SlotResult::showWin(std::int64_t win, SlotCallback complete) {
     if (win <= 0) {
-        if (complete) SlotTime::instance()->DelayedCall(kHandOff, std::move(complete), true);
+        handOff(std::move(complete));
         return 3;
     }
     Handover done{begin(std::move(complete))};
-    showinit();
     showObject("pf_YouWin", true, effect,
                {"Scale_mesh_Win", "am_WIN_2D_start", "am_WIN_2D_loop", "am_WIN_2D_end"}, true);
     setPage(1);
@@ -390,7 +391,6 @@ void SlotResult::showJackpotWin(std::int64_t win, int type, SlotCallback complet
     static const std::array<std::string, 5> kEnds{"", "pf_jackpot_end_epic", "pf_jackpot_end_mega",
                                                   "pf_jackpot_end_medium", "pf_jackpot_end_minor"};
     Handover done{begin(std::move(complete))};
-    showinit();
     if (type >= 1 && type <= 4)
         showObject(kEnds[static_cast<size_t>(type)], true, effect, {}, true);
     else
@@ -412,21 +412,18 @@ void SlotResult::showJackpotWin(std::int64_t win, int type, SlotCallback complet
 
 void SlotResult::showFreespin(SlotCallback complete) {
     Handover done{begin(std::move(complete))};
-    showinit();
     showObject("pf_FreeSpin", true, effect, {"Act_ziti"}, true);
     setPage(0);
 }
 
 void SlotResult::showBonusGame(SlotCallback complete) {
     Handover done{begin(std::move(complete))};
-    showinit();
     showObject("pf_bonusgame", true, effect, {"Act_bonusgame"}, true);
     setPage(0);
 }
 
 void SlotResult::showJackPotGame(SlotCallback complete) {
     Handover done{begin(std::move(complete))};
-    showinit();
     if (showlight) showlight->setSelectedIndex(1);
     showObject("pf_jackpot_startup", true, effect, {}, true);
     if (skeleton::SkeletonAnimation* a = animation_.get(); a && a->state()) {

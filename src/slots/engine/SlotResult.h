@@ -111,8 +111,11 @@ private:
         ~Handover() { old(); }
     };
 
-    // Ends what is under way and stores the new completion; answers the old completion.
+    // Ends what is under way, stores the new completion and puts the overlay up; answers the old
+    // completion.
     SlotCallback begin(SlotCallback complete);
+    // No big-win tier: the five-of-a-kind banner for tier 5, and the completion handed to the timer list.
+    float withoutPanel(int tier, SlotCallback complete);
     bool busy() const;
     void showinit();
     void buildNewWin(int type, std::int64_t from, std::int64_t winPoints, float times);
