@@ -36,10 +36,14 @@ SymbolsConfigTempProxy::RowList SymbolsConfigTempProxy::getTempByGameId(int game
 
 SymbolsConfigTempProxy::RowList SymbolsConfigTempProxy::getRadomTempByGameId(int gameid,
                                                                              bool isJackpot) const {
-    const int id = gameid % 1000;
+    return getRadomTempByExactGameId(gameid % 1000, isJackpot);
+}
+
+SymbolsConfigTempProxy::RowList SymbolsConfigTempProxy::getRadomTempByExactGameId(int gameid,
+                                                                                  bool isJackpot) const {
     RowList rows;
     for (const auto& r : tempList) {
-        if (r->GameId != id || r->SymbolsType == kNeverRandomType) continue;
+        if (r->GameId != gameid || r->SymbolsType == kNeverRandomType) continue;
         if (!isJackpot && r->SymbolsType == kJackpotType) continue;
         rows.push_back(r);
     }

@@ -46,6 +46,8 @@ public:
     // The rows of gameid mod 1000 that may fill a reel at random: no type 88, and no type 5
     // unless isJackpot.
     RowList getRadomTempByGameId(int gameid, bool isJackpot) const;
+    // The same filter on the rows whose GameId is gameid itself.
+    RowList getRadomTempByExactGameId(int gameid, bool isJackpot) const;
     RowPtr getTempBySymbolsId(const std::string& SymbolsId) const;
 };
 

@@ -139,13 +139,11 @@ void MultiplierComp::onSpinEvent(skeleton::TrackEntry*, const skeleton::Event&) 
     if (!info) return;
     if (level < info->activeRate) {
         showLevel(info->activeRate, true);
-    } else if (level > info->activeRate) {
-        // A multiplier the server lowered shows at once, without a level-up or the panel.
-        showLevel(info->activeRate, false);
-        showBar(progress(), true);
-    } else {
-        showBar(progress(), true);
+        return;
     }
+    // A multiplier the server lowered shows at once, without a level-up or the panel.
+    if (level > info->activeRate) showLevel(info->activeRate, false);
+    showBar(progress(), true);
 }
 
 void MultiplierComp::onSpinComplete(skeleton::TrackEntry*) {

@@ -1,6 +1,7 @@
 #include "slots/engine/SlotBaseBounsView.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "core/NumberUtil.h"
@@ -8,6 +9,7 @@
 #include "engine/Debug.h"
 #include "net/LobbyChannel.h"
 #include "net/NetConst.h"
+#include "player/JackpotInfosVO.h"
 #include "script/Binding.h"
 #include "slots/engine/SlotBaseScene.h"
 #include "slots/engine/SlotBaseView.h"
@@ -107,17 +109,11 @@ void SlotBaseJackpotView::refvo(std::optional<JackpotFishResultVO> fish,
     SlotProxy* slot = SlotProxy::getProxy();
     if (!slot) return;
     std::array<std::int64_t, 4> pools = slot->lastJackpotPoint;
-    const auto none = [](const std::array<std::int64_t, 4>& p) {
-        for (std::int64_t v : p)
-            if (v != 0) return false;
-        return true;
-    };
-    if (none(pools)) pools = slot->refJackpotPoint();
-    if (none(pools)) return;
+    if (pools == std::array<std::int64_t, 4>{}) pools = slot->refJackpotPoint();
+    if (pools == std::array<std::int64_t, 4>{}) return;
     if (jfishresultvo) {
-        const std::int64_t at = (static_cast<std::int64_t>(jfishresultvo->type) + 1) / 2 - 1;
-        if (at >= 0 && at < static_cast<std::int64_t>(pools.size()))
-            pools[static_cast<std::size_t>(at)] = jfishresultvo->rewardPoint;
+        if (const std::optional<std::size_t> at = displaySlot(jfishresultvo->type))
+            pools[*at] = jfishresultvo->rewardPoint;
         else
             engine::Debug::LogWarning("SlotBaseJackpotView.refvo: the award's pool type " +
                                       std::to_string(jfishresultvo->type) + " has no pool slot");
@@ -154,13 +150,12 @@ void SlotBaseJackpotView::itemClick() {
 }
 
 void SlotBaseJackpotView::close() {
-    removeFromParent();
-    if (SlotBaseView* slotView = slotViewOf(parentScene.get())) slotView->otherGameEnd();
+    // The view's deletion waits for the frame, so the notices may follow the dispose.
+    SlotMiniGameView::close();
     if (SlotPushService* notices = services::get<SlotPushService>())
         notices->PushMine();
     else
         engine::Debug::Log("SlotBaseJackpotView.close: no jackpot notices; none are let through");
-    dispose();
 }
 
 // --- scripts ---

@@ -23,12 +23,7 @@ void warn(const std::string& what) {
 // Half-way positions go to the even page, so a panel that stops exactly between two pages always
 // shows the same one.
 int nearestPage(float pos, float pageWidth) {
-    const double q = static_cast<double>(pos) / pageWidth;
-    const double down = std::floor(q);
-    const double rest = q - down;
-    if (rest < 0.5) return static_cast<int>(down);
-    if (rest > 0.5) return static_cast<int>(down) + 1;
-    return static_cast<int>(std::fmod(down, 2) == 0 ? down : down + 1);
+    return static_cast<int>(std::nearbyint(static_cast<double>(pos) / pageWidth));
 }
 
 // The game the player's game server serves; the slot state's game when the record has none.

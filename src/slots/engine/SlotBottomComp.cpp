@@ -174,13 +174,21 @@ void SlotBottomComp::setBetdatas(std::vector<BetRow> rows) {
     betdatasSet_ = true;
     if (longer && t_maxbetchange) t_maxbetchange->play();
     if (jackpotType() == 1 && jackpot) {
-        for (std::size_t k = 0; k < betdatas_.size(); ++k) {
-            if (!betdatas_[k] || betdatas_[k]->JackpotBet <= 0) continue;
-            jackpot->setminbet(getBetCoin(static_cast<int>(k)));
-            break;
-        }
+        if (const int level = firstJackpotLevel(); level >= 0) jackpot->setminbet(getBetCoin(level));
         checkJackpotBet(false, false);
     }
+}
+
+int SlotBottomComp::firstJackpotLevel() const {
+    for (std::size_t k = 0; k < betdatas_.size(); ++k)
+        if (betdatas_[k] && betdatas_[k]->JackpotBet > 0) return static_cast<int>(k);
+    return -1;
+}
+
+int SlotBottomComp::highestLevelWithin(std::int64_t most) {
+    for (int i = static_cast<int>(betdatas_.size()) - 1; i >= 0; --i)
+        if (getBetCoin(i) <= most) return i;
+    return -1;
 }
 
 void SlotBottomComp::changeBet() {
@@ -190,14 +198,9 @@ void SlotBottomComp::changeBet() {
         ckeckCanClickButton();
         return;
     }
+    // No bets: level 0 shows a bet of 0 with every bet button off.
     enable(btn_maxbet, false);
-    enable(btn_reduce, false);
-    enable(btn_add, false);
-    nowBet = 0;
-    if (SlotProxy* slot = SlotProxy::getProxy()) slot->nowBet = 0;
-    nowIndex_ = 0;
-    if (text_bet) text_bet->setText(DigitalFormatTool::DigitalToTakeComma2(0));
-    if (text_bet_min) text_bet_min->setText("0");
+    setNowIndex(0);
 }
 
 double SlotBottomComp::betFactor() const {
@@ -245,12 +248,7 @@ void SlotBottomComp::setNowIndex(int value) {
 void SlotBottomComp::setBet(std::int64_t value) {
     const int count = static_cast<int>(betdatas_.size());
     if (value > 0) {
-        for (int i = count - 1; i >= 0; --i) {
-            if (getBetCoin(i) <= value) {
-                setNowIndex(i);
-                return;
-            }
-        }
+        if (const int level = highestLevelWithin(value); level >= 0) setNowIndex(level);
         return;
     }
     const std::int64_t lowest = getBetCoin(0);
@@ -266,13 +264,7 @@ void SlotBottomComp::setBet(std::int64_t value) {
 }
 
 void SlotBottomComp::selectMaxCan() {
-    const std::int64_t coins = playerCoins();
-    for (int i = static_cast<int>(betdatas_.size()) - 1; i >= 0; --i) {
-        if (getBetCoin(i) <= coins) {
-            setNowIndex(i);
-            break;
-        }
-    }
+    if (const int level = highestLevelWithin(playerCoins()); level >= 0) setNowIndex(level);
     checkJackpotBet(true, false);
 }
 

@@ -57,6 +57,8 @@ public:
     std::int64_t getBetCoin(int index);
     // The highest level whose bet is not above `value` (0 or less: the new-player guide's level).
     void setBet(std::int64_t value);
+    // The first level whose row qualifies for the jackpot; -1 when none does.
+    int firstJackpotLevel() const;
     // The highest level the player's coins afford.
     void selectMaxCan();
     void changeBet();
@@ -123,6 +125,8 @@ private:
     void setMaxSelect(int page);
     // The Bet3Param factor of jackpot type 2 and above, 1 otherwise.
     double betFactor() const;
+    // The highest level whose bet is not above `most`; -1 when none is.
+    int highestLevelWithin(std::int64_t most);
     engine::ParticleSystem* particle() const { return particleRef_.get(); }
 
     std::vector<BetRow> betdatas_;

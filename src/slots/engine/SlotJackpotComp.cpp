@@ -1,7 +1,10 @@
 #include "slots/engine/SlotJackpotComp.h"
 
+#include <optional>
+
 #include "core/NumberUtil.h"
 #include "engine/Debug.h"
+#include "player/JackpotInfosVO.h"
 #include "player/UserProxy.h"
 #include "script/Binding.h"
 #include "slots/engine/SlotProxy.h"
@@ -65,10 +68,8 @@ void SlotJackpotComp::init(uikit::Component* view) {
         } else {
             for (const JackpotInfoVO& pool : user->JackpotInfos().jackpotInfos) {
                 if (pool.jackpotId != slot->gameConfigTemp->JackpotType) continue;
-                // In 64 bits: a type near the int32 limit must not wrap into a valid label.
-                const std::int64_t at = (static_cast<std::int64_t>(pool.type) + 1) / 2 - 1;
-                if (at < 0 || at >= static_cast<std::int64_t>(items.size())) continue;
-                items[static_cast<std::size_t>(at)]->setType(pool.type, pool);
+                if (const std::optional<std::size_t> at = displaySlot(pool.type))
+                    items[*at]->setType(pool.type, pool);
             }
         }
     }

@@ -64,12 +64,9 @@ void SlotJackpotWindow::showData(SlotBottomComp* bar) {
     fill(btn3, bar->getBetCoin(2));
     // Without a qualifying row there is no jackpot level to offer.
     std::int64_t jackpotBet = 0, aboveBet = 0;
-    const auto& rows = bar->betdatas();
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        if (!rows[k] || rows[k]->JackpotBet <= 0) continue;
-        jackpotBet = bar->getBetCoin(static_cast<int>(k));
-        aboveBet = bar->getBetCoin(static_cast<int>(k) + 5);
-        break;
+    if (const int level = bar->firstJackpotLevel(); level >= 0) {
+        jackpotBet = bar->getBetCoin(level);
+        aboveBet = bar->getBetCoin(level + 5);
     }
     fill(btn2, jackpotBet);
     fill(btn1, aboveBet);

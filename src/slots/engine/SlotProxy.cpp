@@ -1,10 +1,12 @@
 #include "slots/engine/SlotProxy.h"
 
+#include <optional>
 #include <vector>
 
 #include "config/TableScriptValues.h"
 #include "core/AppReg.h"
 #include "engine/Debug.h"
+#include "player/JackpotInfosVO.h"
 #include "player/UserProxy.h"
 #include "script/Binding.h"
 
@@ -33,15 +35,14 @@ std::array<std::int64_t, 4> SlotProxy::refJackpotPoint() {
     const std::int32_t group = gameConfigTemp->JackpotType;
     for (const JackpotInfoVO& pool : user->JackpotInfos().jackpotInfos) {
         if (pool.jackpotId != group) continue;
-        // In 64 bits: a type near the int32 limit must not overflow into a valid slot.
-        const std::int64_t slot = (static_cast<std::int64_t>(pool.type) + 1) / 2 - 1;
-        if (slot < 0 || slot >= static_cast<std::int64_t>(points.size())) {
+        const std::optional<std::size_t> slot = displaySlot(pool.type);
+        if (!slot) {
             engine::Debug::LogFormat(
                 "SlotProxy.refJackpotPoint: pool {} of type {} has no display slot; skipped", pool.jackpotId,
                 pool.type);
             continue;
         }
-        points[static_cast<std::size_t>(slot)] = pool.rewardPoint;
+        points[*slot] = pool.rewardPoint;
     }
     lastJackpotPoint = points;
     return points;

@@ -323,14 +323,9 @@ void SpecialBonusWindow::UpdateData() {
     spinning_ = reeling_ = false;
     if (spinbtn) spinbtn->setEnabled(true);
     proxy = symbolTable();
-    // The table's random set of a game id takes the id modulo 1000, which names another machine
-    // for 9999: the rows are taken by their own game id.
+    // By the exact id: modulo 1000, 9999 would name another machine.
     allSymbolsTemp.clear();
-    if (proxy)
-        for (const auto& row : proxy->getTempByGameId(kSymbolsGameId))
-            if (row && row->SymbolsType != LocalDB::SymbolsConfigTempProxy::kNeverRandomType &&
-                row->SymbolsType != LocalDB::SymbolsConfigTempProxy::kJackpotType)
-                allSymbolsTemp.push_back(row);
+    if (proxy) allSymbolsTemp = proxy->getRadomTempByExactGameId(kSymbolsGameId, false);
     for (std::size_t k = 0; k < reels_.size(); ++k) {
         SpecialBonusList* reel = reels_[k].get();
         if (!reel) continue;
