@@ -42,7 +42,6 @@ namespace {
 
 namespace spins = testserver::spins;
 
-constexpr std::int64_t kBet = 500;
 constexpr int kSpins = 200;
 constexpr int kFrames = 30000;
 constexpr int kWarmFrames = 60;
@@ -54,10 +53,6 @@ double secondsSince(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-spins::Grid restGrid() {
-    return {{"A", "K", "B"}, {"Q", "B", "K"}, {"B", "Q", "A"}, {"K", "A", "Q"}, {"Q", "K", "B"}};
-}
-
 // The test machine and its servers, outside a test run; a failure of the set-up is reported by the
 // harness's assertions and ends the benchmark.
 class Machine : public MachineHarness {
@@ -65,11 +60,7 @@ public:
     Machine() {
         SetUp();
         if (HasFatalFailure()) return;
-        SlotsGameResultVO last = spins::result(spins::stage(restGrid()));
-        last.betNum = kBet;
-        last.points = server->player().points;
-        server->setLastResult(last);
-        startMachine();
+        startOnRest();
         ok_ = !HasFatalFailure() && bar() && bar()->nowBet == kBet;
     }
     ~Machine() override { TearDown(); }
@@ -146,31 +137,6 @@ private:
         return true;
     }
 
-    // The player's part: collects the big win and the totals once they can be collected, picks in a
-    // pick game.
-    void takeOffers() {
-        SlotResult* panel = overlay();
-        if (!panel) return;
-        if (panel->newWin) {
-            uikit::Object* collect = panel->newWin->getChild("btn_collent");
-            if (collect && collect->visible()) press(collect);
-        }
-        const int page = panel->result_num_c1 ? panel->result_num_c1->selectedIndex() : -1;
-        if (panel->visible() && (page == 1 || page == 5)) pressOverlayCollect();
-        uikit::Component* main = mainView();
-        for (int i = 0; main && i < main->numChildren(); ++i) {
-            uikit::Object* child = main->getChildAt(i);
-            if (auto* bonus = dynamic_cast<SlotTestbed::BonusView*>(child)) {
-                bonus->pick();
-                break;
-            }
-            if (auto* jackpot = dynamic_cast<SlotTestbed::JackpotView*>(child)) {
-                jackpot->finish();
-                break;
-            }
-        }
-    }
-
     bool ok_ = false;
 };
 
@@ -194,7 +160,7 @@ void BM_CycleSpins(benchmark::State& state) {
     }
     if (!error.empty()) return;
     // The baseline: the machine at rest on a spin without lines, idle for as many frames.
-    m.server->script(spins::paidSpin(restGrid()));
+    m.server->script(spins::paidSpin(Machine::restGrid()));
     if (m.spin(error) < 0) return state.SkipWithError(error.c_str());
     Machine::frames(kWarmFrames);
     const double idle = Machine::timeFrames(static_cast<int>(totalFrames));
@@ -256,8 +222,8 @@ void BM_FrameLinesShown(benchmark::State& state) {
     if (payLines.empty()) return state.SkipWithError("the machine has no pay lines");
     std::vector<SlotsRewardLineVO> lines;
     for (const auto& rows : payLines)
-        lines.push_back(
-            spins::line({rows.begin(), rows.end()}, "K", 2 * kBet / static_cast<int>(payLines.size())));
+        lines.push_back(spins::line({rows.begin(), rows.end()}, "K",
+                                    2 * Machine::kBet / static_cast<int>(payLines.size())));
     m.server->script(spins::paidSpin(spins::fill(SlotTestbed::kReels, SlotTestbed::kRows, "K"), lines));
     std::string error;
     if (m.spin(error) < 0) return state.SkipWithError(error.c_str());

@@ -7,9 +7,9 @@
 #include "app/AppMediator.h"
 #include "app/GamePackages.h"
 #include "app/UnbuiltMachine.h"
-#include "assets/AssetUtil.h"
 #include "assets/BootCore.h"
 #include "assets/BundlePrefabSource.h"
+#include "assets/BundleUIPackageSource.h"
 #include "assets/GameDownLocalData.h"
 #include "assets/GameDownQueue.h"
 #include "assets/GameSceneManager.h"
@@ -68,14 +68,6 @@ struct ImageLoaders : LoaderExtension {
 // The desktop build opens no browser: the page asked for is written to the log.
 struct LoggedUrlOpener : UrlOpener {
     void OpenURL(const std::string& url) override { engine::Debug::Log("open URL: " + url); }
-};
-
-// The UI packages of the loaded bundles.
-struct BundleUIPackages : UIPackageSource {
-    uikit::Package* GetUIPackage(const std::string& debugPath, const std::string& sceneName,
-                                 const std::string& folder) override {
-        return AssetUtil::GetUIPackage(debugPath, sceneName, folder);
-    }
 };
 
 // The download records and the download queue, for the root mediator.
@@ -138,7 +130,7 @@ void installServices() {
     provide(static_cast<LoaderExtension&>(imageLoaders));
     static LoggedUrlOpener urlOpener;
     provide(static_cast<UrlOpener&>(urlOpener));
-    static BundleUIPackages uiPackages;
+    static BundleUIPackageSource uiPackages;
     provide(static_cast<UIPackageSource&>(uiPackages));
     static PackageDownloads downloads;
     provide(static_cast<GamePackages&>(downloads));

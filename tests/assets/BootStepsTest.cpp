@@ -13,8 +13,8 @@
 
 #include "BundleHostFixture.h"
 #include "assets/AssetBundleLoader.h"
-#include "assets/AssetUtil.h"
 #include "assets/BootCore.h"
+#include "assets/BundleUIPackageSource.h"
 #include "assets/ClientTempProxy.h"
 #include "assets/ClientUpdateWindow.h"
 #include "assets/ContentRequest.h"
@@ -69,13 +69,6 @@ struct CoreRecorder : BootCore {
     }
     std::vector<std::string> calls;
     bool tablesLoadedFirst = false;
-};
-
-struct BundlePackages : UIPackageSource {
-    uikit::Package* GetUIPackage(const std::string& debugPath, const std::string& sceneName,
-                                 const std::string& folder) override {
-        return AssetUtil::GetUIPackage(debugPath, sceneName, folder);
-    }
 };
 
 // The boot against a content host: "common" (its bundle depending on the tables, the scripts and
@@ -267,7 +260,7 @@ protected:
     size_t requestsBefore = 0;
     engine::Ref<ZozeRoot> boot;
     CoreRecorder core;
-    BundlePackages packages;
+    BundleUIPackageSource packages;
 
 private:
     std::string savedDataPath_;

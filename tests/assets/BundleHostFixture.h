@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "HotUpdateLoad.h"
 #include "assets/HotUpdateManager.h"
 #include "assets/VersionData.h"
 #include "core/AppAlert.h"
@@ -27,7 +28,6 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Settings.h"
-#include "engine/WebRequest.h"
 #include "testserver/HttpServer.h"
 #include "testserver/Loopback.h"
 
@@ -39,40 +39,6 @@ using testserver::pumpFrames;
 using testserver::pumpUntil;
 inline std::string ownLoopback() {
     return testserver::uniqueLoopback();
-}
-
-// The hot-update manager, made afresh (init) when nothing has started it yet, as the boot starts it.
-inline HotUpdateManager* startedHotUpdate() {
-    HotUpdateManager* hot = HotUpdateManager::Instance();
-    if (!hot->manifestFile) hot->init();
-    return hot;
-}
-
-// One of the boot's first two loads, pumped until it ends: the manifest bundle or the version file
-// from the asset address. Its error, or "" once it is in force.
-inline std::string tryHotUpdateLoad(bool manifest) {
-    HotUpdateManager* hot = startedHotUpdate();
-    const std::string www = PathUtil::GetWWWPath();
-    const std::string url =
-        manifest ? www + "/" + PathUtil::ANDROID : www.substr(0, www.rfind('/')) + "/" + PathUtil::VERSION;
-    bool done = false;
-    std::string failure;
-    auto request = engine::WebRequest::Get(url);
-    request->SendWebRequest();
-    LoadComplete ok = [&](const std::string&) { done = true; };
-    LoadError bad = [&](const std::string&, const std::string& e) { failure = e.empty() ? "failed" : e; };
-    if (manifest)
-        hot->loadManifestFile(ok, bad, request);
-    else
-        hot->loadVersionFile(ok, bad, request);
-    if (!pumpUntil([&] { return done || !failure.empty(); })) return url + ": no answer";
-    return failure;
-}
-inline std::string tryLoadManifest() {
-    return tryHotUpdateLoad(true);
-}
-inline std::string tryLoadVersionFile() {
-    return tryHotUpdateLoad(false);
 }
 
 // One bundle of the host: its bundle name ("hall/hall.ab"), the bundles it depends on directly (as

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "HotUpdateLoad.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetUtil.h"
-#include "assets/HotUpdateManager.h"
 #include "assets/VersionSignature.h"
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
@@ -17,7 +17,6 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Settings.h"
-#include "engine/WebRequest.h"
 #include "testserver/HttpServer.h"
 #include "testserver/Loopback.h"
 #include "uikit/Package.h"
@@ -25,7 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testserver::pumpUntil;
 
 // The client's own content as the build made it, served by the test server and loaded the way the
 // boot loads it: the manifest, the version file, then the groups "common" and "hall".
@@ -56,46 +54,16 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    // One of the boot's two fetches, pumped until it is done.
-    void fetchInto(bool manifest) {
-        HotUpdateManager* hot = HotUpdateManager::Instance();
-        if (!hot->manifestFile) hot->init();
-        const std::string root = PathUtil::GetWWWPath();
-        const std::string url = manifest ? root + "/" + PathUtil::ANDROID
-                                         : root.substr(0, root.rfind('/')) + "/" + PathUtil::VERSION;
-        auto request = engine::WebRequest::Get(url);
-        request->SendWebRequest();
-        bool done = false;
-        std::string failure;
-        LoadComplete ok = [&](const std::string&) { done = true; };
-        LoadError bad = [&](const std::string&, const std::string& e) { failure = e; };
-        if (manifest)
-            hot->loadManifestFile(ok, bad, request);
-        else
-            hot->loadVersionFile(ok, bad, request);
-        ASSERT_TRUE(pumpUntil([&] { return done || !failure.empty(); }));
-        ASSERT_TRUE(done) << url << ": " << failure;
-    }
-    void loadGroup(const std::string& group) {
-        std::string failure;
-        AssetBundleManager::Instance()->LoadAssetBundle(
-            group, group, nullptr,
-            [&](const std::string& b, const std::string& e) { failure = b + ": " + e; }, false);
-        ASSERT_TRUE(pumpUntil(
-            [&] { return AssetBundleManager::Instance()->IsFinsh(group, group) || !failure.empty(); }));
-        ASSERT_TRUE(failure.empty()) << failure;
-    }
-
     fs::path dir;
     std::unique_ptr<testserver::HttpServer> server;
     std::vector<std::string> alerts;
 };
 
 TEST_F(BuiltContentTest, TheBootsGroupsLoadFromTheBuiltHostTree) {
-    fetchInto(true);
-    fetchInto(false);
-    loadGroup("common");
-    loadGroup("hall");
+    ASSERT_EQ(bundlehost::tryLoadManifest(), "");
+    ASSERT_EQ(bundlehost::tryLoadVersionFile(), "");
+    ASSERT_EQ(bundlehost::tryLoadGroup("common", "common", false), "");
+    ASSERT_EQ(bundlehost::tryLoadGroup("hall", "hall", false), "");
     EXPECT_TRUE(alerts.empty()) << alerts.front();
 
     AssetBundleManager* bundles = AssetBundleManager::Instance();
@@ -110,12 +78,7 @@ TEST_F(BuiltContentTest, TheBootsGroupsLoadFromTheBuiltHostTree) {
         fs::exists(fs::path(PathUtil::GetHotUpdatePath()) / "StreamingAssets/Android/common/localdb.ab"));
 
     // The common UI package is registered from its bundle once that folder is loaded.
-    std::string failure;
-    bundles->LoadAssetBundle(
-        "common", "ui", nullptr, [&](const std::string& b, const std::string& e) { failure = b + ": " + e; },
-        false);
-    ASSERT_TRUE(pumpUntil([&] { return bundles->IsFinsh("common", "ui") || !failure.empty(); }));
-    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_EQ(bundlehost::tryLoadGroup("common", "ui", false), "");
     uikit::Package* common = AssetUtil::GetUIPackage("Assets/Res/common/ui/common", "common", "ui");
     ASSERT_NE(common, nullptr);
     EXPECT_EQ(common, uikit::Package::getByName(common->name()));

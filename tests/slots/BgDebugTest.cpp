@@ -16,11 +16,7 @@ namespace {
 // The shared package as machines get it, with its items bound to the engine's classes.
 void installCommonPackage() {
     std::string error;
-    ASSERT_NE(
-        uikit::Package::addPackage(
-            std::string(SLOT_SOURCE_DIR) + "/content/game_common/game_common_ui/game_common_ui.xml", &error),
-        nullptr)
-        << error;
+    ASSERT_NE(SlotFixture::addGameCommonPackage(&error), nullptr) << error;
     GameCommonUIPackage::InstallPackage();
 }
 

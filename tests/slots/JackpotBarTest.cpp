@@ -1,8 +1,5 @@
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,10 +59,6 @@ protected:
         SlotFixture::TearDown();
     }
 
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
     static uikit::TextField* text() {
         auto* t = uikit::create<uikit::TextField>();
         uikit::Root::inst()->addChild(t);
@@ -123,7 +116,7 @@ TEST_F(JackpotBarTest, TheRollRisesEvenlyFromTheStartAndHoldsAtTheTarget) {
         auto calc = display(t, vo);
         int done = 0;
         for (const auto& [n, expected] : c.shown) {
-            frames(n - done);
+            engine::Engine::runFrames(n - done);
             done = n;
             EXPECT_EQ(t->text(), expected) << "after " << n << " frames";
         }
@@ -148,7 +141,7 @@ TEST_F(JackpotBarTest, DisplaysOfOnePoolShareOneRollAtOneStepAFrame) {
     first->OnCalc(vo);  // bound again: still one subscription
     EXPECT_EQ(listeners(), before + 3);
 
-    frames(100);
+    engine::Engine::runFrames(100);
     EXPECT_EQ(state->step, 100);
     EXPECT_EQ(a->text(), "1,099");
     EXPECT_EQ(b->text(), "1,099");
@@ -158,7 +151,7 @@ TEST_F(JackpotBarTest, DisplaysOfOnePoolShareOneRollAtOneStepAFrame) {
     first->Dispose();
     second->Dispose();
     EXPECT_EQ(listeners(), before + 1);
-    frames(50);
+    engine::Engine::runFrames(50);
     EXPECT_EQ(state->step, 150);
     EXPECT_EQ(a->text(), "1,099");
     EXPECT_EQ(b->text(), "1,099");
@@ -183,7 +176,7 @@ TEST_F(JackpotBarTest, TheMergeLeavesARollOnARepeatedValueAndRestartsItOnANewOne
     ASSERT_EQ(vo.oldRewardPoint, 356'400);  // a new pool starts from 99 %
     uikit::TextField* t = text();
     auto calc = display(t, vo);
-    frames(600);
+    engine::Engine::runFrames(600);
     EXPECT_EQ(t->text(), "356,999");
 
     user->updateJackpotDatas(JackpotInfosVO{{{.jackpotId = 1, .type = 1, .rewardPoint = 360'000}}});
@@ -197,7 +190,7 @@ TEST_F(JackpotBarTest, TheMergeLeavesARollOnARepeatedValueAndRestartsItOnANewOne
     EXPECT_EQ(t->text(), "357,000");
     frame();
     EXPECT_EQ(t->text(), "357,011");
-    frames(3600);
+    engine::Engine::runFrames(3600);
     EXPECT_EQ(t->text(), "400,000");
 
     // A pool that is gone keeps its display's roll where it stands.
@@ -251,7 +244,7 @@ TEST_F(JackpotBarTest, TheBarBindsThePoolsOfTheMachinesGroupToTheirLabels) {
     const std::vector<std::string> start{"99,000", "19,800", "2,970", "396"};
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(bar.items[i]->label->text(), start[i]) << "label " << i;
-    frames(3600);
+    engine::Engine::runFrames(3600);
     const std::vector<std::string> target{"100,000", "20,000", "3,000", "400"};
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(bar.items[i]->label->text(), target[i]) << "label " << i;
@@ -287,14 +280,8 @@ protected:
     void SetUp() override {
         JackpotBarTest::SetUp();
         // The game common package as delivered, for its "JackpotWindow".
-        std::ifstream in(std::filesystem::path(SLOT_SOURCE_DIR) / "content" / "game_common" /
-                         "game_common_ui" / "game_common_ui.xml");
-        ASSERT_TRUE(in) << "no game common package";
-        std::stringstream xml;
-        xml << in.rdbuf();
         std::string error;
-        ASSERT_NE(uikit::Package::addPackageFromBytes(xml.str(), "game_common_ui.xml", &error), nullptr)
-            << error;
+        ASSERT_NE(addGameCommonPackage(&error), nullptr) << error;
         slot->JackpotType = 1;
         guide = MVC::AppReg::Instance()->RegisterProxy<LocalDB::TaskNewGuideBetTempProxy>();
         // Any guide level: the new-player choice would jump to the fourth level.

@@ -11,7 +11,6 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +18,13 @@
 #include <pugixml.hpp>
 
 #include "BarStandIns.h"
+#include "HotUpdateLoad.h"
+#include "ReelCells.h"
 #include "TestbedMachine.h"
 #include "assets/AssetBundleManager.h"
-#include "assets/AssetUtil.h"
 #include "assets/BundlePrefabSource.h"
+#include "assets/BundleUIPackageSource.h"
 #include "assets/GameSceneManager.h"
-#include "assets/HotUpdateManager.h"
 #include "assets/ImageUrlLoader.h"
 #include "config/BetLevelTempProxy.h"
 #include "config/GameConfigTempProxy.h"
@@ -38,7 +38,6 @@
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
 #include "core/AppReg.h"
-#include "core/PathUtil.h"
 #include "core/ScopedService.h"
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
@@ -49,7 +48,6 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-#include "engine/WebRequest.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SpinScripts.h"
 #include "net/NetConst.h"
@@ -65,6 +63,7 @@
 #include "slots/engine/SlotResult.h"
 #include "slots/engine/SlotServices.h"
 #include "slots/engine/SlotTime.h"
+#include "slots/engine/SpecialBonus.h"
 #include "testserver/HttpServer.h"
 #include "testserver/Loopback.h"
 #include "tween/Tweens.h"
@@ -95,9 +94,17 @@
 // Time: the network is waited for with frames that do not move the clock (pumpUntil); everything
 // the machine times runs on the engine clock, moved in whole frames of 1/60 s (advance).
 class MachineHarness : public ::testing::Test {
+public:
+    static constexpr std::int64_t kBet = 500;
+    static constexpr double kSlack = 0.1;  // a few frames either way
+
+    // Five reels of three rows, no feature symbol and no line.
+    static testserver::spins::Grid restGrid() {
+        return {{"A", "K", "B"}, {"Q", "B", "K"}, {"B", "Q", "A"}, {"K", "A", "Q"}, {"Q", "K", "B"}};
+    }
+
 protected:
     static constexpr int kGameId = 999;
-    static constexpr double kFrame = 1.0 / 60;
 
     // Items of the machine's package the content is built without (a fixture subclass names them).
     virtual std::vector<std::string> leftOutItems() const { return {}; }
@@ -137,12 +144,10 @@ protected:
         uikit::ObjectFactory::setLoaderExtension<ImageUrlLoader>();
         uikit::Root::inst()->setScreenSize(1366, 768);
 
-        fetch(true);
-        fetch(false);
-        if (HasFatalFailure()) return;
-        loadGroup("common", "common", false);
-        loadGroup(SlotTestbed::kPackage, SlotTestbed::kPackage, true);
-        if (HasFatalFailure()) return;
+        ASSERT_EQ(bundlehost::tryLoadManifest(), "");
+        ASSERT_EQ(bundlehost::tryLoadVersionFile(), "");
+        ASSERT_EQ(bundlehost::tryLoadGroup("common", "common", false), "");
+        ASSERT_EQ(bundlehost::tryLoadGroup(SlotTestbed::kPackage, SlotTestbed::kPackage, true), "");
         loadTables();
         if (HasFatalFailure()) return;
 
@@ -157,30 +162,19 @@ protected:
                                                           testserver::uniqueLoopback(), 0, serverSeed());
         user = reg->RegisterProxy<UserProxy>();
         ASSERT_NE(user, nullptr);
-        const testserver::GamePlayer player = server->player();
-        UserVO record;
-        record.userId = player.userId;
+        UserVO record = testserver::userOf(server->player());
         record.userName = "tester";
-        record.points = player.points;
-        record.level = player.level;
-        record.levelPoint = player.levelPoint;
-        record.jabe = player.jabe;
-        record.vip = player.vip;
-        record.vipPoint = player.vipPoint;
         user->UserInfo = record;
         user->GameServerInfo = server->descriptor();
 
         sockets = SocketManager::Instance();
         ASSERT_NE(sockets, nullptr);
         // Counted after the scene's own handlers, so a count means the scene has had the reply.
-        for (int action :
-             {NetConst::Socket_Login, NetConst::OnConnect, NetConst::OnClose, NetConst::Slots_Spin_Normal,
-              NetConst::Slots_Spin_Free, NetConst::Slots_RESpin, NetConst::Slots_Spin_Bouns,
-              NetConst::Slots_Spin_Jackpot, NetConst::Slots_Spin_Burts, NetConst::Slots_Commit_BOUNS})
-            sockets->AddHandler(std::to_string(kGameId) + "." + std::to_string(action),
-                                [this, action](const MessageVO* m, int) {
-                                    delivered.push_back({action, m ? m->phase : -1, m ? m->errorCode : 0});
-                                });
+        for (int action : {NetConst::Socket_Login, NetConst::Slots_Spin_Normal, NetConst::Slots_Spin_Free,
+                           NetConst::Slots_RESpin, NetConst::Slots_Spin_Bouns, NetConst::Slots_Spin_Jackpot,
+                           NetConst::Slots_Spin_Burts, NetConst::Slots_Commit_BOUNS})
+            sockets->AddHandler(NetConst::getHandId(kGameId, action),
+                                [this, action](const MessageVO*, int) { delivered.push_back(action); });
         SoundUtil::soundCtrl = &sounds;
         GameCommonUIPackage::bindItemClass<RecordingTopBar>("Buycoins2");
         GameCommonUIPackage::bindItemClass<RecordingLevelBar>("Level_bar");
@@ -230,6 +224,15 @@ protected:
         sounds.clear();
     }
 
+    // The machine started on a plain last result with the bet of kBet chosen.
+    void startOnRest() {
+        SlotsGameResultVO last = testserver::spins::result(testserver::spins::stage(restGrid()));
+        last.betNum = kBet;
+        last.points = server->player().points;
+        server->setLastResult(last);
+        startMachine();
+    }
+
     SlotBaseView* view() const { return scene ? scene->view.get() : nullptr; }
     SlotBottomComp* bar() const { return view() ? view()->bottomcomp : nullptr; }
     SlotResult* overlay() const { return view() ? view()->result : nullptr; }
@@ -270,6 +273,37 @@ protected:
         return panel && press(panel->getChild("btn_collent"));
     }
     bool pressOverlayCollect() { return overlay() && press(overlay()->btn_collect); }
+    // Presses spin and waits (without time) until the scene has the reply of `action`.
+    void spin(int action = testserver::spins::kPaidSpin) {
+        const int before = deliveredCount(action);
+        ASSERT_TRUE(pressSpin()) << "the spin button takes no press";
+        ASSERT_TRUE(waitReplies(action, before + 1)) << "no reply to " << action;
+    }
+    // The player's part: collects the big win and the totals once they can be collected, picks in a
+    // pick game, finishes a jackpot game.
+    void takeOffers() {
+        if (bigWinCollectShown()) pressBigWinCollect();
+        if (overlay() && overlay()->visible() && (overlayPage() == 1 || overlayPage() == 5))
+            pressOverlayCollect();
+        if (auto* bonus = findChild<SlotTestbed::BonusView>(mainView())) bonus->pick();
+        if (auto* jackpot = findChild<SlotTestbed::JackpotView>(mainView())) jackpot->finish();
+    }
+    bool bigWinCollectShown() const {
+        auto* panel = overlay() ? overlay()->newWin : nullptr;
+        auto* collect = panel ? panel->getChild("btn_collent") : nullptr;
+        return collect && collect->visible();
+    }
+    // The totals' page on the overlay.
+    int overlayPage() const {
+        return overlay() && overlay()->result_num_c1 ? overlay()->result_num_c1->selectedIndex() : -1;
+    }
+    // The first direct child of `parent` of type T.
+    template <class T>
+    static T* findChild(uikit::Component* parent) {
+        for (int i = 0; parent && i < parent->numChildren(); ++i)
+            if (auto* t = dynamic_cast<T*>(parent->getChildAt(i))) return t;
+        return nullptr;
+    }
 
     // ---- what the player sees ----
 
@@ -285,14 +319,8 @@ protected:
         std::vector<std::vector<std::string>> window;
         if (!view()) return window;
         for (SlotBaseList* reel : view()->itemList) {
-            std::vector<SlotBaseListItem*> cells;
-            for (SlotBaseListItem* cell : reel->activeRenderers)
-                if (cell->visible() && cell->y() > -1 &&
-                    cell->y() < SlotTestbed::kRows * SlotTestbed::kRowHeight - 1)
-                    cells.push_back(cell);
-            std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
             std::vector<std::string> ids;
-            for (SlotBaseListItem* cell : cells)
+            for (SlotBaseListItem* cell : visibleCells(reel))
                 ids.push_back(cell->vo() && cell->vo()->temp ? cell->vo()->temp->SymbolsId : "-");
             window.push_back(ids);
         }
@@ -311,8 +339,7 @@ protected:
         return testserver::pumpUntil(std::forward<F>(done), maxFrames);
     }
     int deliveredCount(int action) const {
-        return static_cast<int>(std::count_if(delivered.begin(), delivered.end(),
-                                              [action](const Delivery& d) { return d.action == action; }));
+        return static_cast<int>(std::count(delivered.begin(), delivered.end(), action));
     }
     // Frames without time until the scene has had `n` replies of `action` in all.
     bool waitReplies(int action, int n = 1) {
@@ -323,9 +350,7 @@ protected:
     int watchdogs() const {
         auto* timers = engine::Engine::FindObjectOfType<SlotTime>();
         if (!timers || !scene) return 0;
-        const SlotCallback dog(static_cast<SlotBaseScene*>(scene), &SlotBaseScene::connectedToServer);
-        return static_cast<int>(std::count_if(timers->funlist.begin(), timers->funlist.end(),
-                                              [&](const auto& f) { return f && f->callback == dog; }));
+        return timers->count({static_cast<SlotBaseScene*>(scene), &SlotBaseScene::connectedToServer});
     }
     std::vector<int> requestedActions() const {
         std::vector<int> actions;
@@ -369,20 +394,16 @@ protected:
         return false;
     }
 
-    // Every one-shot and looped sound by name with the engine time it started; they play on.
+    // Every one-shot sound by name with the engine time it started; all sounds play on.
     struct SoundLog : ISoundCtrl {
         struct Played {
             std::string name;
             double at = 0;
         };
         std::vector<Played> played;
-        std::vector<Played> looped;
         bool hasVolumeCtrl(const std::string&) override { return false; }
         float getSoundVolume(const std::string&) override { return 1; }
-        bool onSoundPlay(engine::AudioSource*, const std::string& name) override {
-            looped.push_back({name, engine::Time::unscaledTime()});
-            return false;
-        }
+        bool onSoundPlay(engine::AudioSource*, const std::string&) override { return false; }
         bool onSoundPlay(engine::AudioClip*, const std::string& name) override {
             played.push_back({name, engine::Time::unscaledTime()});
             return false;
@@ -390,10 +411,7 @@ protected:
         bool onSoundStop() override { return false; }
         ISoundCtrl* getOtherProxy(const std::string&) override { return nullptr; }
 
-        void clear() {
-            played.clear();
-            looped.clear();
-        }
+        void clear() { played.clear(); }
         int count(const std::string& name) const {
             return static_cast<int>(
                 std::count_if(played.begin(), played.end(), [&](const Played& p) { return p.name == name; }));
@@ -404,19 +422,8 @@ protected:
                 if (p.name == name) return p.at;
             return -1;
         }
-        std::vector<std::string> names() const {
-            std::vector<std::string> out;
-            for (const Played& p : played)
-                out.push_back(p.name);
-            return out;
-        }
     };
 
-    struct Delivery {
-        int action = 0;
-        int phase = 0;
-        int errorCode = 0;
-    };
     struct Box {
         std::string text;
         AppAlert::Callback ok;
@@ -430,25 +437,10 @@ protected:
     SocketManager* sockets = nullptr;
     SlotTestbed::SlotScene* scene = nullptr;
     SoundLog sounds;
-    std::vector<Delivery> delivered;
+    std::vector<int> delivered;  // the actions of the replies the scene has had, in order
     std::vector<Box> alerts;
 
 private:
-    // The asset layer's own loaders: the packages of the loaded bundles and their object templates.
-    struct BundlePackages : UIPackageSource {
-        uikit::Package* GetUIPackage(const std::string& debugPath, const std::string& sceneName,
-                                     const std::string& folder) override {
-            return AssetUtil::GetUIPackage(debugPath, sceneName, folder);
-        }
-    };
-
-    static std::string readFile(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     // content/ClientVersion.xml, content/common, content/game_common and the machine's group, built
     // into dir/host.
     void buildContent() {
@@ -476,38 +468,6 @@ private:
         ASSERT_TRUE(ContentBuilder::build(content.string(), (dir / "host").string(), (dir / "embed").string(),
                                           (dir / "cache").string(), &error))
             << error;
-    }
-
-    // The manifest bundle or the version file, fetched from the host as the boot fetches them.
-    void fetch(bool manifest) {
-        HotUpdateManager* hot = HotUpdateManager::Instance();
-        if (!hot->manifestFile) hot->init();
-        const std::string root = PathUtil::GetWWWPath();
-        const std::string url = manifest ? root + "/" + PathUtil::ANDROID
-                                         : root.substr(0, root.rfind('/')) + "/" + PathUtil::VERSION;
-        auto request = engine::WebRequest::Get(url);
-        request->SendWebRequest();
-        bool done = false;
-        std::string failure;
-        LoadComplete ok = [&](const std::string&) { done = true; };
-        LoadError bad = [&](const std::string&, const std::string& e) { failure = e.empty() ? "failed" : e; };
-        if (manifest)
-            hot->loadManifestFile(ok, bad, request);
-        else
-            hot->loadVersionFile(ok, bad, request);
-        ASSERT_TRUE(pumpUntil([&] { return done || !failure.empty(); })) << url << ": no answer";
-        ASSERT_TRUE(done) << url << ": " << failure;
-    }
-
-    void loadGroup(const std::string& group, const std::string& folder, bool withGameCommon) {
-        AssetBundleManager* mgr = AssetBundleManager::Instance();
-        std::string failure;
-        mgr->LoadAssetBundle(
-            group, folder, nullptr,
-            [&](const std::string& b, const std::string& e) { failure = b + ": " + e; }, withGameCommon);
-        ASSERT_TRUE(pumpUntil([&] { return mgr->IsFinsh(group, folder) || !failure.empty(); }))
-            << group << "/" << folder << " did not load";
-        ASSERT_TRUE(failure.empty()) << failure;
     }
 
     // The machine's tables, written out of its bundle to the hot-update folder and read from there.
@@ -547,12 +507,13 @@ private:
         for (pugi::xml_node node : doc.child("Root").children("SymbolsConfig")) {
             std::vector<std::string> problems;
             auto row = LocalDB::SymbolsConfigTempProxy::readRow(node, problems);
-            if (row && row->GameId == testserver::kSpecialBonusGameId) rows.push_back(row);
+            if (row && row->GameId == SpecialBonus::kSymbolsGameId) rows.push_back(row);
         }
         table->replaceRows(std::move(rows));
     }
 
-    BundlePackages packages_;
+    // The asset layer's own loaders: the packages of the loaded bundles and their object templates.
+    BundleUIPackageSource packages_;
     BundlePrefabSource prefabs_;
     services::ScopedService<UIPackageSource> packageService_{&packages_};
     services::ScopedService<PrefabSource> prefabService_{&prefabs_};

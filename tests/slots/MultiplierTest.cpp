@@ -84,10 +84,7 @@ protected:
         std::string error;
         ASSERT_NE(uikit::Package::addPackage((content / "common/ui/Common.xml").string(), &error), nullptr)
             << error;
-        ASSERT_NE(uikit::Package::addPackage(
-                      (content / "game_common/game_common_ui/game_common_ui.xml").string(), &error),
-                  nullptr)
-            << error;
+        ASSERT_NE(addGameCommonPackage(&error), nullptr) << error;
         ASSERT_TRUE(uikit::ObjectFactory::setPackageItemExtension<MultiplierComp>(
             uikit::Package::getItemURL("game_common_ui", "multiplier")));
         user = MVC::AppReg::Instance()->RegisterProxy<UserProxy>();

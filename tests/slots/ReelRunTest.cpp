@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ReelCells.h"
 #include "SlotFixture.h"
 #include "config/ReelsTempProxy.h"
 #include "engine/GameObject.h"
@@ -64,22 +65,6 @@ private:
     int reels_;
 };
 
-SlotsGameVO stageOf(const Columns& columns) {
-    SlotsLineTableVO table;
-    std::vector<SlotsElementVO>* reels[] = {&table.element1s, &table.element2s, &table.element3s,
-                                            &table.element4s, &table.element5s};
-    for (size_t k = 0; k < columns.size() && k < 5; ++k)
-        for (size_t r = 0; r < columns[k].size(); ++r) {
-            SlotsElementVO cell;
-            cell.symbols = columns[k][r];
-            cell.eleIndex = static_cast<int>(r);
-            reels[k]->push_back(cell);
-        }
-    SlotsGameVO stage;
-    stage.slotsLineTable = table;
-    return stage;
-}
-
 std::string idOf(const SlotBaseListItemVOPtr& vo) {
     return vo && vo->temp ? vo->temp->SymbolsId : "-";
 }
@@ -97,12 +82,8 @@ int runLength(const SlotBaseList* reel) {
 
 // The records the visible cells of the reel's rows show, top first.
 SlotBaseListItemVOList landed(const SlotBaseList* reel) {
-    std::vector<SlotBaseListItem*> cells;
-    for (SlotBaseListItem* cell : reel->activeRenderers)
-        if (cell->visible() && cell->y() > -1 && cell->y() < 3 * 120 - 1) cells.push_back(cell);
-    std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
     SlotBaseListItemVOList records;
-    for (SlotBaseListItem* cell : cells)
+    for (SlotBaseListItem* cell : visibleCells(reel))
         records.push_back(cell->vo());
     return records;
 }

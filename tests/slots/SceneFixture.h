@@ -15,6 +15,7 @@
 #include "config/UserTempProxy.h"
 #include "core/AppAlert.h"
 #include "engine/GameObject.h"
+#include "gameserver/SpinScripts.h"
 #include "net/NetConst.h"
 #include "net/SocketClient.h"
 #include "net/SocketManager.h"
@@ -323,7 +324,7 @@ protected:
     }
     // Answers every login with `result` from now on.
     void answerLogins(const SlotsGameResultVO& result) {
-        const ParamVO data = paramsOf(result);
+        const ParamVO data = testserver::spins::resultParams(result);
         server->on(NetConst::Socket_Login,
                    [data](testserver::TcpServer& s, int session, const MessageVO& request) {
                        MessageVO r = testserver::TcpServer::replyTo(request);
@@ -340,23 +341,6 @@ protected:
         ASSERT_NE(view(), nullptr);
     }
 
-    static ParamVO paramsOf(const SlotsGameResultVO& result) {
-        ParamVO vo;
-        vo.data.push_back(net::encode(result));
-        return vo;
-    }
-    static SlotsGameVO stageOf(const std::vector<std::vector<std::string>>& columns) {
-        SlotsLineTableVO table;
-        std::vector<SlotsElementVO>* reels[] = {&table.element1s, &table.element2s, &table.element3s,
-                                                &table.element4s, &table.element5s};
-        for (size_t k = 0; k < columns.size() && k < 5; ++k)
-            for (size_t r = 0; r < columns[k].size(); ++r)
-                reels[k]->push_back(
-                    SlotsElementVO{.symbols = columns[k][r], .eleIndex = static_cast<int>(r)});
-        SlotsGameVO stage;
-        stage.slotsLineTable = table;
-        return stage;
-    }
     static SlotsGameResultVO resultOf(const std::vector<std::vector<std::string>>& columns,
                                       std::int64_t points = 20'000) {
         SlotsGameResultVO r;
@@ -381,20 +365,10 @@ protected:
         }
         return out;
     }
-    // Frames until `done` holds (at most `seconds` of engine time).
-    static bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
-    }
     bool watchdogPending() const {
         SlotTime* timers = view() ? view()->slottime : nullptr;
         if (!timers) return false;
-        const SlotCallback watchdog{static_cast<SlotBaseScene*>(scene), &SlotBaseScene::connectedToServer};
-        return std::any_of(timers->funlist.begin(), timers->funlist.end(),
-                           [&](const auto& f) { return f->callback && f->callback == watchdog; });
+        return timers->count({static_cast<SlotBaseScene*>(scene), &SlotBaseScene::connectedToServer}) > 0;
     }
 
     std::unique_ptr<testserver::TcpServer> server;

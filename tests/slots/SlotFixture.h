@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "script/Hotfix.h"
 #include "slots/engine/SlotBaseListItemVO.h"
 #include "slots/engine/SlotProxy.h"
+#include "slots/engine/SlotsGameResultVO.h"
 #include "tween/Tweens.h"
 #include "ui/ISoundCtrl.h"
 #include "ui/SoundUtil.h"
@@ -30,6 +32,13 @@
 // rows, symbol pictures and the reel sounds), the slot state open on it, a symbol table filled by
 // the test, and every sound the machine plays written down.
 class SlotFixture : public ::testing::Test {
+public:
+    // The game common package as the content delivers it, registered with the toolkit.
+    static uikit::Package* addGameCommonPackage(std::string* error) {
+        return uikit::Package::addPackage(
+            std::string(SLOT_SOURCE_DIR) + "/content/game_common/game_common_ui/game_common_ui.xml", error);
+    }
+
 protected:
     static constexpr const char* kPackage = "SlotTest";
     static constexpr int kRowHeight = 120;
@@ -162,9 +171,31 @@ protected:
         return false;
     }
 
+    // A stage whose window shows `columns`, reel by reel, each top first (rows numbered from 0).
+    static SlotsGameVO stageOf(const std::vector<std::vector<std::string>>& columns) {
+        SlotsLineTableVO table;
+        std::vector<SlotsElementVO>* reels[] = {&table.element1s, &table.element2s, &table.element3s,
+                                                &table.element4s, &table.element5s};
+        for (size_t k = 0; k < columns.size() && k < 5; ++k)
+            for (size_t r = 0; r < columns[k].size(); ++r)
+                reels[k]->push_back(
+                    SlotsElementVO{.symbols = columns[k][r], .eleIndex = static_cast<int>(r)});
+        SlotsGameVO stage;
+        stage.slotsLineTable = table;
+        return stage;
+    }
+
     // Frames of 1/60 s until `seconds` have passed (tweens and toolkit timers follow).
     static void advance(double seconds) { engine::Engine::advance(seconds); }
     static void frame() { engine::Engine::step(); }
+    // Frames until `done` holds (at most `seconds` of engine time).
+    static bool runUntil(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
 
     // Writes down every one-shot and looped sound by name; lets them play on.
     struct SoundLog : ISoundCtrl {

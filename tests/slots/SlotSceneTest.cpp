@@ -17,6 +17,8 @@
 #include "uikit/Root.h"
 #include "uikit/TextField.h"
 
+namespace spins = testserver::spins;
+
 namespace {
 
 // Writes down the notifications it is told of.
@@ -114,7 +116,8 @@ TEST_P(SlotSceneLogin, RestoresTheLastResult) {
     startScene();
     const int session = waitFor(NetConst::Socket_Login);
     if (!loginFirst) advance(1.05);
-    reply(session, NetConst::Socket_Login, paramsOf(login), [&] { return scene->resultvo().has_value(); });
+    reply(session, NetConst::Socket_Login, spins::resultParams(login),
+          [&] { return scene->resultvo().has_value(); });
     if (loginFirst) {
         EXPECT_EQ(scene->viewsMade, 0);
         advance(1.05);
@@ -139,7 +142,7 @@ TEST_F(SlotScene, RepliesReachTheirHandlers) {
         SCOPED_TRACE(action);
         scene->calls.clear();
         spin.points = 1000 + action % 10;
-        reply(session, action, paramsOf(spin), [&] { return !scene->calls.empty(); });
+        reply(session, action, spins::resultParams(spin), [&] { return !scene->calls.empty(); });
         EXPECT_EQ(scene->calls, std::vector<std::string>{"playResult"});
         EXPECT_EQ(scene->resultvo()->points, spin.points);
         runUntil([&] { return !view()->isScoll(); }, 20);
@@ -151,8 +154,7 @@ TEST_F(SlotScene, RepliesReachTheirHandlers) {
     scene->setResultvo(current);
     SlotsGameResultVO bonus = plainResult(5'000);
     bonus.totalWinPoint = 1;
-    ParamVO bonusReply = paramsOf(bonus);
-    bonusReply.longValues = {4'000};
+    const ParamVO bonusReply = spins::bonusParams(bonus, 4'000);
     scene->calls.clear();
     reply(session, NetConst::Slots_Spin_Bouns, bonusReply, [&] { return !scene->calls.empty(); });
     BonusGame* game = nullptr;
@@ -169,14 +171,14 @@ TEST_F(SlotScene, RepliesReachTheirHandlers) {
     // The bonus commit settles with the committed result.
     SlotsGameResultVO committed = plainResult(6'000);
     scene->calls.clear();
-    reply(session, NetConst::Slots_Commit_BOUNS, paramsOf(committed), [&] { return !scene->calls.empty(); });
+    reply(session, NetConst::Slots_Commit_BOUNS, spins::resultParams(committed),
+          [&] { return !scene->calls.empty(); });
     EXPECT_EQ(scene->calls, std::vector<std::string>{"commitBounsResult"});
     EXPECT_EQ(scene->resultvo()->points, 6'000);
     EXPECT_EQ(scene->resultvo()->totalWinPoint, 777);
 
     // The jackpot reply: outcome and result, the running total carried over.
-    ParamVO jackpot = paramsOf(plainResult(7'000));
-    jackpot.data.push_back(net::encode(JackpotFishResultVO{.type = 3, .rewardPoint = 90'000}));
+    const ParamVO jackpot = spins::jackpotParams(plainResult(7'000), {.type = 3, .rewardPoint = 90'000});
     scene->calls.clear();
     reply(session, NetConst::Slots_Spin_Jackpot, jackpot, [&] { return !scene->calls.empty(); });
     EXPECT_EQ(scene->calls, std::vector<std::string>{"playJackpotResult"});
@@ -322,7 +324,7 @@ TEST_F(SlotScene, TheActivityUpdateNeedsTheLobbyRecord) {
     // Without the lobby record nothing changes, buffs included (the login behind it marks its handling).
     ASSERT_TRUE(
         server->send(session, MessageVO{.action = NetConst::Slots_Active_ExpP_Update, .data = update}));
-    reply(session, NetConst::Socket_Login, paramsOf(plainResult(12'345)),
+    reply(session, NetConst::Socket_Login, spins::resultParams(plainResult(12'345)),
           [&] { return scene->resultvo()->points == 12'345; });
     EXPECT_TRUE(bufs->buffs.empty());
 
@@ -377,7 +379,7 @@ TEST_F(SlotScene, TheBurstReplyNeedsTheGems) {
     burst.winPoints = 8'000;
     burst.jabe = 35;
 
-    ParamVO shortReply = paramsOf(burst);
+    ParamVO shortReply = spins::resultParams(burst);
     shortReply.intValues = {1, 2, 3};
     shortReply.longValues = {0};
     reply(session, NetConst::Slots_Spin_Burts, shortReply, [&] { return logged(errors, "reply 9000005"); });
@@ -452,7 +454,7 @@ TEST_F(SlotScene, AMachineWithoutItsBonusGameSettlesTheBonus) {
     view()->sendSpin();
     waitFor(NetConst::Slots_Spin_Bouns);
 
-    reply(session, NetConst::Slots_Spin_Bouns, paramsOf(plainResult(41'000)),
+    reply(session, NetConst::Slots_Spin_Bouns, spins::resultParams(plainResult(41'000)),
           [&] { return !scene->calls.empty(); });
     EXPECT_TRUE(logged(logs, "has no item 'ui_bonusgame'"));
     EXPECT_EQ(scene->resultvo()->points, 41'000);

@@ -280,9 +280,8 @@ TEST_F(SlotViewTest, StopDuringTheLineDisplayCutsItShortAndNoLineCycleFollows) {
     EXPECT_EQ(view->count("resultcomp"), 1);
     EXPECT_LT(view->first("resultcomp") - shown, kFrame);
     ASSERT_TRUE(settle(1));
-    const SlotCallback cycle{static_cast<SlotBaseView*>(view), &SlotBaseView::autoShowLine};
-    for (const auto& f : SlotTime::instance()->funlist)
-        EXPECT_FALSE(f->callback && f->callback == cycle);
+    EXPECT_EQ(SlotTime::instance()->count({static_cast<SlotBaseView*>(view), &SlotBaseView::autoShowLine}),
+              0);
 }
 
 TEST_F(SlotViewTest, IdleLinesCycleOneByOneUntilTheNextSpin) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MachineHarness.h"
+#include "ReelCells.h"
 #include "engine/Time.h"
 #include "slots/engine/SpecialBonus.h"
 #include "ui/EffectUtil.h"
@@ -22,19 +23,13 @@ using testserver::SpinStep;
 
 namespace {
 
-constexpr std::int64_t kBet = 500;
 constexpr std::int64_t kWin = 1000;  // twice the bet: no win tier holds the cycle
 constexpr std::int64_t kPrice = 20;
-constexpr double kSlack = 0.1;
 constexpr std::int64_t kNoResultGems = 44;  // what a reply without a result says the gems are
-
-Grid restGrid() {
-    return {{"A", "K", "B"}, {"Q", "B", "K"}, {"B", "Q", "A"}, {"K", "A", "Q"}, {"Q", "K", "B"}};
-}
 
 // A spin that wins kWin on the middle row and offers the special bonus for kPrice gems.
 SlotsGameResultVO offeringResult() {
-    const Grid grid = spins::with(restGrid(), {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, "K");
+    const Grid grid = spins::with(MachineHarness::restGrid(), {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, "K");
     SlotsGameResultVO r = spins::result(spins::stage(grid, {spins::line({1, 1, 1, 1, 1}, "K", kWin)}));
     r.isBurts = 1;
     r.burtsNeedJabe = kPrice;
@@ -70,23 +65,14 @@ protected:
 
     // The machine at rest, then a spin whose settle opens the offer (its opening animation over).
     void reachOffer() {
-        startAtRest();
+        startOnRest();
         ASSERT_FALSE(HasFatalFailure());
         spinToOffer();
-    }
-    void startAtRest() {
-        SlotsGameResultVO last = spins::result(spins::stage(restGrid()));
-        last.betNum = kBet;
-        last.points = server->player().points;
-        server->setLastResult(last);
-        startMachine();
     }
     void spinToOffer() {
         server->script(spins::paidSpin(offeringResult()));
         coinsBefore = coins();
-        const int before = deliveredCount(spins::kPaidSpin);
-        ASSERT_TRUE(pressSpin());
-        ASSERT_TRUE(waitReplies(spins::kPaidSpin, before + 1));
+        ASSERT_NO_FATAL_FAILURE(spin());
         advanceUntil([&] { return offer() && offer()->isShowing(); }, 15);
         ASSERT_TRUE(offer() && offer()->isShowing()) << "no offer after the spin";
         advance(0.5);
@@ -114,12 +100,8 @@ protected:
     std::vector<std::vector<std::string>> bonusWindow() const {
         std::vector<std::vector<std::string>> shown;
         for (SpecialBonusList* reel : reels()->itemList) {
-            std::vector<SlotBaseListItem*> cells;
-            for (SlotBaseListItem* cell : reel->activeRenderers)
-                if (cell->visible() && cell->y() > -1 && cell->y() < 3 * 115 - 1) cells.push_back(cell);
-            std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
             std::vector<std::string> ids;
-            for (SlotBaseListItem* cell : cells)
+            for (SlotBaseListItem* cell : visibleCells(reel))
                 ids.push_back(cell->vo() && cell->vo()->temp ? cell->vo()->temp->SymbolsId : "-");
             shown.push_back(ids);
         }
@@ -142,9 +124,7 @@ protected:
     // The machine takes a new spin: the bar is free again and the server gets it.
     void playsOn() {
         server->script(spins::paidSpin(restGrid()));
-        const int before = deliveredCount(spins::kPaidSpin);
-        ASSERT_TRUE(pressSpin()) << "the machine does not take a spin";
-        ASSERT_TRUE(waitReplies(spins::kPaidSpin, before + 1));
+        spin();
     }
     // Spins the open reel window through to its result and waits until that has closed; the times
     // the result showed.
@@ -160,8 +140,7 @@ protected:
     void pushBurst(const SlotsGameResultVO& r, std::vector<std::int32_t> ids, std::int64_t gems) {
         MessageVO reply;
         reply.action = spins::kBurst;
-        reply.data = ParamVO{};
-        reply.data->data = {net::encode(r)};
+        reply.data = spins::resultParams(r);
         reply.data->intValues = std::move(ids);
         reply.data->longValues = {0, gems};
         server->push(reply);
@@ -455,7 +434,7 @@ TEST_F(SpecialBonusTest, AMultipliedWinBeyondTheRangeStopsAtTheLargestCount) {
 }
 
 TEST_F(SpecialBonusTest, AResultShownAgainWhileItCountsClosesOnlyAfterTheNewCount) {
-    startAtRest();
+    startOnRest();
     ASSERT_FALSE(HasFatalFailure());
     resultUpdates = 0;
     ASSERT_NE(SpecialBonusResult::Open(2, kWin), nullptr);

@@ -18,19 +18,12 @@ using Grid = spins::Grid;
 
 namespace {
 
-constexpr std::int64_t kBet = 500;
-constexpr double kSlack = 0.1;  // a few frames either way
-
-// Five reels of three rows, no feature symbol and no line.
-Grid restGrid() {
-    return {{"A", "K", "B"}, {"Q", "B", "K"}, {"B", "Q", "A"}, {"K", "A", "Q"}, {"Q", "K", "B"}};
-}
 Grid otherGrid() {
     return {{"B", "Q", "A"}, {"K", "A", "Q"}, {"A", "K", "B"}, {"Q", "B", "K"}, {"B", "A", "Q"}};
 }
 // K across the middle row.
 Grid kLineGrid() {
-    return spins::with(restGrid(), {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, "K");
+    return spins::with(MachineHarness::restGrid(), {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, "K");
 }
 SlotsRewardLineVO middleLine(std::int64_t win) {
     return spins::line({1, 1, 1, 1, 1}, "K", win);
@@ -40,21 +33,6 @@ SlotsRewardLineVO middleLine(std::int64_t win) {
 
 class SpinCycleTest : public MachineHarness {
 protected:
-    // The machine started on a plain last result with the bet of 500 chosen.
-    void startOnRest() {
-        SlotsGameResultVO last = spins::result(spins::stage(restGrid()));
-        last.betNum = kBet;
-        last.points = server->player().points;
-        server->setLastResult(last);
-        startMachine();
-    }
-
-    // Presses spin and waits (without time) until the scene has the reply of `action`.
-    void spin(int action = spins::kPaidSpin) {
-        const int before = deliveredCount(action);
-        ASSERT_TRUE(pressSpin()) << "the spin button takes no press";
-        ASSERT_TRUE(waitReplies(action, before + 1)) << "no reply to " << action;
-    }
     // Runs the clock until the last reel has settled; the seconds it took.
     double untilReelsRest(double limit = 15) {
         return advanceUntil([&] { return !view()->isMove && !reelsMoving(); }, limit);
@@ -77,15 +55,6 @@ protected:
         auto* title = panel ? panel->getChild<uikit::Loader>("title") : nullptr;
         return title ? title->url() : "<no panel>";
     }
-    bool bigWinCollectShown() const {
-        auto* panel = overlay() ? overlay()->newWin : nullptr;
-        auto* collect = panel ? panel->getChild("btn_collent") : nullptr;
-        return collect && collect->visible();
-    }
-    int overlayPage() const {
-        return overlay() && overlay()->result_num_c1 ? overlay()->result_num_c1->selectedIndex() : -1;
-    }
-
     // Plays on until `done` holds, or fails once `limit` engine seconds pass without a new request.
     // A request under way (its watchdog armed) is waited for with frames that do not move the clock
     // until its reply has come, unless the server has left it unanswered (a scripted silence): then
@@ -109,11 +78,7 @@ protected:
                     return false;
                 continue;
             }
-            if (bigWinCollectShown()) pressBigWinCollect();
-            if (overlay() && overlay()->visible() && (overlayPage() == 1 || overlayPage() == 5))
-                pressOverlayCollect();
-            if (auto* bonus = findChild<SlotTestbed::BonusView>(mainView())) bonus->pick();
-            if (auto* jackpot = findChild<SlotTestbed::JackpotView>(mainView())) jackpot->finish();
+            takeOffers();
             frame();
         }
         return true;
@@ -121,12 +86,6 @@ protected:
     // The server's unanswered requests when none of the machine's was under way: with one more, the
     // request under way is one it will not answer.
     int silencesSeen = 0;
-    template <class T>
-    static T* findChild(uikit::Component* parent) {
-        for (int i = 0; parent && i < parent->numChildren(); ++i)
-            if (auto* t = dynamic_cast<T*>(parent->getChildAt(i))) return t;
-        return nullptr;
-    }
 };
 
 TEST_F(SpinCycleTest, TheMachineStartsAndItsLoginRestoresTheLastResult) {

@@ -76,10 +76,6 @@ void BonusView::onConstruct() {
         if (auto* button = getChild<uikit::Button>(name)) button->onClick.add([this] { pick(); });
 }
 
-void BonusView::refvo(const ParamVO& vo, std::optional<SlotsGameResultVO> result) {
-    SlotBaseBounsView::refvo(vo, std::move(result));
-}
-
 bool BonusView::pick() {
     SlotBaseScene* scene = parentScene.get();
     if (picks > 0 || !scene || !scene->view) return false;

@@ -41,7 +41,6 @@ public:
 // settles the feature through the scene.
 class BonusView : public SlotBaseBounsView {
 public:
-    void refvo(const ParamVO& vo, std::optional<SlotsGameResultVO> result) override;
     // What a player's pick does; false when the game was already picked or has no scene.
     bool pick();
 

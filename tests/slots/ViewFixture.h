@@ -233,8 +233,7 @@ protected:
         ENGINE_TYPE_NAME("ViewTestScene")
         void CreateSlotView() override {
             view = std::make_unique<View>(this);
-            defaultTemp = {
-                {"A", "B", "A"}, {"B", "A", "B"}, {"A", "B", "A"}, {"B", "A", "B"}, {"A", "B", "A"}};
+            defaultTemp = plainGrid();
         }
     };
 
@@ -358,23 +357,13 @@ protected:
         return runUntil([&] { return view->count("sendSpin") >= n; }, seconds);
     }
 
-    // Frames until `done` (at most `seconds` of engine time).
-    static bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
-    }
     bool anyReelMoving() const {
         return std::any_of(view->itemList.begin(), view->itemList.end(), [](auto* r) { return r->isMove; });
     }
     // The watchdog of the last request is pending.
     bool watchdogPending() const {
-        const SlotCallback watchdog{static_cast<SlotBaseScene*>(scene), &SlotBaseScene::connectedToServer};
-        const SlotTime* timers = SlotTime::instance();
-        return std::any_of(timers->funlist.begin(), timers->funlist.end(),
-                           [&](const auto& f) { return f->callback && f->callback == watchdog; });
+        return SlotTime::instance()->count(
+                   {static_cast<SlotBaseScene*>(scene), &SlotBaseScene::connectedToServer}) > 0;
     }
     std::string winText() const {
         return bottom->text_win->text();

@@ -4,20 +4,23 @@
 #include <string>
 #include <utility>
 
+#include "config/SymbolsConfigTempProxy.h"
 #include "core/Saturating.h"
 #include "gameserver/SpinScripts.h"
 #include "net/NetConst.h"
+#include "slots/engine/SlotProxy.h"
+#include "slots/engine/SpecialBonus.h"
 #include "wire/WireCodec.h"
 
 namespace testserver {
 
 namespace {
 
-constexpr int kScatter = 3;
-constexpr int kBonus = 4;
-constexpr int kJackpot = 5;
-constexpr int kWild = 6;
-constexpr int kNeverRandom = 88;
+constexpr int kScatter = SlotProxy::TypeScatter;
+constexpr int kBonus = SlotProxy::TypeBonus;
+constexpr int kJackpot = SlotProxy::TypeJackPot;
+constexpr int kWild = SlotProxy::TypeWild;
+constexpr int kNeverRandom = LocalDB::SymbolsConfigTempProxy::kNeverRandomType;
 constexpr int kFreeSpinsWon = 5;
 
 // Requests of the spin cycle: a script step that expects another one of these is a script error.
@@ -398,7 +401,7 @@ void GameServer::completeBurst(ParamVO& reply) {
 std::vector<std::int32_t> GameServer::drawBonusIds() {
     const std::vector<std::string>& ids = machine_.bonusSymbols;
     if (ids.empty()) {
-        error("no special bonus symbols (game id " + std::to_string(kSpecialBonusGameId) +
+        error("no special bonus symbols (game id " + std::to_string(SpecialBonus::kSymbolsGameId) +
               ") to draw from; answered 2, 3, 5");
         return {2, 3, 5};
     }
@@ -535,31 +538,8 @@ SlotsGameVO GameServer::drawStage(std::int64_t bet, bool plantScatters) {
         if (symbol.empty()) symbol = at(0).symbols;  // all wild
         const std::int64_t win =
             std::max<std::int64_t>(bet * kPays[run] / std::max<std::int64_t>(lineCount, 1), 1);
-        SlotsRewardLineVO won;
-        won.symbols = symbol;
-        won.elementNum = run;
+        SlotsRewardLineVO won = spins::line({l.begin(), l.begin() + run}, symbol, win);
         won.winRate = static_cast<std::int32_t>(kPays[run]);
-        for (int reel = 0; reel < 5; ++reel) {
-            const int row = reel < run ? l[static_cast<std::size_t>(reel)] : -1;
-            switch (reel) {
-                case 0:
-                    won.element1Index = row;
-                    break;
-                case 1:
-                    won.element2Index = row;
-                    break;
-                case 2:
-                    won.element3Index = row;
-                    break;
-                case 3:
-                    won.element4Index = row;
-                    break;
-                default:
-                    won.element5Index = row;
-                    break;
-            }
-        }
-        won.winMoney = std::to_string(win);
         stage.winPoints += win;
         stage.slotsRewardLines.push_back(std::move(won));
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "player/UserVO.h"
 #include "slots/engine/JackpotFishResultVO.h"
 #include "slots/engine/SlotsGameResultVO.h"
 #include "testserver/TcpServer.h"
@@ -54,8 +55,6 @@ struct MachineConfig {
     int typeOf(const std::string& id) const;  // -1 for an id the machine lacks
 };
 
-// The game id of the special bonus symbol rows.
-inline constexpr int kSpecialBonusGameId = 9999;
 // Refusals of the special bonus purchase (9000005): the last result offers none, or the player's
 // gems are fewer than its price (the code a machine answers with its gem shop).
 inline constexpr int kBurstNoOffer = 101005;
@@ -71,6 +70,29 @@ struct GamePlayer {
     std::int64_t vip = 1;
     std::int64_t vipPoint = 20;
 };
+
+// The account's values the game server keeps, and the client's record of them (the rest left as a
+// fresh record has them).
+inline GamePlayer playerOf(const UserVO& user) {
+    return GamePlayer{.userId = user.userId,
+                      .points = user.points,
+                      .level = user.level,
+                      .levelPoint = user.levelPoint,
+                      .jabe = user.jabe,
+                      .vip = user.vip,
+                      .vipPoint = user.vipPoint};
+}
+inline UserVO userOf(const GamePlayer& player) {
+    UserVO user;
+    user.userId = player.userId;
+    user.points = player.points;
+    user.level = player.level;
+    user.levelPoint = player.levelPoint;
+    user.jabe = player.jabe;
+    user.vip = player.vip;
+    user.vipPoint = player.vipPoint;
+    return user;
+}
 
 // One step of a script: the request it expects and what answers it.
 struct SpinStep {

@@ -10,6 +10,7 @@
 #include "config/SymbolsConfigTempProxy.h"
 #include "core/AppReg.h"
 #include "gameserver/GameServer.h"
+#include "slots/engine/SpecialBonus.h"
 
 namespace testserver {
 
@@ -42,7 +43,9 @@ MachineConfig assemble(int gameId, int reels, int rows, const Rows<SymbolsConfig
             std::find(tall.begin(), tall.end(), r->SymbolsId) == tall.end())
             m.symbols.push_back({r->SymbolsId, r->SymbolsType});
     for (const auto& r : symbolRows) {
-        if (!r || r->GameId != kSpecialBonusGameId || r->SymbolsType == 88) continue;
+        if (!r || r->GameId != SpecialBonus::kSymbolsGameId ||
+            r->SymbolsType == LocalDB::SymbolsConfigTempProxy::kNeverRandomType)
+            continue;
         int value = 0;
         const char* end = r->SymbolsId.data() + r->SymbolsId.size();
         const auto [at, ec] = std::from_chars(r->SymbolsId.data(), end, value);

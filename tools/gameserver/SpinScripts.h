@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gameserver/GameServer.h"
+#include "net/NetConst.h"
 #include "slots/engine/JackpotFishResultVO.h"
 #include "slots/engine/SlotsGameResultVO.h"
 
@@ -15,17 +16,13 @@ namespace testserver::spins {
 using Grid = std::vector<std::vector<std::string>>;
 
 // Request actions of the spin cycle.
-inline constexpr int kPaidSpin = 9000000;
-inline constexpr int kFreeSpin = 9000001;
-inline constexpr int kBonus = 9000002;
-inline constexpr int kJackpot = 9000003;
-inline constexpr int kBurst = 9000005;
-inline constexpr int kBonusCommit = 9000006;
-inline constexpr int kRespin = 9000008;
-
-// The refusal codes the machine scene tells apart: 1 and 101002 back to the lobby, 101003 logout,
-// 101004 to 101006 the plain refusal message, 101007 the gem shop.
-inline constexpr int kRefusalCodes[] = {1, 101002, 101003, 101004, 101005, 101006, 101007};
+inline constexpr int kPaidSpin = NetConst::Slots_Spin_Normal;
+inline constexpr int kFreeSpin = NetConst::Slots_Spin_Free;
+inline constexpr int kBonus = NetConst::Slots_Spin_Bouns;
+inline constexpr int kJackpot = NetConst::Slots_Spin_Jackpot;
+inline constexpr int kBurst = NetConst::Slots_Spin_Burts;
+inline constexpr int kBonusCommit = NetConst::Slots_Commit_BOUNS;
+inline constexpr int kRespin = NetConst::Slots_RESpin;
 
 // ---- records ----
 

@@ -67,13 +67,12 @@ LoginBackend::LoginBackend(const std::string& host, int lobbyPort) : host_(host)
 }
 
 LoginBackend::~LoginBackend() {
-    // Every server thread calls back into this object, and the HTTP ones read lobby_: all of them
-    // end before any member goes, whatever the order of the members.
+    // These servers' threads call back into this object, and the HTTP ones read lobby_: all of them
+    // end before any member goes, whatever the order of the members. The game servers call back
+    // into nothing here and stop as they go.
     login_->stop();
     match_->stop();
     lobby_->stop();
-    for (auto& [id, server] : machines_)
-        server->stop();
 }
 
 LoginBackend::Account LoginBackend::defaultAccount() {
@@ -99,20 +98,6 @@ ServerInfoVO LoginBackend::lobbyServer() const {
     return ServerInfoVO{
         .appId = 1, .ip = host_, .onlineNum = 42, .tport = lobby_->port(), .gameId = kLobbyGameId};
 }
-
-namespace {
-
-GamePlayer playerOf(const UserVO& user) {
-    return GamePlayer{.userId = user.userId,
-                      .points = user.points,
-                      .level = user.level,
-                      .levelPoint = user.levelPoint,
-                      .jabe = user.jabe,
-                      .vip = user.vip,
-                      .vipPoint = user.vipPoint};
-}
-
-}  // namespace
 
 void LoginBackend::setAccount(Account account) {
     const GamePlayer player = playerOf(account.user);
@@ -161,8 +146,6 @@ std::vector<ServerInfoVO> LoginBackend::gameServers() const {
 }
 
 void LoginBackend::serveMachines(std::vector<MachineConfig> machines, std::uint32_t seed) {
-    for (auto& [id, server] : machines_)
-        server->stop();
     machines_.clear();
     const GamePlayer player = playerOf(account().user);
     std::vector<ServerInfoVO> descriptors;

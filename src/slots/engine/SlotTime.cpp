@@ -102,6 +102,13 @@ SlotFunction* SlotTime::latestEqual(const SlotCallback& callback) {
     return nullptr;
 }
 
+int SlotTime::count(const SlotCallback& callback) const {
+    int n = 0;
+    for (const auto& f : funlist)
+        if (f->callback && f->callback == callback) ++n;
+    return n;
+}
+
 void SlotTime::removeCallBack(const SlotCallback& callback) {
     if (SlotFunction* f = latestEqual(callback)) f->callback = SlotCallback{};
 }

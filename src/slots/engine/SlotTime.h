@@ -41,6 +41,8 @@ public:
     void removeCallBack(const SlotCallback& callback);
     // Gives the latest entry with an equal callback `time` seconds left; none when there is none.
     SlotFunction* setCallTime(float time, const SlotCallback& callback);
+    // Entries that still have a callback equal to this one (pending waits of it).
+    int count(const SlotCallback& callback) const;
     // Fires at once the jumpable one-shot with the least time left (the latest of equals).
     void jumpLastCalll();
     // Empties both lists; pending callbacks are dropped uncalled.
