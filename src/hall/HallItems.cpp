@@ -1,16 +1,19 @@
 #include "hall/HallItems.h"
 
-#include "hall/ExpBufPanel.h"
-#include "hall/LevelTipComps.h"
-#include "hall/LevelUpComp.h"
-#include "hall/MaterialTextField.h"
-#include "hall/SetUpComp.h"
-#include "hall/StatusComp.h"
-#include "hall/StatusListItem.h"
-#include "hall/TopBarComp.h"
-#include "hall/TopBarLevelComponent.h"
-#include "hall/TopBarV2Component.h"
-#include "hall/UserInfoComp.h"
+#include "hall/player/ExpBufPanel.h"
+#include "hall/player/GameTopBarCompV2.h"
+#include "hall/player/LevelTipComps.h"
+#include "hall/player/LevelUpComp.h"
+#include "hall/player/LevelUpPanel.h"
+#include "hall/player/MaterialTextField.h"
+#include "hall/player/SetUpComp.h"
+#include "hall/player/StatusComp.h"
+#include "hall/player/StatusListItem.h"
+#include "hall/player/TopBarComp.h"
+#include "hall/player/TopBarLevelComponent.h"
+#include "hall/player/TopBarV2Component.h"
+#include "hall/player/UserInfoComp.h"
+#include "slots/engine/GameCommonUIPackage.h"
 #include "ui/CommonUIPackage.h"
 
 void HallItems::registerClasses() {
@@ -27,4 +30,8 @@ void HallItems::registerClasses() {
     CommonUIPackage::bindItemClass<UserInfoComp>("YEMIAN_PROFILE");
     CommonUIPackage::bindItemClass<LevelTipComps>("level_tip");
     CommonUIPackage::bindItemClass<StatusListItem>("status_listItem");
+    // A machine's top bar, its level bar and level-up panel, from the machines' shared package.
+    GameCommonUIPackage::bindItemClass<GameTopBarCompV2>("Buycoins2");
+    GameCommonUIPackage::bindItemClass<TopBarLevelComponent>("Level_bar");
+    GameCommonUIPackage::bindItemClass<LevelUpPanel>("LevelPanel");
 }

@@ -10,27 +10,33 @@
 #include "uikit/TextField.h"
 
 // The lobby feature's top bar and level bar (classes above the engine) as the machine drives them,
-// writing down what it asks of them. A "text_gold" child of the top bar shows the player's coins.
+// writing down what it asks of them. The top bar's coin text ("n27" of "coins_clickArea") shows the
+// player's coins.
 class RecordingTopBar : public uikit::Component, public SlotTopBar {
 public:
     void UpdateGold(float duration) override {
         golds.push_back(duration);
         UserProxy* user = UserProxy::getProxy();
-        if (auto* text = getChild<uikit::TextField>("text_gold"); text && user && user->UserInfo)
-            text->setText(std::to_string(user->UserInfo->points));
+        auto* area = getChild<uikit::Component>("coins_clickArea");
+        auto* text = area ? area->getChild<uikit::TextField>("n27") : nullptr;
+        if (text && user && user->UserInfo) text->setText(std::to_string(user->UserInfo->points));
     }
     void LevelUpHandler() override { ++levelUps; }
     void setBoxStar(uikit::Component* s) override { star = s; }
     uikit::Component* levelBar() override { return getChild<uikit::Component>("level_vip"); }
+    void UnGameLock() override { ++unlockChecks; }
+    uikit::Component* modeLayout() override { return nullptr; }
 
     std::vector<float> golds;
     int levelUps = 0;
+    int unlockChecks = 0;
     uikit::Component* star = nullptr;
 };
 
 class RecordingLevelBar : public uikit::Component, public SlotLevelBar {
 public:
     void UpdateData(bool showeffect) override { updates.push_back(showeffect); }
+    void CreateOrUpdateExpBuf() override { ++buffRenewals; }
     LocalDB::UserTempProxy::RowPtr levelTempData() override {
         UserProxy* user = UserProxy::getProxy();
         LocalDB::UserTempProxy* levels = LocalDB::UserTempProxy::getProxy();
@@ -38,4 +44,5 @@ public:
     }
 
     std::vector<bool> updates;
+    int buffRenewals = 0;
 };

@@ -312,7 +312,7 @@ protected:
         return view() ? dynamic_cast<RecordingTopBar*>(view()->topBar) : nullptr;
     }
     // The coins the top bar shows.
-    std::string shownCoins() const { return textOf("top.buycoins.text_gold"); }
+    std::string shownCoins() const { return textOf("top.buycoins.coins_clickArea.n27"); }
 
     // The symbol ids the cells on screen show, reel by reel, top first ("-" for an empty cell).
     std::vector<std::vector<std::string>> reelWindow() const {

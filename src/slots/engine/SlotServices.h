@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "config/GiftTempProxy.h"
 #include "config/UserTempProxy.h"
 #include "core/Services.h"
 #include "player/UserTaskInfoVO.h"
@@ -30,6 +31,10 @@ public:
     virtual void setBoxStar(uikit::Component* star) = 0;
     // The level bar inside the bar ("level_vip"); none when it has none.
     virtual uikit::Component* levelBar() = 0;
+    // Offers the machine the player's new level unlocks, when there is one.
+    virtual void UnGameLock() = 0;
+    // The full-screen input blocker a gift box shows while it is open ("ModeLayout"); none without.
+    virtual uikit::Component* modeLayout() = 0;
 };
 
 // The level bar of the top bar.
@@ -40,6 +45,26 @@ public:
     virtual void UpdateData(bool showeffect) = 0;
     // The level table row of the player's current level.
     virtual LocalDB::UserTempProxy::RowPtr levelTempData() = 0;
+    // Restarts the double-experience countdown from the player's buffs.
+    virtual void CreateOrUpdateExpBuf() = 0;
+};
+
+// The top bar's small gift box ("boxStar"): the next level that brings a gift.
+class SlotGiftStar {
+public:
+    virtual ~SlotGiftStar() = default;
+    // Redraws the next gift level; visible only when one lies ahead.
+    virtual void UpdateData() = 0;
+    // Shows the box and hints when the gift is one or two levels away.
+    virtual void ShopTip() = 0;
+};
+
+// The opened level gift box (the common package's "BoxReward"): pauses the machine, pays the gift
+// and, once closed, sends "UPDATA_RESULT" and hands back to the top bar.
+class SlotGiftBox {
+public:
+    virtual ~SlotGiftBox() = default;
+    virtual void OpenBox(LocalDB::GiftTempProxy::RowPtr gift) = 0;
 };
 
 // The in-game tournament panel, made on the main view's "match".

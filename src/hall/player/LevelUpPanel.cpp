@@ -1,0 +1,4 @@
+#include "hall/player/LevelUpPanel.h"
+
+void LevelUpPanel::initComps() {}
+void LevelUpPanel::UpdateData() {}

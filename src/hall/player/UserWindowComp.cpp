@@ -1,0 +1,34 @@
+#include "hall/player/UserWindowComp.h"
+
+#include "engine/Debug.h"
+#include "tween/Tweens.h"
+#include "uikit/Root.h"
+
+void UserWindowComp::ShowPage(int shownPage) {
+    page = shownPage;
+    setModal(true);
+    uikit::Root* root = uikit::Root::inst();
+    if (!root) return;
+    if (!parent()) show();
+    centerOn(root);
+    engine::Debug::Log("player window: page " + std::to_string(page));
+}
+
+UserWindowComp* UserWindowComp::openNew(int shownPage) {
+    auto* win = uikit::create<UserWindowComp>();
+    win->disposeOnHide_ = true;
+    win->ShowPage(shownPage);
+    return win;
+}
+
+void UserWindowComp::onHide() {
+    AppWindowBase::onHide();
+    if (std::function<void()> closed = std::exchange(onClosed, nullptr)) closed();
+    // Not from inside the toolkit's own hide: the window goes at the next frame.
+    if (disposeOnHide_) {
+        uikit::Ref<UserWindowComp> self(this);
+        tween::delayedCall(0, [self] {
+            if (UserWindowComp* win = self.get()) win->dispose();
+        });
+    }
+}

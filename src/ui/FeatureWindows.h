@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "config/GameConfigTempProxy.h"
+#include "core/Services.h"
+
+class AppWindowBase;
+
+// What the lobby's bars and popups open and read of the features beside the lobby: the shop, the
+// rewards, the tournaments and the native side. Each feature installs its own from above; a
+// service that is not installed is skipped with a log line, and the button does nothing.
+
+// The coin shop window.
+class ShopWindows {
+public:
+    static constexpr int GOLD = 1;   // coins tab
+    static constexpr int JODGE = 2;  // gems tab
+    virtual ~ShopWindows() = default;
+    // The window manager's shop window on the tab, centred.
+    virtual void showShop(int shopType, bool modal) = 0;
+};
+SLOT_SERVICE(ShopWindows, "shop window");
+
+// The app's native side: web pages in the system browser and interstitial ads.
+class NativeBridge {
+public:
+    virtual ~NativeBridge() = default;
+    virtual void startWeb(const std::string& url) = 0;
+    // Shows an interstitial ad when one is loaded, else starts loading one; `ms` is only logged.
+    virtual void timeShowAd(int ms) = 0;
+};
+SLOT_SERVICE(NativeBridge, "native bridge");
+
+// The rewards' inbox, weekly rank, pay-scale offer and unlocked-game windows.
+class RewardsWindows {
+public:
+    virtual ~RewardsWindows() = default;
+    // The inbox badge count.
+    virtual int inboxCount() = 0;
+    // The window manager's inbox window, shown modal and centred.
+    virtual AppWindowBase* showInbox() = 0;
+    // A new weekly rank window (tab 0 weekly, 1 friends), not shown; the caller keeps and disposes it.
+    virtual AppWindowBase* makeWeekRankWindow() = 0;
+    // The end (server ms) of the running pay-scale offer; none while no offer runs.
+    virtual std::optional<std::int64_t> payScaleEndTime() = 0;
+    // The window that offers a game the player's level has unlocked, modal and centred.
+    virtual void showPlayNow(std::shared_ptr<const LocalDB::GameConfigTempData> game) = 0;
+};
+SLOT_SERVICE(RewardsWindows, "lobby rewards windows");
+
+// The tournament list window.
+class MatchWindows {
+public:
+    virtual ~MatchWindows() = default;
+    // The window manager's tournament list window, shown centred and not modal.
+    virtual AppWindowBase* showMatchList() = 0;
+};
+SLOT_SERVICE(MatchWindows, "tournament list window");
+
+// The rewards' free-coins button of the lobby's bottom bar.
+class FreeCoinsButton {
+public:
+    virtual ~FreeCoinsButton() = default;
+    virtual void UpdateData() = 0;
+};
