@@ -30,6 +30,7 @@
 #include "match/MatchLobbyHandlers.h"
 #include "match/MatchProxy.h"
 #include "match/MatchProxyMakers.h"
+#include "match/MatchServices.h"
 #include "player/UserBufProxy.h"
 #include "player/UserProxy.h"
 #include "player/UserTaskProxy.h"
@@ -38,14 +39,17 @@
 #include "rewards/MissionMediator.h"
 #include "rewards/RewardsItems.h"
 #include "rewards/RewardsLobbyHandlers.h"
+#include "rewards/RewardsServices.h"
 #include "shop/PayMediator.h"
 #include "shop/PayProxy.h"
 #include "shop/ShopLobbyHandlers.h"
 #include "shop/ShopProxy.h"
+#include "shop/ShopServices.h"
 #include "slots/engine/SlotProxy.h"
 #include "ui/Alert.h"
 #include "ui/CoinEffect.h"
 #include "ui/EffectUtil.h"
+#include "ui/FeatureWindows.h"
 #include "ui/LoaderExtension.h"
 #include "ui/UIPackageSource.h"
 
@@ -68,6 +72,17 @@ struct ImageLoaders : LoaderExtension {
 // The desktop build opens no browser: the page asked for is written to the log.
 struct LoggedUrlOpener : UrlOpener {
     void OpenURL(const std::string& url) override { engine::Debug::Log("open URL: " + url); }
+};
+
+// The desktop build has no native side: what it is asked for is written to the log. A page's query
+// is left out, as it may carry the login token.
+struct LoggedNativeBridge : NativeBridge {
+    void startWeb(const std::string& url) override {
+        engine::Debug::Log("open web page: " + url.substr(0, url.find_first_of("?#")));
+    }
+    void timeShowAd(int ms) override {
+        engine::Debug::Log("interstitial ad asked for (" + std::to_string(ms) + " ms)");
+    }
 };
 
 // The download records and the download queue, for the root mediator.
@@ -138,6 +153,16 @@ void installServices() {
     provide(static_cast<SceneSwitchHooks&>(sceneHooks));
     static Core core;
     provide(static_cast<BootCore&>(core));
+    // The features' windows and services the lobby's bars and the machines call.
+    static ShopServices shop;
+    provide(static_cast<ShopWindows&>(shop));
+    provide(static_cast<SlotShopService&>(shop));
+    static RewardsServices rewards;
+    provide(static_cast<RewardsWindows&>(rewards));
+    static SlotMatch::MatchServices match;
+    provide(static_cast<MatchWindows&>(match));
+    static LoggedNativeBridge native;
+    provide(static_cast<NativeBridge&>(native));
 }
 
 void registerScenes() {

@@ -1,6 +1,7 @@
 #include "rewards/ActivityProxy.h"
 
 #include "core/Services.h"
+#include "core/TimeUtil.h"
 #include "net/LobbyChannel.h"
 #include "net/NetConst.h"
 #include "net/ReplyRecords.h"
@@ -41,6 +42,13 @@ void ActivityProxy::LoadPayActives() {
     if (!lobby) return;
     lobby->AddHandler(NetConst::UER_PAY_ACTIVE_GETS, NetHandler(this, &ActivityProxy::onPayActives));
     lobby->SendMessage(NetConst::UER_PAY_ACTIVE_GETS);
+}
+
+std::optional<UserPayActiveVO> ActivityProxy::GetPayActiveInfo() const {
+    // Without the clock it cannot be told whether the offer still runs.
+    const TimeUtil* clock = TimeUtil::Instance();
+    if (!payActive || !clock || clock->ServerTime() >= payActive->endTime) return std::nullopt;
+    return payActive;
 }
 
 void ActivityProxy::onMonthCard(const MessageVO* mess, int) {

@@ -22,6 +22,8 @@ public:
     void loadActivityInfo();
     // The pay-scale offer (2000201).
     void LoadPayActives();
+    // The pay-scale offer while it runs (server time before its endTime); none otherwise.
+    std::optional<UserPayActiveVO> GetPayActiveInfo() const;
 
     // Drops what belongs to the account that logs out.
     void Dispose();

@@ -25,7 +25,7 @@ public:
     void setBoxStar(uikit::Component* s) override { star = s; }
     uikit::Component* levelBar() override { return getChild<uikit::Component>("level_vip"); }
     void UnGameLock() override { ++unlockChecks; }
-    uikit::Component* modeLayout() override { return nullptr; }
+    uikit::Object* modeLayout() override { return nullptr; }
 
     std::vector<float> golds;
     int levelUps = 0;

@@ -1,11 +1,37 @@
 #include "hall/player/ExpBufPanel.h"
 
+#include "core/DateUtil.h"
+#include "player/UserBufProxy.h"
+
 namespace Common::UI::TopBar {
 
-void ExpBufPanel::initComps() {}
-void ExpBufPanel::TimeDownHandler(std::int64_t) {}
-void ExpBufPanel::Cancel() {}
+void ExpBufPanel::initComps() {
+    AppUICompBaseV2::initComps();
+    txtTime = getChild<uikit::TextField>("txtTime");
+    cancelTra = getTransition("cancelTra");
+    showtip = getTransition("showtip");
+    UserBufProxy* buffs = UserBufProxy::getProxy();
+    bufVO = buffs ? buffs->GetBufByType(UserBufProxy::DOUBLIE_EXP) : nullptr;
+    if (!bufVO) return;
+    sampleBuff = std::make_unique<Common::Buff::SimpleBuff>(bufVO);
+    sampleBuff->BindTimeFunc([this](std::int64_t ms) { TimeDownHandler(ms); });
+}
+
+void ExpBufPanel::TimeDownHandler(std::int64_t donwTime) {
+    // The proxy may have moved or dropped the record since the panel was built.
+    if (sampleBuff) bufVO = sampleBuff->userBuf;
+    if (txtTime)
+        txtTime->setText(DateUtil::DayTimeStampFormat_MS(static_cast<double>(donwTime), false, false));
+}
+
+void ExpBufPanel::Cancel() {
+    if (cancelTra) cancelTra->play();
+}
+
 void ExpBufPanel::dispose() {
+    if (isDisposed()) return;
+    if (sampleBuff) sampleBuff->Dispose();
+    sampleBuff.reset();
     AppUICompBaseV2::dispose();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "hall/player/CoinCountUp.h"
@@ -7,6 +8,7 @@
 #include "slots/engine/SlotServices.h"
 #include "tween/Sequence.h"
 #include "ui/AppUICompBaseV2.h"
+#include "ui/TopBarCoin.h"
 #include "uikit/Button.h"
 #include "uikit/Controller.h"
 #include "uikit/Image.h"
@@ -19,10 +21,42 @@ class TopBarLevelComponent;
 
 // The in-game top bar (the machines' item "Buycoins2", "buycoins" inside a main view's "top"):
 // coins and gems with the lobby bars' count-up, the shop, the relief marker, the level bar and the
-// level-up sequence with its gift.
-class GameTopBarCompV2 : public AppUICompBaseV2, public SlotTopBar {
+// level-up sequence with its gift. While it lives its coin image is where coin flights land.
+class GameTopBarCompV2 : public AppUICompBaseV2, public SlotTopBar, public GameTopBarCoin {
 public:
     GameTopBarCompV2() = default;
+    ~GameTopBarCompV2() override;
+
+    // Times in the level-up sequence, seconds.
+    static constexpr float kCoinsAt = 0.5f;
+    static constexpr float kHideAt = 4.0f;
+    static constexpr float kGiftAt = 4.5f;  // a level with a gift
+    static constexpr float kTipAt = 5.0f;   // the others
+    static constexpr float kUnlockAt = 5.5f;
+    static constexpr float kNoGiftAt = 6.0f;
+    static constexpr float kLineCountTime = 1.5f;  // the coin text when no coin line can fly
+    static constexpr float kGiftBoxDrop = 250.0f;  // the box sits this far below the centre
+
+    uikit::Button* btnBuyCoins = nullptr;
+    uikit::Component* coinsClickArea = nullptr;
+    uikit::Component* jadeClickArea = nullptr;
+    uikit::Image* goldIcon = nullptr;
+    uikit::TextField* txtMyMoney = nullptr;
+    uikit::TextField* txtDiamond = nullptr;
+    uikit::Controller* freeCoins = nullptr;
+    std::unique_ptr<ShopFreeCoinsListener> freeCoinsListener;
+    // The coin value shown and its running count-up.
+    CoinCountUp coins;
+
+    LevelUpPanel* levelPanel = nullptr;
+    uikit::Transition* shopLevel = nullptr;
+    uikit::Transition* hideLevel = nullptr;
+    TopBarLevelComponent* level_vip = nullptr;
+    // A graph in the package: any kind of object will do as the blocker.
+    uikit::Object* ModeLayout = nullptr;
+    uikit::Ref<uikit::Component> boxStar;
+    uikit::Ref<uikit::Component> giftBox;
+    tween::Sequence LevelUplineTween;
 
     void initComps() override;
     void dispose() override;
@@ -33,7 +67,20 @@ public:
     void setBoxStar(uikit::Component* star) override;
     uikit::Component* levelBar() override;
     void UnGameLock() override;
-    uikit::Component* modeLayout() override;
+    uikit::Object* modeLayout() override;
+
+    // GameTopBarCoin
+    uikit::Object* coinIcon() override { return goldIcon; }
 
     void OpenGift();
+    void JadeBuyClick();
+    void GoldBuyClick();
+    void freeCoinsTimeDown(std::int64_t timeDonw);
+
+private:
+    void creditLevelCoins();
+    void hideLevelPanel();
+    void showBoxTip();
+    SlotGiftStar* giftStar() const;
+    void releaseCoinService();
 };

@@ -1,4 +1,29 @@
 #include "hall/player/LevelUpPanel.h"
 
-void LevelUpPanel::initComps() {}
-void LevelUpPanel::UpdateData() {}
+#include <string>
+
+#include "engine/Debug.h"
+#include "hall/player/GroupedNumber.h"
+#include "player/UserProxy.h"
+
+void LevelUpPanel::initComps() {
+    AppUICompBaseV2::initComps();
+    txtCoins = getChild<uikit::TextField>("txtCoins");
+    txtJades = getChild<uikit::TextField>("txtJades");
+    txtStatus = getChild<uikit::TextField>("txtStatus");
+    btnShard = getChild<uikit::Button>("btnShard");
+    if (btnShard) btnShard->setVisible(false);
+}
+
+void LevelUpPanel::UpdateData() {
+    AppUICompBaseV2::UpdateData();
+    UIShortcuts::LevelRow row = levelTempData();
+    if (!row) {
+        engine::Debug::LogWarning("LevelUpPanel: no level row for the player's level");
+        return;
+    }
+    UserProxy* user = userProxy();
+    if (txtCoins) txtCoins->setText(groupedNumber(user ? user->HourlyBonus() : 0));
+    if (txtStatus) txtStatus->setText(std::to_string(row->VipExp));
+    if (txtJades) txtJades->setText(row->Jades <= 0 ? "0" : groupedNumber(row->Jades));
+}

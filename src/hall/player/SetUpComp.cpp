@@ -1,10 +1,145 @@
 #include "hall/player/SetUpComp.h"
 
-void SetUpComp::ConstructFromXML() {}
-void SetUpComp::changeMuic() {}
-void SetUpComp::changeSound() {}
-void SetUpComp::showPayTable() {}
-void SetUpComp::ShowBeSocial() {}
-void SetUpComp::goRate() {}
-void SetUpComp::goContact() {}
-void SetUpComp::handleVisibleChanged() {}
+#include "core/DataMonitor.h"
+#include "core/Services.h"
+#include "core/UrlOpener.h"
+#include "engine/AudioSource.h"
+#include "engine/Debug.h"
+#include "engine/Settings.h"
+#include "hall/player/UserWindowComp.h"
+#include "slots/engine/SlotProxy.h"
+#include "ui/FeatureWindows.h"
+#include "ui/SoundUtil.h"
+#include "uikit/Root.h"
+
+namespace {
+
+constexpr int kFaqPage = 2;
+constexpr float kFaqMusicFade = 2;
+
+void report(MonitorType type, const std::string& key) {
+    if (DataMonitor* monitor = DataMonitor::Instance())
+        monitor->SendMonitor2Server(type, {{key, std::string("1")}});
+}
+
+// The music as it was before the FAQ faded it out, back at the volume it had; only while the
+// player still wants music.
+void resumeMusic(float volume) {
+    engine::AudioSource* music = SoundUtil::bgaudio.get();
+    if (!music || !SoundUtil::canPlayBgSound()) return;
+    SoundUtil::tweenMgr.kill();
+    SoundUtil::tweenMgr = tween::Tween();
+    music->setVolume(volume);
+    if (!music->isPlaying()) music->Play();
+}
+
+}  // namespace
+
+void SetUpComp::ConstructFromXML() {
+    uikit::Component::onConstruct();
+    if (auto* payTable = getChild<uikit::Button>("payTable"))
+        payTable->onClick.add({this, &SetUpComp::showPayTable});
+    auto* comp = getChild<uikit::Component>("comp");
+    if (!comp) {
+        engine::Debug::LogError("SetUpComp: no child 'comp' in '" + name() + "'; the switches do nothing");
+    } else {
+        sound_check = comp->getChild<uikit::Button>("sound_check");
+        music_check = comp->getChild<uikit::Button>("music_check");
+        if (!sound_check || !music_check)
+            engine::Debug::LogError("SetUpComp: 'comp' lacks 'sound_check' or 'music_check'");
+        readSwitches();
+        if (music_check) music_check->onChanged.add({this, &SetUpComp::changeMuic});
+        if (sound_check) sound_check->onChanged.add({this, &SetUpComp::changeSound});
+        if (auto* b = comp->getChild("besocial")) b->onClick.add({this, &SetUpComp::ShowBeSocial});
+        if (auto* b = comp->getChild("rate")) b->onClick.add({this, &SetUpComp::goRate});
+        if (auto* b = comp->getChild("contact")) b->onClick.add({this, &SetUpComp::goContact});
+        if (auto* b = comp->getChild("faq")) b->onClick.add({this, &SetUpComp::showFaq});
+    }
+    c1 = getController("c1");
+    t1 = getTransition("t1");
+    t2 = getTransition("t2");
+    // Built shown: the page follows from the start, as a first setVisible(true) changes nothing.
+    if (c1) c1->setSelectedIndex(visible() ? 1 : 0);
+    if (auto* close = getChild("auxClosePanel")) close->onClick.add({this, &SetUpComp::TestVisible});
+    // A popup shown again without a change of visibility still shows switches changed meanwhile.
+    onAddedToStage.add({this, &SetUpComp::readSwitches});
+}
+
+void SetUpComp::readSwitches() {
+    if (sound_check) sound_check->setSelected(SoundUtil::canPlaySound());
+    if (music_check) music_check->setSelected(SoundUtil::canPlayBgSound());
+}
+
+void SetUpComp::handleVisibleChanged() {
+    uikit::Component::handleVisibleChanged();
+    if (visible()) readSwitches();
+    if (c1) c1->setSelectedIndex(visible() ? 1 : 0);
+}
+
+void SetUpComp::changeMuic() {
+    if (!music_check) return;
+    const bool on = music_check->selected();
+    SoundUtil::setCanPlayBgSound(on);
+    if (on)
+        report(MonitorType::MT_OpenMusic, "open_music");
+    else
+        report(MonitorType::MT_CloseMusic, "close_music");
+}
+
+void SetUpComp::changeSound() {
+    if (!sound_check) return;
+    const bool on = sound_check->selected();
+    SoundUtil::setCanPlaySound(on);
+    if (on)
+        report(MonitorType::MT_OpenSound, "open_sound");
+    else
+        report(MonitorType::MT_CloseSound, "close_sound");
+}
+
+void SetUpComp::showPayTable() {
+    setVisible(false);
+    if (SlotProxy* slot = SlotProxy::getProxy())
+        SoundUtil::playEffectSound(slot->packageName, "paytable_open", 1);
+    else
+        engine::Debug::LogWarning("SetUpComp: no machine is open; the pay table plays no sound");
+    report(MonitorType::MT_OpenPayTable, "MT_OpenPayTable");
+}
+
+void SetUpComp::ShowBeSocial() {
+    setVisible(false);
+}
+
+void SetUpComp::goRate() {
+    const std::string address = engine::Settings::get(kStoreAddressKey, kStoreAddressDefault);
+    if (!isWebAddress(address)) {
+        engine::Debug::LogError("SetUpComp: the setting " + kStoreAddressKey + " \"" + address +
+                                "\" is not an http or https address; the store page stays closed");
+        return;
+    }
+    UrlOpener* opener = services::get<UrlOpener>();
+    if (!opener) {
+        engine::Debug::LogWarning("SetUpComp: no URL opener is installed; the store page stays closed");
+        return;
+    }
+    opener->OpenURL(address);
+}
+
+void SetUpComp::goContact() {
+    NativeBridge* native = services::get<NativeBridge>();
+    if (!native) {
+        engine::Debug::LogWarning("SetUpComp: no native bridge is installed; no ad is shown");
+        return;
+    }
+    native->timeShowAd(3000);
+}
+
+void SetUpComp::showFaq() {
+    engine::AudioSource* music = SoundUtil::bgaudio.get();
+    const bool wasPlaying = music && music->isPlaying();
+    const float volume = music ? music->volume() : 0;
+    SoundUtil::stopBgSound(kFaqMusicFade, false);
+    UserWindowComp* win = UserWindowComp::openNew(kFaqPage);
+    // The window outlives the popup: the resume holds nothing of the popup.
+    if (win && wasPlaying) win->onClosed = [volume] { resumeMusic(volume); };
+    setVisible(false);
+}

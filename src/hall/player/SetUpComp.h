@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "uikit/Button.h"
 #include "uikit/Component.h"
 #include "uikit/Controller.h"
@@ -10,6 +12,10 @@
 // (setVisible(true)) selects page 1 of its controller "c1", hiding it page 0.
 class SetUpComp : public uikit::Component {
 public:
+    // The setting that holds the app's store page, opened by "rate".
+    static inline const std::string kStoreAddressKey = "STORE_PAGE_ADDRESS";
+    static inline const std::string kStoreAddressDefault = "https://store.example.invalid/app";
+
     SetUpComp() = default;
 
     uikit::Button* sound_check = nullptr;
@@ -26,8 +32,13 @@ public:
     void ShowBeSocial();
     void goRate();
     void goContact();
+    void showFaq();
 
 protected:
     void onConstruct() override { ConstructFromXML(); }
     void handleVisibleChanged() override;
+
+private:
+    // The switches as the sound layer has them now; their change handlers do not run.
+    void readSwitches();
 };

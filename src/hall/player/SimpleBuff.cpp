@@ -1,10 +1,76 @@
 #include "hall/player/SimpleBuff.h"
 
+#include "core/Saturating.h"
+#include "player/UserBufProxy.h"
+#include "player/UserBufVO.h"
+
 namespace Common::Buff {
 
-SimpleBuff::SimpleBuff(UserBufVO* buffInfo) : userBuf(buffInfo) {}
-SimpleBuff::~SimpleBuff() = default;
-void SimpleBuff::TimeDownHandler() {}
-void SimpleBuff::Dispose() {}
+SimpleBuff::SimpleBuff(UserBufVO* buffInfo) : userBuf(buffInfo), buffProxy(UserBufProxy::getProxy()) {
+    if (buffProxy && buffInfo) {
+        for (const UserBufVO& held : buffProxy->buffs)
+            if (&held == buffInfo) {
+                held_ = true;
+                bufType_ = buffInfo->bufType;
+            }
+    }
+    TimeUtil* clock = TimeUtil::Instance();
+    if (!userBuf || !clock || clock->ServerTime() > userBuf->stopTime) return;
+    clock->tick_1s_add(tick());
+    subscribed_ = true;
+    TimeDownHandler();
+}
+
+SimpleBuff::~SimpleBuff() {
+    unsubscribe();
+}
+
+TickFunc SimpleBuff::tick() {
+    return TickFunc(this, "SimpleBuff.TimeDownHandler", [this] { TimeDownHandler(); });
+}
+
+void SimpleBuff::unsubscribe() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    if (TimeUtil* clock = TimeUtil::Instance()) clock->tick_1s_remove(tick());
+}
+
+UserBufVO* SimpleBuff::currentRecord() {
+    if (!held_) return userBuf;
+    buffProxy = UserBufProxy::getProxy();
+    userBuf = buffProxy ? buffProxy->GetBufByType(bufType_) : nullptr;
+    return userBuf;
+}
+
+void SimpleBuff::TimeDownHandler() {
+    TimeUtil* clock = TimeUtil::Instance();
+    nowTime = clock ? clock->ServerTime() : 0;
+    const UserBufVO* record = currentRecord();
+    if (record) {
+        endTime = record->stopTime;
+        startTime = record->startTime;
+    }
+    // Copied first: the callback may dispose this object.
+    const TimeDownFunc report = timeDownFunc;
+    if (!record || nowTime >= endTime) {
+        // The end must be heard: without a callback yet, the next tick tells it.
+        if (!report) return;
+        unsubscribe();
+        report(0);
+        return;
+    }
+    if (nowTime < startTime) {
+        if (!report || waitReported_) return;
+        waitReported_ = true;
+        report(0);
+        return;
+    }
+    waitReported_ = false;
+    if (report) report(saturating::sub(endTime, nowTime));
+}
+
+void SimpleBuff::Dispose() {
+    unsubscribe();
+}
 
 }  // namespace Common::Buff

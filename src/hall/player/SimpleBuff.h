@@ -11,6 +11,9 @@ struct UserBufVO;
 namespace Common::Buff {
 
 // The one-second countdown of a held buff record: reports the milliseconds left to its callback.
+// It ticks while the record's stop time is not past, also while its start still lies ahead: before
+// the start it reports 0 once, from the start the time left, and at the stop time (or when the
+// record is gone) 0 once, after which it stops ticking.
 class SimpleBuff {
 public:
     using TimeDownFunc = std::function<void(std::int64_t ms)>;
@@ -21,6 +24,7 @@ public:
     SimpleBuff& operator=(const SimpleBuff&) = delete;
 
     TimeDownFunc timeDownFunc;
+    // The record; one held by the buff proxy is looked up again at each check.
     UserBufVO* userBuf = nullptr;
     UserBufProxy* buffProxy = nullptr;
     // Of the last check, server ms.
@@ -33,7 +37,21 @@ public:
     bool IsEfficient() const { return startTime <= nowTime && nowTime <= endTime; }
     bool IsExpire() const { return endTime < nowTime; }
     UserBufVO* BuffInfo() const { return userBuf; }
+    bool ticking() const { return subscribed_; }
     virtual void Dispose();
+
+private:
+    TickFunc tick();
+    void unsubscribe();
+    // The record as the proxy holds it now (its list may have moved or dropped it).
+    UserBufVO* currentRecord();
+
+    bool subscribed_ = false;
+    // The record lives in the proxy's list: it is found again by its type.
+    bool held_ = false;
+    std::int32_t bufType_ = 0;
+    // The 0 before the start has been reported.
+    bool waitReported_ = false;
 };
 
 }  // namespace Common::Buff

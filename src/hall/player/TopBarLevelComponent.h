@@ -51,5 +51,7 @@ protected:
     void onConstruct() override { ConstructFromXML(); }
 
 private:
+    void onClicked();
+
     tween::Tween fillTween_;
 };

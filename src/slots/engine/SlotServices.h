@@ -12,7 +12,8 @@
 
 namespace uikit {
 class Component;
-}
+class Object;
+}  // namespace uikit
 
 // What a machine drives of the features above the engine. The lobby feature's classes implement
 // the bar interfaces (the engine finds them on the main view and casts); the tournaments, the shop
@@ -34,7 +35,7 @@ public:
     // Offers the machine the player's new level unlocks, when there is one.
     virtual void UnGameLock() = 0;
     // The full-screen input blocker a gift box shows while it is open ("ModeLayout"); none without.
-    virtual uikit::Component* modeLayout() = 0;
+    virtual uikit::Object* modeLayout() = 0;
 };
 
 // The level bar of the top bar.

@@ -1,0 +1,13 @@
+#include "match/MatchServices.h"
+
+#include "match/MatchListedWindow.h"
+#include "ui/SceneWindowMgr.h"
+
+namespace SlotMatch {
+
+AppWindowBase* MatchServices::showMatchList() {
+    SceneWindowMgr* windows = SceneWindowMgr::instance();
+    return windows ? windows->ShowWin<MatchListedWindow>({}, false, true) : nullptr;
+}
+
+}  // namespace SlotMatch

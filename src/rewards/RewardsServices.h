@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/FeatureWindows.h"
+
+// The rewards as the lobby's bars reach them: the inbox and its badge, the weekly rank window, the
+// pay-scale offer's end and the unlocked-game window.
+class RewardsServices : public RewardsWindows {
+public:
+    int inboxCount() override;
+    AppWindowBase* showInbox() override;
+    AppWindowBase* makeWeekRankWindow() override;
+    std::optional<std::int64_t> payScaleEndTime() override;
+    void showPlayNow(std::shared_ptr<const LocalDB::GameConfigTempData> game) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "slots/engine/SlotServices.h"
+#include "ui/FeatureWindows.h"
+
+// The shop as the lobby's bars and the machines reach it: the shop window on a tab, and the
+// purchase offers.
+class ShopServices : public ShopWindows, public SlotShopService {
+public:
+    // The window manager's shop window on the tab (ShopWindows::GOLD or JODGE), centred.
+    void showShop(int shopType, bool modal) override;
+    void RequestPayData(int type, bool cancelShop) override;
+};

@@ -1,0 +1,247 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CommonPackageFixture.h"
+#include "config/GameConfigTempProxy.h"
+#include "config/GiftTempProxy.h"
+#include "config/UserTempProxy.h"
+#include "core/AppReg.h"
+#include "core/MvcMediator.h"
+#include "core/ScopedService.h"
+#include "core/TimeUtil.h"
+#include "engine/Application.h"
+#include "engine/AssetBundle.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "hall/HallItems.h"
+#include "player/UserBufProxy.h"
+#include "player/UserProxy.h"
+#include "slots/engine/GameCommonUIPackage.h"
+#include "tween/Tweens.h"
+#include "ui/AppWindowBase.h"
+#include "ui/FeatureWindows.h"
+#include "uikit/Package.h"
+#include "uikit/Root.h"
+#include "uikit/TextField.h"
+
+// The player bars' tests: the common and the machines' packages with the lobby's classes bound, a
+// player record, a level table of ten levels and a gift table, the buffs, the server clock at a
+// fixed time and ticking with the engine clock, the "common/prefab" effect templates, preferences
+// in a temporary folder, and the feature windows the bars open written down.
+class BarsFixture : public CommonPackageFixture {
+protected:
+    static constexpr std::int64_t kStartTime = 1'800'000'000'000;  // server ms at the start
+
+    // What the bars asked of the features beside the lobby.
+    struct Features : ShopWindows, RewardsWindows, MatchWindows, NativeBridge {
+        void showShop(int shopType, bool modal) override { shops.push_back({shopType, modal}); }
+        int inboxCount() override { return inbox; }
+        AppWindowBase* showInbox() override {
+            ++inboxShown;
+            return window("InboxWindow");
+        }
+        AppWindowBase* makeWeekRankWindow() override {
+            ++rankWindowsMade;
+            return uikit::create<AppWindowBase>();
+        }
+        std::optional<std::int64_t> payScaleEndTime() override { return payScaleEnd; }
+        void showPlayNow(std::shared_ptr<const LocalDB::GameConfigTempData> game) override {
+            playNow.push_back(game ? game->GameID : -1);
+        }
+        AppWindowBase* showMatchList() override {
+            ++matchListShown;
+            return window("MatchListedWindow");
+        }
+        void startWeb(const std::string& url) override { webs.push_back(url); }
+        void timeShowAd(int ms) override { ads.push_back(ms); }
+
+        AppWindowBase* window(const std::string& name) {
+            auto*& win = windows[name];
+            if (!win) win = uikit::create<AppWindowBase>();
+            return win;
+        }
+        void disposeWindows() {
+            for (auto& [name, win] : windows)
+                if (win) win->dispose();
+            windows.clear();
+        }
+
+        struct Shop {
+            int type;
+            bool modal;
+            bool operator==(const Shop&) const = default;
+        };
+        std::vector<Shop> shops;
+        int inbox = 0, inboxShown = 0, rankWindowsMade = 0, matchListShown = 0;
+        std::optional<std::int64_t> payScaleEnd;
+        std::vector<int> playNow;
+        std::vector<std::string> webs;
+        std::vector<int> ads;
+        std::map<std::string, AppWindowBase*> windows;
+    };
+
+    void SetUp() override {
+        CommonPackageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        tween::setDefaultEase(tween::Ease::OutQuad);
+        dir = std::filesystem::temp_directory_path() /
+              ("bars_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::Application::setPaths(dir.string());
+        engine::PlayerPrefs::setFilePath((dir / "prefs.json").string());
+        engine::PlayerPrefs::reload();
+        engine::PlayerPrefs::DeleteAll();
+        ASSERT_NE(uikit::Package::addPackage(std::string(SLOT_SOURCE_DIR) +
+                                             "/content/game_common/game_common_ui/game_common_ui.xml"),
+                  nullptr);
+        uikit::Root::inst()->setScreenSize(1366, 768);
+
+        MVC::AppReg* reg = MVC::AppReg::Instance();
+        user = reg->RegisterProxy<UserProxy>();
+        user->UserInfo = UserVO{};
+        player().userId = "1001";
+        player().points = 5000;
+        player().jabe = 20;
+        player().level = 5;
+        player().levelPoint = 250;
+        levels = reg->RegisterProxy<LocalDB::UserTempProxy>();
+        LocalDB::UserTempProxy::RowList rows;
+        for (int i = 1; i <= 10; ++i) {
+            auto row = std::make_shared<LocalDB::UserTempData>();
+            row->UserLevelId = i;
+            row->Exp = 1000;
+            row->Coins = 10000.0 * i + 0.75;
+            row->BetLevel = i;
+            row->VipExp = 10 * i;
+            row->Jades = i % 2 ? 0 : i;
+            row->giftid = i == 7 ? 7 : 0;
+            rows.push_back(row);
+        }
+        levels->replaceRows(rows);
+        gifts = reg->RegisterProxy<LocalDB::GiftTempProxy>();
+        auto gift = std::make_shared<LocalDB::GiftTempData>();
+        gift->GiftId = 7;
+        gift->Points = 50000;
+        gifts->replaceRows({gift});
+        buffs = reg->RegisterProxy<UserBufProxy>();
+
+        clock = TimeUtil::Instance();
+        ASSERT_NE(clock, nullptr);
+        clock->serverTime = kStartTime;
+        clock->timeDifference = 0;
+        clock->lastTime = engine::Time::time();
+        clock->StartTick();
+
+        bundle = engine::AssetBundle::Create("common/prefab");
+        for (const char* name : {"pf_icon_lizi", "pf_effect_Exp", "pf_shandian_level", "pf_level",
+                                 "pf_dunpai_guangxian", "pf_dunpai_jinbi", "pf_flods"}) {
+            bundle->AddPrefab({name, [name](engine::Transform* parent) {
+                                   engine::GameObject* go = engine::GameObject::New(name, parent);
+                                   go->AddComponent<engine::ParticleSystem>();
+                                   return go;
+                               }});
+        }
+
+        shopIn = std::make_unique<services::ScopedService<ShopWindows>>(&features);
+        rewardsIn = std::make_unique<services::ScopedService<RewardsWindows>>(&features);
+        matchIn = std::make_unique<services::ScopedService<MatchWindows>>(&features);
+        nativeIn = std::make_unique<services::ScopedService<NativeBridge>>(&features);
+
+        HallItems::registerClasses();
+        CommonUIPackage::InstallPackage();
+        GameCommonUIPackage::InstallPackage();
+    }
+
+    void TearDown() override {
+        for (const char* item : {"Buycoins2", "Level_bar", "LevelPanel"})
+            GameCommonUIPackage::bindItemClass(item, {});
+        for (auto& name : mediators)
+            MVC::AppReg::Instance()->facade().RemoveMediator(name);
+        features.disposeWindows();
+        shopIn.reset();
+        rewardsIn.reset();
+        matchIn.reset();
+        nativeIn.reset();
+        CommonPackageFixture::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+
+    // An item of the common package ("Common") or of the machines' ("game_common_ui") as its class.
+    template <class T>
+    T* make(const std::string& package, const std::string& item) {
+        uikit::Object* o = uikit::Package::createObject(package, item);
+        T* made = dynamic_cast<T*>(o);
+        EXPECT_NE(made, nullptr) << package << "/" << item;
+        if (!made && o) o->dispose();
+        if (made) uikit::Root::inst()->addChild(made);
+        return made;
+    }
+
+    // Writes down the notifications of these names as "NAME=body" (a float body with two decimals,
+    // or "-") and the engine time in ms: "SLOT_UPDATE_GOLD=1.50@1600".
+    struct Listener : mvc::Mediator {
+        Listener(std::string name, std::vector<std::string> names, std::vector<std::string>* out)
+            : mvc::Mediator(std::move(name)), names_(std::move(names)), out_(out) {}
+        std::vector<std::string> ListNotificationInterests() override { return names_; }
+        void HandleNotification(const mvc::Notification& n) override {
+            const float* f = n.BodyAs<float>();
+            out_->push_back(n.Name() + "=" + (f ? std::to_string(*f).substr(0, 4) : "-") + "@" +
+                            std::to_string(static_cast<int>(engine::Time::unscaledTime() * 1000 + 0.5)));
+        }
+        std::vector<std::string> names_;
+        std::vector<std::string>* out_;
+    };
+    void listen(std::vector<std::string> names) {
+        std::string name = "BarsListener" + std::to_string(mediators.size());
+        MVC::AppReg::Instance()->facade().RegisterMediator(std::make_shared<Listener>(name, names, &notices));
+        mediators.push_back(name);
+    }
+
+    UserVO& player() { return *user->UserInfo; }
+    static void advance(double seconds) { engine::Engine::advance(seconds); }
+    static void frame() { engine::Engine::step(); }
+    static bool click(uikit::Object* o) { return uikit::Root::inst()->click(o); }
+    static std::string textOf(uikit::Component* c, const std::string& path) {
+        uikit::Object* o = c;
+        std::string rest = path;
+        while (o && !rest.empty()) {
+            auto dot = rest.find('.');
+            std::string name = rest.substr(0, dot);
+            rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
+            auto* comp = dynamic_cast<uikit::Component*>(o);
+            o = comp ? comp->getChild(name) : nullptr;
+        }
+        auto* text = dynamic_cast<uikit::TextField*>(o);
+        return text ? text->text() : "<no text: " + path + ">";
+    }
+
+    std::filesystem::path dir;
+    UserProxy* user = nullptr;
+    LocalDB::UserTempProxy* levels = nullptr;
+    LocalDB::GiftTempProxy* gifts = nullptr;
+    UserBufProxy* buffs = nullptr;
+    TimeUtil* clock = nullptr;
+    engine::AssetBundle* bundle = nullptr;
+    Features features;
+    std::vector<std::string> notices;
+    std::vector<std::string> mediators;
+
+private:
+    std::unique_ptr<services::ScopedService<ShopWindows>> shopIn;
+    std::unique_ptr<services::ScopedService<RewardsWindows>> rewardsIn;
+    std::unique_ptr<services::ScopedService<MatchWindows>> matchIn;
+    std::unique_ptr<services::ScopedService<NativeBridge>> nativeIn;
+};
