@@ -111,6 +111,10 @@ public:
     void SendMonitor2Server(MonitorType /*type*/, const Info& /*info*/, bool /*sendToServer*/ = true,
                             bool /*sendToZkData*/ = true, bool /*sendToTalkingData*/ = true) {}
     void SendMonitor2Server(MonitorType /*type*/) {}
+    // The event with one key set to "1" (a click, an opening), when the monitor exists.
+    static void report(MonitorType type, const std::string& key) {
+        if (DataMonitor* monitor = Instance()) monitor->SendMonitor2Server(type, {{key, std::string("1")}});
+    }
     void SendDataTalkingData(MonitorType /*type*/, const std::string& /*guider*/) {}
     void SendZkData(MonitorType monitorType, const Info& info);
 };

@@ -20,20 +20,6 @@ std::string mailSub() {
     return AppConst::TIPS_SUB_MAIL + "__01";
 }
 
-void report(MonitorType type, const std::string& key) {
-    if (DataMonitor* monitor = DataMonitor::Instance())
-        monitor->SendMonitor2Server(type, {{key, std::string("1")}});
-}
-
-template <class S>
-S* service(const char* what) {
-    S* s = services::get<S>();
-    if (!s)
-        engine::Debug::LogWarning(std::string("BottomBar: the ") + what +
-                                  " service is not installed; the button does nothing");
-    return s;
-}
-
 const char* loginTypeName(LoginType type) {
     switch (type) {
         case LoginType::phone:
@@ -101,15 +87,15 @@ void BottomBar::UpdateImsIcon() {
 }
 
 void BottomBar::onMailClick() {
-    auto* rewards = service<RewardsWindows>("rewards windows");
+    auto* rewards = featureService<RewardsWindows>("BottomBar", "rewards windows");
     if (!rewards) return;
     inboxWin = uikit::Ref<AppWindowBase>(rewards->showInbox());
-    report(MonitorType::MT_HallMessageClick, "message_click");
+    DataMonitor::report(MonitorType::MT_HallMessageClick, "message_click");
 }
 
 void BottomBar::showRankWindow(int showType) {
     if (!rankWindow) {
-        auto* rewards = service<RewardsWindows>("rewards windows");
+        auto* rewards = featureService<RewardsWindows>("BottomBar", "rewards windows");
         AppWindowBase* made = rewards ? rewards->makeWeekRankWindow() : nullptr;
         if (!made) {
             if (rewards) engine::Debug::LogWarning("BottomBar: no weekly rank window could be made");
@@ -121,14 +107,14 @@ void BottomBar::showRankWindow(int showType) {
     win->show();
     if (uikit::Root* root = uikit::Root::inst()) win->centerOn(root);
     win->selectTab(showType);
-    report(MonitorType::MT_HallWeeklyRankEntranceClick, "weeklyrankclick");
+    DataMonitor::report(MonitorType::MT_HallWeeklyRankEntranceClick, "weeklyrankclick");
 }
 
 void BottomBar::ShowMatchListWindow() {
-    auto* matches = service<MatchWindows>("tournament list window");
+    auto* matches = featureService<MatchWindows>("BottomBar", "tournament list window");
     if (!matches) return;
     matchListWindow = uikit::Ref<AppWindowBase>(matches->showMatchList());
-    report(MonitorType::MT_HallMatchEntranceClick, "matchentrance");
+    DataMonitor::report(MonitorType::MT_HallMatchEntranceClick, "matchentrance");
 }
 
 void BottomBar::onFacebookClick() {
@@ -136,7 +122,7 @@ void BottomBar::onFacebookClick() {
         openClubPage();
         return;
     }
-    if (auto* shop = service<ShopWindows>("shop window")) shop->showShop(ShopWindows::GOLD, true);
+    ShopWindows::open(ShopWindows::GOLD, "BottomBar");
 }
 
 void BottomBar::openClubPage() {
@@ -156,7 +142,7 @@ void BottomBar::openClubPage() {
         return;
     }
     // The address carries the login token: it is handed on, never written to the log.
-    if (auto* native = service<NativeBridge>("native bridge")) native->startWeb(*url);
+    if (auto* native = featureService<NativeBridge>("BottomBar", "native bridge")) native->startWeb(*url);
 }
 
 std::optional<std::string> BottomBar::clubPageUrl(const std::string& address, const std::string& userId,

@@ -1,6 +1,6 @@
 #include "rewards/InboxWindow.h"
 
-#include "rewards/PlainWindowPane.h"
+#include "ui/PlainWindowPane.h"
 
 void InboxWindow::initComps() {
     setContentPane(makePlainWindowPane(900, 600));

@@ -1,6 +1,6 @@
 #include "rewards/PlayGameNowWindow.h"
 
-#include "rewards/PlainWindowPane.h"
+#include "ui/PlainWindowPane.h"
 
 void PlayGameNowWindow::initComps() {
     setContentPane(makePlainWindowPane(700, 450));

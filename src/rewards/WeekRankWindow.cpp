@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Debug.h"
-#include "rewards/PlainWindowPane.h"
+#include "ui/PlainWindowPane.h"
 
 namespace {
 

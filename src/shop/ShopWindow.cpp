@@ -3,14 +3,7 @@
 #include <string>
 
 #include "engine/Debug.h"
-#include "uikit/Button.h"
-#include "uikit/Component.h"
-
-namespace {
-
-constexpr float kWidth = 800, kHeight = 500, kCloseSize = 60;
-
-}  // namespace
+#include "ui/PlainWindowPane.h"
 
 std::optional<ShopType> ShopWindow::typeOf(const std::any& data) {
     int value = 0;
@@ -24,15 +17,7 @@ std::optional<ShopType> ShopWindow::typeOf(const std::any& data) {
 }
 
 void ShopWindow::initComps() {
-    auto* pane = uikit::create<uikit::Component>();
-    pane->setSize(kWidth, kHeight);
-    // Without one the modal shop would hold the screen for good.
-    auto* close = uikit::create<uikit::Button>();
-    close->setName("closeButton");
-    close->setSize(kCloseSize, kCloseSize);
-    close->setXY(kWidth - kCloseSize, 0);
-    pane->addChild(close);
-    setContentPane(pane);
+    setContentPane(makePlainWindowPane(800, 500));
 }
 
 void ShopWindow::UpdateData() {

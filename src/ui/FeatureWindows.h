@@ -4,15 +4,27 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "config/GameConfigTempProxy.h"
 #include "core/Services.h"
+#include "engine/Debug.h"
 
 class AppWindowBase;
 
 // What the lobby's bars and popups open and read of the features beside the lobby: the shop, the
 // rewards, the tournaments and the native side. Each feature installs its own from above; a
 // service that is not installed is skipped with a log line, and the button does nothing.
+
+// The installed service, or none with a warning that names who asked for it.
+template <class S>
+S* featureService(std::string_view who, std::string_view what) {
+    S* s = services::get<S>();
+    if (!s)
+        engine::Debug::LogWarning(std::string(who) + ": no " + std::string(what) +
+                                  " is installed; the button does nothing");
+    return s;
+}
 
 // The coin shop window.
 class ShopWindows {
@@ -22,6 +34,12 @@ public:
     virtual ~ShopWindows() = default;
     // The window manager's shop window on the tab, centred.
     virtual void showShop(int shopType, bool modal) = 0;
+
+    // The installed shop, modal, on a tab.
+    static void open(int shopType, std::string_view who) {
+        if (ShopWindows* shop = featureService<ShopWindows>(who, "shop window"))
+            shop->showShop(shopType, true);
+    }
 };
 SLOT_SERVICE(ShopWindows, "shop window");
 
@@ -32,6 +50,10 @@ public:
     virtual void startWeb(const std::string& url) = 0;
     // Shows an interstitial ad when one is loaded, else starts loading one; `ms` is only logged.
     virtual void timeShowAd(int ms) = 0;
+
+    static void showAd(int ms, std::string_view who) {
+        if (NativeBridge* native = featureService<NativeBridge>(who, "native bridge")) native->timeShowAd(ms);
+    }
 };
 SLOT_SERVICE(NativeBridge, "native bridge");
 

@@ -195,6 +195,14 @@ void SoundUtil::setBgvolume(float value) {
     if (bgaudio) bgaudio->setVolume(stageVolume() * value);
 }
 
+void SoundUtil::resumeBgSound(float volume) {
+    if (!bgaudio || !sound.canPlayBgSound) return;
+    tweenMgr.kill();
+    tweenMgr = tween::Tween();
+    bgaudio->setVolume(volume);
+    if (!bgaudio->isPlaying()) bgaudio->Play();
+}
+
 void SoundUtil::pasueBgSound() {
     if (bgaudio) bgaudio->Pause();
 }

@@ -45,6 +45,9 @@ public:
     static void stopBgSound(float time = 0, bool justQuiet = false);
     static bool isPlayBgSound();
     static void setBgvolume(float value);
+    // With music on: a running fade is cancelled and the music source plays its clip at volume
+    // (after stopBgSound, the track as it was). Nothing with music off.
+    static void resumeBgSound(float volume);
     static void pasueBgSound();
     static void unPasueBgSound();
 

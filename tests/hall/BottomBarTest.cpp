@@ -229,7 +229,7 @@ TEST_F(LobbyBottomBarTest, WithoutTheFeaturesEveryButtonDoesNothingAndTheBadgeSt
     EXPECT_EQ(features.inboxShown + features.matchListShown + features.rankWindowsMade, 0);
     EXPECT_TRUE(features.webs.empty());
     EXPECT_TRUE(features.shops.empty());
-    EXPECT_TRUE(logged(logs, "rewards windows service is not installed"));
+    EXPECT_TRUE(logged(logs, "BottomBar: no rewards windows is installed"));
 }
 
 TEST_F(LobbyBottomBarTest, FreeCoinsIsTheChildWhenItIsAFreeCoinsButton) {

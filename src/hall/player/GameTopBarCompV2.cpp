@@ -30,10 +30,7 @@ void notify(const std::string& name) {
 }
 
 void showShop(int type) {
-    if (ShopWindows* shop = services::get<ShopWindows>())
-        shop->showShop(type, true);
-    else
-        engine::Debug::LogWarning("GameTopBarCompV2: no shop window is installed; the shop stays closed");
+    ShopWindows::open(type, "GameTopBarCompV2");
 }
 
 }  // namespace
@@ -106,8 +103,7 @@ void GameTopBarCompV2::UpdateGold(float duration) {
 }
 
 void GameTopBarCompV2::JadeBuyClick() {
-    if (DataMonitor* monitor = DataMonitor::Instance())
-        monitor->SendMonitor2Server(MonitorType::MT_HallMallClick, {{"mall_open", std::string("1")}});
+    DataMonitor::report(MonitorType::MT_HallMallClick, "mall_open");
     showShop(ShopWindows::JODGE);
 }
 

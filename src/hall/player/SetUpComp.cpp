@@ -17,22 +17,6 @@ namespace {
 constexpr int kFaqPage = 2;
 constexpr float kFaqMusicFade = 2;
 
-void report(MonitorType type, const std::string& key) {
-    if (DataMonitor* monitor = DataMonitor::Instance())
-        monitor->SendMonitor2Server(type, {{key, std::string("1")}});
-}
-
-// The music as it was before the FAQ faded it out, back at the volume it had; only while the
-// player still wants music.
-void resumeMusic(float volume) {
-    engine::AudioSource* music = SoundUtil::bgaudio.get();
-    if (!music || !SoundUtil::canPlayBgSound()) return;
-    SoundUtil::tweenMgr.kill();
-    SoundUtil::tweenMgr = tween::Tween();
-    music->setVolume(volume);
-    if (!music->isPlaying()) music->Play();
-}
-
 }  // namespace
 
 void SetUpComp::ConstructFromXML() {
@@ -81,9 +65,9 @@ void SetUpComp::changeMuic() {
     const bool on = music_check->selected();
     SoundUtil::setCanPlayBgSound(on);
     if (on)
-        report(MonitorType::MT_OpenMusic, "open_music");
+        DataMonitor::report(MonitorType::MT_OpenMusic, "open_music");
     else
-        report(MonitorType::MT_CloseMusic, "close_music");
+        DataMonitor::report(MonitorType::MT_CloseMusic, "close_music");
 }
 
 void SetUpComp::changeSound() {
@@ -91,9 +75,9 @@ void SetUpComp::changeSound() {
     const bool on = sound_check->selected();
     SoundUtil::setCanPlaySound(on);
     if (on)
-        report(MonitorType::MT_OpenSound, "open_sound");
+        DataMonitor::report(MonitorType::MT_OpenSound, "open_sound");
     else
-        report(MonitorType::MT_CloseSound, "close_sound");
+        DataMonitor::report(MonitorType::MT_CloseSound, "close_sound");
 }
 
 void SetUpComp::showPayTable() {
@@ -102,7 +86,7 @@ void SetUpComp::showPayTable() {
         SoundUtil::playEffectSound(slot->packageName, "paytable_open", 1);
     else
         engine::Debug::LogWarning("SetUpComp: no machine is open; the pay table plays no sound");
-    report(MonitorType::MT_OpenPayTable, "MT_OpenPayTable");
+    DataMonitor::report(MonitorType::MT_OpenPayTable, "MT_OpenPayTable");
 }
 
 void SetUpComp::ShowBeSocial() {
@@ -125,12 +109,7 @@ void SetUpComp::goRate() {
 }
 
 void SetUpComp::goContact() {
-    NativeBridge* native = services::get<NativeBridge>();
-    if (!native) {
-        engine::Debug::LogWarning("SetUpComp: no native bridge is installed; no ad is shown");
-        return;
-    }
-    native->timeShowAd(3000);
+    NativeBridge::showAd(3000, "SetUpComp");
 }
 
 void SetUpComp::showFaq() {
@@ -140,6 +119,6 @@ void SetUpComp::showFaq() {
     SoundUtil::stopBgSound(kFaqMusicFade, false);
     UserWindowComp* win = UserWindowComp::openNew(kFaqPage);
     // The window outlives the popup: the resume holds nothing of the popup.
-    if (win && wasPlaying) win->onClosed = [volume] { resumeMusic(volume); };
+    if (win && wasPlaying) win->onClosed = [volume] { SoundUtil::resumeBgSound(volume); };
     setVisible(false);
 }

@@ -70,13 +70,9 @@ void TopBarComp::onCoins() {
 
 void TopBarComp::onJade() {
     openShop(ShopWindows::JODGE);
-    if (DataMonitor* monitor = DataMonitor::Instance())
-        monitor->SendMonitor2Server(MonitorType::MT_HallMallClick, {{"mall_open", std::string("1")}});
+    DataMonitor::report(MonitorType::MT_HallMallClick, "mall_open");
 }
 
 void TopBarComp::openShop(int shopType) {
-    if (ShopWindows* shop = services::get<ShopWindows>())
-        shop->showShop(shopType, true);
-    else
-        engine::Debug::LogWarning("TopBarComp: no shop window to open");
+    ShopWindows::open(shopType, "TopBarComp");
 }

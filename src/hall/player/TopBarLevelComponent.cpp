@@ -55,9 +55,7 @@ void TopBarLevelComponent::ConstructFromXML() {
 void TopBarLevelComponent::onClicked() {
     if (SceneWindowMgr* windows = SceneWindowMgr::instance())
         windows->ShowWin<UserWindowComp>({}, true, true);
-    if (DataMonitor* monitor = DataMonitor::Instance())
-        monitor->SendMonitor2Server(MonitorType::MT_HallUserInfoClick,
-                                    {{"hall_userinfo_click", std::string("1")}});
+    DataMonitor::report(MonitorType::MT_HallUserInfoClick, "hall_userinfo_click");
 }
 
 void TopBarLevelComponent::UpdateData(bool showeffect) {

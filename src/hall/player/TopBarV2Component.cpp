@@ -185,18 +185,12 @@ void TopBarV2Component::FreeCoinsDowinHandler(std::int64_t seconds) {
 }
 
 void TopBarV2Component::openShop() {
-    if (ShopWindows* shop = services::get<ShopWindows>())
-        shop->showShop(ShopWindows::GOLD, true);
-    else
-        engine::Debug::LogWarning("TopBarV2Component: no shop window to open");
+    ShopWindows::open(ShopWindows::GOLD, "TopBarV2Component");
 }
 
 void TopBarV2Component::onVip() {
     openUserWin(1);
-    if (NativeBridge* native = services::get<NativeBridge>())
-        native->timeShowAd(3000);
-    else
-        engine::Debug::LogWarning("TopBarV2Component: no native bridge for the ad");
+    NativeBridge::showAd(3000, "TopBarV2Component");
 }
 
 void TopBarV2Component::onSet() {

@@ -2,7 +2,12 @@
 
 #include "engine/Debug.h"
 #include "tween/Tweens.h"
+#include "ui/PlainWindowPane.h"
 #include "uikit/Root.h"
+
+void UserWindowComp::initComps() {
+    setContentPane(makePlainWindowPane(900, 600));
+}
 
 void UserWindowComp::ShowPage(int shownPage) {
     page = shownPage;

@@ -21,6 +21,7 @@ public:
     static UserWindowComp* openNew(int page);
 
 protected:
+    void initComps() override;
     void onHide() override;
 
 private:
