@@ -80,6 +80,11 @@ std::string NumberUtil::NumberToStringP(double a) {
     return whole(a);
 }
 
+std::string NumberUtil::GroupedFormat(double a) {
+    if (!std::isfinite(a)) return nonFinite(a);
+    return layout(a);
+}
+
 std::string NumberUtil::NumberToString2(double a) {
     if (!std::isfinite(a)) return nonFinite(a);
     // Negative amounts read as their size with a minus sign.

@@ -16,4 +16,7 @@ public:
     static std::string NumberToStringM(double a);
     // The whole number grouped by ",": "0", "1,234,567".
     static std::string NumberToStringP(double a);
+    // The format "###,###": the whole number (halves away from zero) grouped by ",", and the empty
+    // text for 0 (and whatever rounds to it): "", "3", "-1,235".
+    static std::string GroupedFormat(double a);
 };

@@ -136,9 +136,10 @@ void BottomBar::openClubPage() {
     std::optional<std::string> url =
         clubPageUrl(address, player->userId, proxy ? proxy->loginType : LoginType::device, NetConst::token);
     if (!url) {
+        // The value itself stays out of the log: a user part or query of it may carry credentials.
         engine::Debug::LogError(
-            "BottomBar: the setting " + kClubAddressKey + " \"" + address +
-            "\" is not an https address of a host (and path) alone; the club page stays closed");
+            "BottomBar: the setting " + kClubAddressKey +
+            " is not an https address of a host (and path) alone; the club page stays closed");
         return;
     }
     // The address carries the login token: it is handed on, never written to the log.

@@ -20,6 +20,11 @@ public:
     bool isShowed = false;
     std::optional<UserLuckPanInfoVO> luckPanInfoVO;
 
+    // The wheel has free spins left.
+    bool isEnabled() const {
+        return luckPanInfoVO && luckPanInfoVO->userLuckPanVO && luckPanInfoVO->userLuckPanVO->num > 0;
+    }
+
     void Dispose() override {
         AbsractProxy::Dispose();
         isShowed = false;

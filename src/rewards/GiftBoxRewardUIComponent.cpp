@@ -53,7 +53,9 @@ void GiftBoxRewardUIComponent::OpenBox(LocalDB::GiftTempProxy::RowPtr gift) {
     setBlocked(true);
     if (!giftTempData) {
         // Nothing to pay: a box left open would hold the machine for good.
-        engine::Debug::LogError("gift box: opened without a gift row; it closes at once");
+        engine::Debug::LogError(
+            "gift box: opened without a gift row; with nothing to pay it closes at once, so that the "
+            "machine is not left paused");
     } else {
         engine::Debug::Log("gift box: gift " + std::to_string(giftTempData->GiftId) + " of " +
                            std::to_string(giftTempData->Points) +

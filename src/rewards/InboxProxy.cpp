@@ -4,6 +4,7 @@
 #include "core/TimeUtil.h"
 #include "engine/Debug.h"
 #include "rewards/ActivityProxy.h"
+#include "rewards/DailyBonusNetProxy.h"
 
 InboxProxy* InboxProxy::inst() {
     static InboxProxy instance;
@@ -11,8 +12,9 @@ InboxProxy* InboxProxy::inst() {
 }
 
 int InboxProxy::getNumInfos() {
-    // The wheel's flag and the weekly rank rewards are not kept by the client yet: they count 0.
+    // The weekly rank rewards are not kept by the client yet: they count 0.
     int count = weeklyInfoIsReaded ? 0 : 1;
+    if (auto* wheel = SlotDailyBonus::DailyBonusNetProxy::getProxy(); wheel && wheel->isEnabled()) ++count;
     if (imsList)
         count += static_cast<int>(imsList->size());
     else

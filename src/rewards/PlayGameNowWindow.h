@@ -10,4 +10,6 @@ public:
 
 protected:
     void initComps() override;
+    // Marks the row's game unlocked.
+    void UpdateData() override;
 };

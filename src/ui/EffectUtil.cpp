@@ -235,6 +235,13 @@ engine::GameObject* EffectUtil::addPrefab(uikit::Graph* holder, const std::strin
     return go;
 }
 
+engine::GameObject* EffectUtil::addOwnedPrefab(uikit::Graph* holder, const std::string& sceneName,
+                                               const std::string& prefabName) {
+    if (!holder) return nullptr;
+    holder->destroyNativeOnDispose = true;
+    return addPrefab(holder, sceneName, prefabName);
+}
+
 uikit::Graph* EffectUtil::getParticle(const std::string& assetName, const std::string& sceneName,
                                       const std::string& packageName) {
     auto prefab = loadPrefab(sceneName, packageName, assetName, false);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "config/GameConfigTempProxy.h"
 #include "core/Services.h"
@@ -71,6 +72,14 @@ public:
     virtual std::optional<std::int64_t> payScaleEndTime() = 0;
     // The window that offers a game the player's level has unlocked, modal and centred.
     virtual void showPlayNow(std::shared_ptr<const LocalDB::GameConfigTempData> game) = 0;
+
+    // The installed rewards' play-now window on the unlocked game; nothing without a game.
+    static void offerUnlockedGame(std::shared_ptr<const LocalDB::GameConfigTempData> game,
+                                  std::string_view who) {
+        if (!game) return;
+        if (RewardsWindows* rewards = featureService<RewardsWindows>(who, "play-now window"))
+            rewards->showPlayNow(std::move(game));
+    }
 };
 SLOT_SERVICE(RewardsWindows, "lobby rewards windows");
 

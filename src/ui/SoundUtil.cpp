@@ -203,6 +203,11 @@ void SoundUtil::resumeBgSound(float volume) {
     if (!bgaudio->isPlaying()) bgaudio->Play();
 }
 
+float SoundUtil::bgTargetVolume() {
+    if (!bgaudio) return 0;
+    return tweenMgr.isActive() ? sound.fadeTarget : bgaudio->volume();
+}
+
 void SoundUtil::pasueBgSound() {
     if (bgaudio) bgaudio->Pause();
 }

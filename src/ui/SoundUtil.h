@@ -48,6 +48,9 @@ public:
     // With music on: a running fade is cancelled and the music source plays its clip at volume
     // (after stopBgSound, the track as it was). Nothing with music off.
     static void resumeBgSound(float volume);
+    // The volume the music is heading to: a running fade's end (a track change's new track
+    // included), else the source's volume; 0 without a source.
+    static float bgTargetVolume();
     static void pasueBgSound();
     static void unPasueBgSound();
 

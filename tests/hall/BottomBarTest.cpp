@@ -23,6 +23,7 @@ struct RankWindows : RewardsWindows {
         ++made;
         auto* win = uikit::create<AppWindowBase>();
         auto* pane = uikit::create<uikit::Component>();
+        pane->setSize(600, 400);
         for (const char* tab : {"weekly", "friends"}) {
             auto* button = uikit::create<uikit::Button>();
             button->setName(tab);
@@ -129,10 +130,16 @@ TEST_F(LobbyBottomBarTest, EachButtonOpensItsWindow) {
     EXPECT_EQ(b->rankWindow.get(), rank);
     EXPECT_TRUE(rank->isShowing());
     EXPECT_EQ(rank->getSelectTabIdx(), 0);
+    const auto centred = [](AppWindowBase* win) {
+        return win->x() == (1366 - 600) / 2 && win->y() == (768 - 400) / 2;
+    };
+    EXPECT_TRUE(centred(rank)) << rank->x() << "," << rank->y();
     rank->hideImmediately();
+    rank->setXY(0, 0);
     click(b->friendBtn);
     EXPECT_TRUE(rank->isShowing());
     EXPECT_EQ(rank->getSelectTabIdx(), 1);
+    EXPECT_TRUE(centred(rank)) << "centred again at each show: " << rank->x() << "," << rank->y();
     b->showRankWindow(0);
     EXPECT_EQ(rank->getSelectTabIdx(), 0);
     EXPECT_EQ(rewards.made, 1) << "one rank window for the bar";
@@ -178,10 +185,16 @@ TEST_F(LobbyBottomBarTest, TheClubPageCarriesEncodedValuesAndTheTokenIsNeverLogg
               std::vector<std::string>{"https://club.example.invalid/qvd?userid=10%2001%26admin%3D1"
                                        "&logintype=vexa&token=t0k%2Ben%2F%3D%26x"});
 
-    engine::Settings::set(BottomBar::kClubAddressKey, "http://club.test");
-    click(b->facebookBtn);
-    EXPECT_EQ(features.webs.size(), 1u) << "not over plain http";
-    EXPECT_TRUE(logged(errors, BottomBar::kClubAddressKey));
+    // A rejected address is named by its setting alone: its own user part may be a credential.
+    for (const char* address : {"http://club.test", "https://admin:pa55word@club.test"}) {
+        engine::Settings::set(BottomBar::kClubAddressKey, address);
+        errors.clear();
+        click(b->facebookBtn);
+        EXPECT_EQ(features.webs.size(), 1u) << address;
+        EXPECT_TRUE(logged(errors, BottomBar::kClubAddressKey)) << address;
+        EXPECT_FALSE(anyLogContains(address)) << address;
+    }
+    EXPECT_FALSE(anyLogContains("pa55word"));
     EXPECT_FALSE(anyLogContains(token));
     EXPECT_FALSE(anyLogContains(BottomBar::percentEncode(token)));
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "ui/EffectUtil.h"
 #include "ui/TopBarCoin.h"
 #include "uikit/Graph.h"
+#include "uikit/ObjectFactory.h"
 
 namespace {
 
@@ -35,6 +38,24 @@ public:
     }
 };
 
+// A machine's top bar without the relief controller (and so without the sparkle).
+constexpr const char* kNoReliefXml = R"(<package id="gtbvar01" name="GameBarVariants">
+  <component id="b0" name="Plain" width="60" height="60" extension="button">
+    <controller name="button"><page name="up"/><page name="down"/><page name="over"/>
+      <page name="selectedOver"/><page name="disabled"/><page name="selectedDisabled"/></controller>
+  </component>
+  <component id="c0" name="NoRelief" width="760" height="90" exported="true">
+    <component id="n1" name="level_vip" src="ui://game_common_ui/Level_bar" x="10" y="23"/>
+    <component id="n2" name="coins_clickArea" src="ui://Common/CoinsArea" x="340" y="15"/>
+    <component id="n3" name="jade_clickArea" src="ui://Common/JadeArea" x="540" y="15"/>
+    <component id="n4" name="btn_buy2" src="b0" x="690" y="15"/>
+    <graph id="n7" name="ModeLayout" width="760" height="90" visible="false"/>
+    <component id="n8" name="levelPanel" src="ui://game_common_ui/LevelPanel" x="100" y="100" visible="false"/>
+    <transition name="shopLevel"><item time="0" target="n8" type="visible" value="true"/></transition>
+    <transition name="hideLevel"><item time="0" target="n8" type="visible" value="false"/></transition>
+  </component>
+</package>)";
+
 }  // namespace
 
 class GameTopBarTest : public BarsFixture {
@@ -53,11 +74,12 @@ protected:
     }
 
     // The rewards' gift boxes as recorders, and a bar holding the star as a machine's view does.
-    GameTopBarCompV2* makeBarWithGiftBoxes() {
+    GameTopBarCompV2* makeBarWithGiftBoxes(const std::string& package = "game_common_ui",
+                                           const std::string& item = "Buycoins2") {
         CommonUIPackage::bindItemClass<RecordingStar>("BoxStar");
         CommonUIPackage::bindItemClass<RecordingBox>("BoxReward");
         CommonUIPackage::InstallPackage();
-        GameTopBarCompV2* bar = make<GameTopBarCompV2>("game_common_ui", "Buycoins2");
+        GameTopBarCompV2* bar = make<GameTopBarCompV2>(package, item);
         if (bar) bar->setBoxStar(make<uikit::Component>("Common", "BoxStar"));
         return bar;
     }
@@ -237,6 +259,66 @@ INSTANTIATE_TEST_SUITE_P(
                                    "star.UpdateData@4000", "UPDATA_RESULT=-@4500"}}),
     [](const ::testing::TestParamInfo<LevelUpCase>& info) { return std::string(info.param.name); });
 
+TEST_F(GameTopBarTest, WithoutTheReliefControllerTheLevelPartsStillWork) {
+    std::string error;
+    ASSERT_NE(uikit::Package::addPackageFromBytes(kNoReliefXml, "GameBarVariants.xml", &error), nullptr)
+        << error;
+    ASSERT_TRUE(
+        uikit::ObjectFactory::setPackageItemExtension<GameTopBarCompV2>("ui://GameBarVariants/NoRelief"));
+    auto* bar = makeBarWithGiftBoxes("GameBarVariants", "NoRelief");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->freeCoins, nullptr);
+    EXPECT_EQ(bar->freeCoinsListener, nullptr);
+    EXPECT_EQ(bar->getChild<uikit::Graph>("effect"), nullptr);
+    ASSERT_NE(bar->levelPanel, nullptr);
+    ASSERT_NE(bar->level_vip, nullptr);
+    EXPECT_NE(bar->ModeLayout, nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    player().level = 6;
+    bar->LevelUpHandler();
+    at(0.1);
+    EXPECT_TRUE(bar->levelPanel->visible());
+    at(10);
+    EXPECT_EQ(player().points, 65000);
+    EXPECT_EQ(notices, (std::vector<std::string>{"UPDATE_MAIN_USER_MONEY=1.50@1600",
+                                                 "SLOT_UPDATE_GOLD=1.50@1600", "star.UpdateData@4000",
+                                                 "star.ShopTip@5000", "UPDATA_RESULT=-@6000"}));
+}
+
+TEST_F(GameTopBarTest, LevelCoinsAreTheWholePartOfASaneAmount) {
+    struct Case {
+        double coins;
+        std::int64_t points;  // after the credit, from 5000
+        bool error;
+    };
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const Case cases[] = {{2.99, 5002, false},
+                          {-0.5, 5000, true},
+                          {-7, 5000, true},
+                          {std::nan(""), 5000, true},
+                          {std::numeric_limits<double>::infinity(), 5000, true},
+                          {1e30, kMax, false},
+                          {std::ldexp(1.0, 63), kMax, false}};
+    auto* bar = makeBarWithGiftBoxes();
+    ASSERT_NE(bar, nullptr);
+    player().level = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coins);
+        LocalDB::UserTempProxy::RowList rows = levels->GetData();
+        auto row = std::make_shared<LocalDB::UserTempData>(*rows[5]);
+        row->Coins = c.coins;
+        rows[5] = row;
+        levels->replaceRows(rows);
+        player().points = 5000;
+        errors.clear();
+        bar->LevelUpHandler();
+        advance(0.6);
+        EXPECT_EQ(player().points, c.points);
+        EXPECT_EQ(logged(errors, "GameTopBarCompV2: level 6 has the level-up coins"), c.error);
+    }
+}
+
 TEST_F(GameTopBarTest, ASecondLevelUpRestartsTheSequenceAndKeepsTheFirstCoins) {
     auto* bar = makeBarWithGiftBoxes();
     ASSERT_NE(bar, nullptr);
@@ -286,10 +368,13 @@ TEST_F(GameTopBarTest, OpenGiftPlacesOneBoxBelowTheCentreAndReplacesTheLast) {
     EXPECT_FLOAT_EQ(first->y(), (768 - first->height()) * 0.5f + 250);
     EXPECT_NE(first->width(), first->height());
 
+    // The open box may have moved itself out of the bar: it goes all the same.
+    uikit::Ref<uikit::Component> firstRef(first);
+    uikit::Root::inst()->addChild(first);
     bar->OpenGift();
+    EXPECT_FALSE(firstRef);
     uikit::Component* second = bar->giftBox.get();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
     EXPECT_EQ(bar->getChildIndex(second), 1);
     EXPECT_EQ(bar->numChildren(), children + 1);
     EXPECT_EQ(notices, (std::vector<std::string>{"box.OpenBox=7@0", "box.OpenBox=7@0"}));
@@ -324,7 +409,7 @@ TEST_F(GameTopBarTest, UnGameLockOffersTheGameTheLevelUnlocks) {
     engine::PlayerPrefs::DeleteAll();
     services::ScopedService<RewardsWindows> none(nullptr);
     bar->UnGameLock();
-    EXPECT_TRUE(logged(logs, "game 31 is not offered"));
+    EXPECT_TRUE(logged(logs, "GameTopBarCompV2: no play-now window is installed"));
 }
 
 TEST_F(GameTopBarTest, DisposeEndsTheSequenceAndGivesUpTheCoinTarget) {

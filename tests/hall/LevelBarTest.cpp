@@ -88,6 +88,12 @@ TEST_F(LevelBarTest, FillPercentAndParticleFollowTheExperience) {
             EXPECT_FLOAT_EQ(bar->pexp->startLifetime, c.fill * 5.8f + 0.2f);
             if (c.nextExp) setExp(static_cast<int>(c.level) + 1, 1000);
         }
+        // A little below zero rounds to 0, which reads without a sign.
+        player().level = 5;
+        player().levelPoint = -4;
+        bar->UpdateData(false);
+        EXPECT_EQ(bar->text_bar->text(), "0%");
+        EXPECT_FLOAT_EQ(bar->bar->fillAmount(), 0);
         bar->dispose();
     }
 }
@@ -178,6 +184,9 @@ TEST_F(LevelBarTest, ClickOpensThePlayerWindow) {
     EXPECT_TRUE(win->isShowing());
     EXPECT_TRUE(win->modal());
     EXPECT_FALSE(win->UserData().has_value());
+    uikit::Root* root = uikit::Root::inst();
+    EXPECT_NEAR(win->x() + win->width() / 2, root->width() / 2, 1);
+    EXPECT_NEAR(win->y() + win->height() / 2, root->height() / 2, 1);
 }
 
 TEST_F(LevelBarTest, BuffThatStartsLaterReportsOneZeroThenCountsDown) {
@@ -264,6 +273,8 @@ TEST_F(LevelBarTest, DoubleExperiencePageFollowsTheBuff) {
     TopBarLevelComponent* bar = makeBar(kBars[1]);
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(bar->expBuff, nullptr);
+    // Shown as running before the first check: the early 0 must take it back.
+    bar->level_state->setSelectedIndex(1);
     advance(1.5);
     EXPECT_EQ(bar->level_state->selectedIndex(), 0) << "not started yet";
     advance(1);
@@ -301,7 +312,7 @@ TEST_F(LevelBarTest, ExpBufPanelShowsTheTimeLeft) {
     auto* panel = make<Common::UI::TopBar::ExpBufPanel>("Common", "ExpBufPanel");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->sampleBuff, nullptr);
-    EXPECT_EQ(panel->bufVO, buffs->GetBufByType(UserBufProxy::DOUBLIE_EXP));
+    EXPECT_EQ(panel->bufVO(), buffs->GetBufByType(UserBufProxy::DOUBLIE_EXP));
     frame();
     EXPECT_EQ(panel->txtTime->text(), "01:05:09");
     advance(1);
@@ -329,4 +340,26 @@ TEST_F(LevelBarTest, ExpBufPanelShowsTheTimeLeft) {
     advance(2);
     EXPECT_EQ(idle->txtTime->text(), "");
     EXPECT_EQ(subscribers(), before);
+}
+
+TEST_F(LevelBarTest, ExpBufPanelWaitsForTheStartAndKeepsItsRecordAfterTheEnd) {
+    addExpBuff(2000, 4500);
+    auto* panel = make<Common::UI::TopBar::ExpBufPanel>("Common", "ExpBufPanel");
+    ASSERT_NE(panel, nullptr);
+    advance(0.5);
+    EXPECT_EQ(panel->txtTime->text(), "00:00");
+    panel->txtTime->setText("(kept)");
+    advance(1);
+    EXPECT_EQ(panel->txtTime->text(), "(kept)") << "the wait is told once";
+    advance(1);
+    EXPECT_EQ(panel->txtTime->text(), "00:02");
+    advance(3);
+    EXPECT_EQ(panel->txtTime->text(), "00:00");
+    ASSERT_FALSE(panel->sampleBuff->ticking());
+
+    // Over, but still held: the proxy's list moves and the panel follows it.
+    buffs->buffs.shrink_to_fit();
+    buffs->UpdateOrAddBuf({UserBufProxy::DOUBLE_BONUS, 1, kStartTime + 90000, kStartTime});
+    EXPECT_EQ(panel->bufVO(), buffs->GetBufByType(UserBufProxy::DOUBLIE_EXP));
+    panel->dispose();
 }

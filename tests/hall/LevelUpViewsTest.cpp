@@ -129,8 +129,10 @@ TEST_F(LevelUpViewsTest, CoinTextsOfZeroAndHalves) {
     // Without an hourly bonus the game panel's and the window's free-coins texts are empty too.
     player().vip = 3;
     auto* panel = make<LevelUpPanel>("game_common_ui", "LevelPanel");
-    ASSERT_NE(panel, nullptr);
+    auto* window = make<LevelUpComp>("Common", "levelup_tip");
+    ASSERT_TRUE(panel && window);
     EXPECT_EQ(textOf(panel, "txtCoins"), "");
+    EXPECT_EQ(textOf(window, "num_freecoins"), "");
 }
 
 TEST_F(LevelUpViewsTest, WindowFillsItsContentWhenShown) {
@@ -169,13 +171,24 @@ TEST_F(LevelUpViewsTest, CollectPaysOnceClosesAtOnceAndOffersTheUnlockedGame) {
     LevelUpWindow* win = LevelUpWindow::Open();
     ASSERT_NE(win, nullptr);
     uikit::Ref<LevelUpComp> comp(win->levelComp);
+    listen({"UPDATE_MAIN_USER_MONEY"});
+    const int clickedAt = static_cast<int>(engine::Time::unscaledTime() * 1000 + 0.5);
     ASSERT_TRUE(click(comp->btn_collect));
     EXPECT_EQ(player().points, 5000 + 50000) << "the whole coins of the level";
     frame();
     EXPECT_FALSE(comp) << "the window is destroyed at once";
     EXPECT_EQ(SceneWindowMgr::instance()->FindWin<LevelUpWindow>(), nullptr);
 
-    advance(2);
+    // The bars count up once the burst lands, not before.
+    advance(1.1);
+    EXPECT_TRUE(notices.empty());
+    advance(0.1);
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string prefix = "UPDATE_MAIN_USER_MONEY=0.89@";
+    ASSERT_EQ(notices[0].rfind(prefix, 0), 0u) << notices[0];
+    EXPECT_NEAR(std::stoi(notices[0].substr(prefix.size())) - clickedAt, 1160, 20) << notices[0];
+
+    advance(0.8);
     EXPECT_TRUE(features.playNow.empty()) << "only when the burst ends";
     advance(0.1);
     EXPECT_EQ(features.playNow, (std::vector<int>{32}));

@@ -37,12 +37,12 @@ protected:
         BarsFixture::TearDown();
     }
 
-    // The music source playing a track at full volume.
-    void startMusic() {
+    // The music source playing a track heading to full volume, its 3 s fade-in run for fadeFor.
+    void startMusic(double fadeFor = 3.1) {
         SoundUtil::setDefault();
         music().Stop();  // a stopped source starts the track at once
         SoundUtil::playBgSound("Common", "freecoinsloop2", 1);
-        advance(3.1);  // its fade-in
+        advance(fadeFor);
     }
     engine::AudioSource& music() { return *SoundUtil::bgaudio; }
     SetUpComp* lobbyPopup() { return make<SetUpComp>("Common", "setup_panel_hall"); }
@@ -166,47 +166,68 @@ TEST_F(SettingsPopupTest, RateOpensTheStorePageOfTheSettingAndContactAsksForAnAd
     click(control(popup, "rate"));
     EXPECT_EQ(opener.urls.size(), 2u);
     EXPECT_TRUE(logged(errors, SetUpComp::kStoreAddressKey));
+    EXPECT_FALSE(logged(errors, "/etc/passwd")) << "the rejected value stays out of the log";
 
     click(control(popup, "contact"));
     EXPECT_EQ(features.ads, std::vector<int>{3000});
 }
 
-// The FAQ fades the music out; it comes back when the player window closes while the player still
-// wants music, also when the window closes mid-fade or after the popup is gone.
+// The FAQ fades the music out; it comes back, at the volume it was heading to, when the player window
+// closes while the player still wants music, also when the window closes mid-fade or after the popup
+// is gone.
 TEST_F(SettingsPopupTest, FaqStopsTheMusicUntilThePlayerWindowCloses) {
     struct Case {
         const char* what;
         bool musicOn;
+        double fadeInFor;  // how long the track's 3 s fade-in has run at the click
+        bool offWhileOpen;
         double closeAfter;
         bool disposePopup;
+        bool byCloseButton;
     };
-    for (const Case& c :
-         {Case{"closed after the fade", true, 2.5, false}, Case{"closed mid-fade", true, 0.8, true},
-          Case{"music switched off", false, 2.5, false}}) {
-        startMusic();
+    const Case cases[] = {
+        {"closed after the fade", true, 3.1, false, 2.5, false, false},
+        {"closed mid-fade", true, 3.1, false, 0.8, true, false},
+        {"music switched off", false, 3.1, false, 2.5, false, false},
+        {"switched off while the window is open", true, 3.1, true, 2.5, false, false},
+        {"closed by its close button", true, 3.1, false, 2.5, false, true},
+        {"clicked during the fade-in", true, 1, false, 2.5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMusic(c.fadeInFor);
         SoundUtil::setCanPlayBgSound(c.musicOn);
         SetUpComp* popup = lobbyPopup();
         ASSERT_NE(popup, nullptr);
         popup->setVisible(true);
         click(control(popup, "faq"));
-        EXPECT_FALSE(popup->visible()) << c.what;
+        EXPECT_FALSE(popup->visible());
         UserWindowComp* win = playerWindow();
-        ASSERT_NE(win, nullptr) << c.what;
-        EXPECT_EQ(win->page, 2) << c.what;
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ(win->page, 2);
         if (c.disposePopup) popup->dispose();
+        if (c.offWhileOpen) SoundUtil::setCanPlayBgSound(false);
         advance(c.closeAfter);
         if (c.closeAfter > 2) {
-            EXPECT_FALSE(music().isPlaying()) << c.what;
+            EXPECT_FALSE(music().isPlaying());
         }
-        win->hide();
+        if (c.byCloseButton) {
+            ASSERT_NE(win->closeButton(), nullptr);
+            click(win->closeButton());
+        } else {
+            win->hide();
+        }
         advance(0.5);
-        EXPECT_EQ(playerWindow(), nullptr) << c.what;
+        EXPECT_EQ(playerWindow(), nullptr);
+        EXPECT_FALSE(uikit::Root::inst()->hasModalWindow());
         advance(2);  // a fade still running would have stopped it by now
-        EXPECT_EQ(music().isPlaying(), c.musicOn) << c.what;
-        if (c.musicOn) {
-            EXPECT_FLOAT_EQ(music().volume(), 1) << c.what;
+        const bool wanted = c.musicOn && !c.offWhileOpen;
+        EXPECT_EQ(music().isPlaying(), wanted);
+        if (wanted) {
+            EXPECT_FLOAT_EQ(music().volume(), 1);
         }
-        EXPECT_EQ(SoundUtil::canPlayBgSound(), c.musicOn) << c.what;
+        EXPECT_EQ(SoundUtil::canPlayBgSound(), wanted);
+        EXPECT_EQ(pref("CANPLAYBGSOUND"), wanted ? "True" : "False");
         if (!c.disposePopup) popup->dispose();
         SoundUtil::setCanPlayBgSound(true);
     }

@@ -46,6 +46,7 @@ constexpr const char* kVariantsXml = R"(<package id="tbvar001" name="TopBarVaria
     <component name="btnSet" src="b0" x="900"/>
   </component>
   <component id="c1" name="Bare" width="600" height="90" exported="true"/>
+  <component id="c4" name="BareField" width="300" height="60" exported="true"/>
   <component id="c3" name="BareCompact" width="600" height="90" exported="true"/>
   <component id="c2" name="CompactNoRelief" width="560" height="80" exported="true">
     <component name="coins_clickArea" src="ui://Common/CoinsArea"/>
@@ -74,6 +75,8 @@ protected:
             uikit::ObjectFactory::setPackageItemExtension<TopBarComp>("ui://TopBarVariants/CompactNoRelief"));
         ASSERT_TRUE(
             uikit::ObjectFactory::setPackageItemExtension<TopBarComp>("ui://TopBarVariants/BareCompact"));
+        ASSERT_TRUE(uikit::ObjectFactory::setPackageItemExtension<MaterialTextField>(
+            "ui://TopBarVariants/BareField"));
     }
 
     // A relief cool-down with `left` ms to go.
@@ -251,6 +254,17 @@ TEST_F(TopBarTest, BarsMissingTheirChildrenSayWhichAndKeepWorking) {
     compactBar->UpdateGold(1);
     advance(2);
     compactBar->dispose();
+
+    auto* field = make<MaterialTextField>("TopBarVariants", "BareField");
+    ASSERT_NE(field, nullptr);
+    for (const char* child : {"load_icon", "txtField"})
+        EXPECT_TRUE(
+            logged(errors, std::string("MaterialTextField '': the item lacks its child \"") + child + "\""))
+            << child;
+    field->SetType(MaterialTextField::JADE);
+    field->UpdateValues(1234, 0.5f);
+    advance(1);
+    field->dispose();
 }
 
 TEST_F(TopBarTest, WithoutAPlayerRecordTheBarsShowNothingAndDoNotFail) {
@@ -295,6 +309,20 @@ TEST_F(TopBarTest, PayScaleCountdownShowsTheTimeLeftUntilTheOfferEnds) {
     advance(1);
     EXPECT_EQ(bar->payScale->selectedIndex(), 1);
     EXPECT_EQ(textOf(bar, "btnScale.txtTime"), "2 DAYS LEFT");
+}
+
+TEST_F(TopBarTest, PayScaleRunsOnlyWhileTheServerTimeIsBeforeTheEnd) {
+    features.payScaleEnd = kStartTime;
+    TopBarV2Component* ended = lobbyBar();
+    ASSERT_NE(ended, nullptr);
+    EXPECT_EQ(ended->payScale->selectedIndex(), 0);
+    EXPECT_EQ(textOf(ended, "btnScale.txtTime"), "") << "the package's text stays";
+
+    features.payScaleEnd = kStartTime + 1;
+    TopBarV2Component* running = lobbyBar();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->payScale->selectedIndex(), 1);
+    EXPECT_EQ(textOf(running, "btnScale.txtTime"), "00:00");
 }
 
 TEST_F(TopBarTest, PayScaleWithoutTheRewardsWarnsOnce) {
@@ -415,6 +443,16 @@ TEST_F(TopBarTest, ShopButtonsOpenTheShopModalOnTheirTab) {
 }
 
 TEST_F(TopBarTest, StatusButtonOpensThePlayerWindowOnTheStatusPageThenTheAd) {
+    // The ad asked for while the player window is already up.
+    struct AdRecorder : NativeBridge {
+        void startWeb(const std::string&) override {}
+        void timeShowAd(int ms) override {
+            auto* win = dynamic_cast<UserWindowComp*>(uikit::Root::inst()->getTopWindow());
+            asked.push_back(std::to_string(ms) + (win && win->isShowing() ? " over the player window" : ""));
+        }
+        std::vector<std::string> asked;
+    } ads;
+    services::ScopedService<NativeBridge> adsIn(&ads);
     TopBarV2Component* bar = lobbyBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(click(bar->vipBtn));
@@ -423,7 +461,7 @@ TEST_F(TopBarTest, StatusButtonOpensThePlayerWindowOnTheStatusPageThenTheAd) {
     EXPECT_EQ(win->page, 1);
     EXPECT_TRUE(win->isShowing());
     EXPECT_TRUE(win->modal());
-    EXPECT_EQ(features.ads, std::vector<int>{3000});
+    EXPECT_EQ(ads.asked, std::vector<std::string>{"3000 over the player window"});
 }
 
 TEST_F(TopBarTest, SettingsPopupIsMadeOnceAndShownAtTheButtonEachClick) {
@@ -481,6 +519,15 @@ TEST_F(TopBarTest, TheLobbyBarIsTheCoinTargetWhileItLivesAndLeavesNoTicksBehind)
     second->dispose();
     EXPECT_EQ(services::get<LobbyTopBarCoin>(), nullptr);
     EXPECT_EQ(EffectUtil::getTopBarCoin(), nullptr);
+    advance(2);
+
+    // Destroyed without dispose: no tick and no coin target are left on it.
+    TopBarV2Component* undisposed = lobbyBar();
+    ASSERT_NE(undisposed, nullptr);
+    ASSERT_TRUE(ticks(undisposed));
+    delete undisposed;
+    EXPECT_FALSE(ticks(undisposed));
+    EXPECT_EQ(services::get<LobbyTopBarCoin>(), nullptr);
     advance(2);
 
     // A compact bar disposed mid-count.

@@ -118,6 +118,22 @@ TEST_F(GiftBoxTest, TheStarShowsTheNextGiftLevelAndHintsOneOrTwoLevelsAhead) {
     }
 }
 
+// Built at any level, the star shows itself half a second later only when a gift level is ahead.
+TEST_F(GiftBoxTest, TheStarsSetUpTimerShowsItOnlyWithAGiftAhead) {
+    for (auto [level, shown] : {std::pair{6, true}, {10, false}}) {
+        user->UserInfo->level = level;
+        auto* star = make<GiftBoxUIComponent>("BoxStar");
+        ASSERT_NE(star, nullptr);
+        star->setVisible(!shown);
+        advance(0.4);
+        EXPECT_EQ(star->visible(), !shown) << "level " << level << ": not before the timer";
+        advance(0.2);
+        EXPECT_EQ(star->visible(), shown) << "level " << level;
+        EXPECT_EQ(star->gift_level, shown ? 7 : 0) << "level " << level;
+        star->dispose();
+    }
+}
+
 // What a machine's top bar gives the opened box, written down in order with the machine's pause.
 struct Recorder {
     std::vector<std::string> events;
@@ -211,6 +227,10 @@ TEST_F(GiftBoxTest, TheOpenedBoxPausesTheMachineThenHandsBackOnceClosed) {
             EXPECT_EQ(bar->blocker->height(), 768);
         }
         EXPECT_TRUE(rec.events.empty()) << "closes with its transition, not inside OpenBox";
+        if (!c.gift) {
+            EXPECT_TRUE(logged(
+                errors, "with nothing to pay it closes at once, so that the machine is not left paused"));
+        }
 
         advance(1);
         EXPECT_EQ(rec.events, c.closing);

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "core/AppReg.h"
 #include "core/DateUtil.h"
 #include "core/TimeUtil.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "rewards/ActivityProxy.h"
+#include "rewards/DailyBonusNetProxy.h"
 #include "rewards/InboxProxy.h"
 
 namespace {
@@ -36,6 +38,8 @@ protected:
     static void fresh() {
         *InboxProxy::inst() = InboxProxy{};
         ActivityProxy::inst()->Dispose();
+        if (MVC::AppReg* reg = MVC::AppReg::Instance())
+            reg->RemoveProxy<SlotDailyBonus::DailyBonusNetProxy>();
     }
     int asks() const {
         int n = 0;
@@ -49,29 +53,40 @@ protected:
     std::vector<std::string> lines;
 };
 
-TEST_F(InboxBadgeTest, CountsTheUnreadStandingTheMessagesAndAnUncollectedMonthCard) {
+TEST_F(InboxBadgeTest, CountsTheWheelTheUnreadStandingTheMessagesAndAnUncollectedMonthCard) {
     struct Case {
         const char* name;
         bool weeklyRead;
-        std::optional<int> messages;   // none: not loaded yet
-        std::optional<int> cardIsGet;  // none: no month card
+        std::optional<int> messages;    // none: not loaded yet
+        std::optional<int> cardIsGet;   // none: no month card
+        std::optional<int> wheelSpins;  // none: no wheel record; -1: a record without its state
         int count;
     };
     const Case cases[] = {
-        {"nothing held: only the unread standing", false, std::nullopt, std::nullopt, 1},
-        {"standing read, no messages yet", true, std::nullopt, std::nullopt, 0},
-        {"an empty message list", true, 0, std::nullopt, 0},
-        {"three messages", true, 3, std::nullopt, 3},
-        {"a month card to collect", true, std::nullopt, 0, 1},
-        {"a collected month card", true, std::nullopt, 1, 0},
-        {"everything", false, 2, 0, 4},
+        {"nothing held: only the unread standing", false, std::nullopt, std::nullopt, std::nullopt, 1},
+        {"standing read, no messages yet", true, std::nullopt, std::nullopt, std::nullopt, 0},
+        {"an empty message list", true, 0, std::nullopt, std::nullopt, 0},
+        {"three messages", true, 3, std::nullopt, std::nullopt, 3},
+        {"a month card to collect", true, std::nullopt, 0, std::nullopt, 1},
+        {"a collected month card", true, std::nullopt, 1, std::nullopt, 0},
+        {"a wheel spin left", true, std::nullopt, std::nullopt, 2, 1},
+        {"no wheel spin left", true, std::nullopt, std::nullopt, 0, 0},
+        {"a wheel record without its state", true, std::nullopt, std::nullopt, -1, 0},
+        {"everything", false, 2, 0, 1, 5},
     };
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    ASSERT_NE(reg, nullptr);
     for (const Case& c : cases) {
         fresh();
         InboxProxy* inbox = InboxProxy::inst();
         inbox->weeklyInfoIsReaded = c.weeklyRead;
         if (c.messages) inbox->imsList = std::vector<ImsVO>(*c.messages);
         if (c.cardIsGet) ActivityProxy::inst()->monthCard = UserMonthCardVO{.isGet = *c.cardIsGet};
+        if (c.wheelSpins) {
+            auto* wheel = reg->RegisterProxy<SlotDailyBonus::DailyBonusNetProxy>();
+            wheel->luckPanInfoVO = UserLuckPanInfoVO{};
+            if (*c.wheelSpins >= 0) wheel->luckPanInfoVO->userLuckPanVO = UserLuckPanVO{.num = *c.wheelSpins};
+        }
         EXPECT_EQ(inbox->getNumInfos(), c.count) << c.name;
     }
 }

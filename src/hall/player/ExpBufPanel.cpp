@@ -11,15 +11,13 @@ void ExpBufPanel::initComps() {
     cancelTra = getTransition("cancelTra");
     showtip = getTransition("showtip");
     UserBufProxy* buffs = UserBufProxy::getProxy();
-    bufVO = buffs ? buffs->GetBufByType(UserBufProxy::DOUBLIE_EXP) : nullptr;
-    if (!bufVO) return;
-    sampleBuff = std::make_unique<Common::Buff::SimpleBuff>(bufVO);
+    UserBufVO* buff = buffs ? buffs->GetBufByType(UserBufProxy::DOUBLIE_EXP) : nullptr;
+    if (!buff) return;
+    sampleBuff = std::make_unique<Common::Buff::SimpleBuff>(buff);
     sampleBuff->BindTimeFunc([this](std::int64_t ms) { TimeDownHandler(ms); });
 }
 
 void ExpBufPanel::TimeDownHandler(std::int64_t donwTime) {
-    // The proxy may have moved or dropped the record since the panel was built.
-    if (sampleBuff) bufVO = sampleBuff->userBuf;
     if (txtTime)
         txtTime->setText(DateUtil::DayTimeStampFormat_MS(static_cast<double>(donwTime), false, false));
 }

@@ -21,8 +21,11 @@ public:
     uikit::TextField* txtTime = nullptr;
     uikit::Transition* cancelTra = nullptr;
     uikit::Transition* showtip = nullptr;
-    UserBufVO* bufVO = nullptr;
     std::unique_ptr<Common::Buff::SimpleBuff> sampleBuff;
+
+    // The double-experience record the panel counts down, as the buff proxy holds it now; none
+    // without one.
+    UserBufVO* bufVO() { return sampleBuff ? sampleBuff->BuffInfo() : nullptr; }
 
     void initComps() override;
     void TimeDownHandler(std::int64_t donwTime);

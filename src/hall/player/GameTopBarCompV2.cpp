@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "assets/GameDownLocalData.h"
@@ -11,7 +10,7 @@
 #include "core/DataMonitor.h"
 #include "core/Saturating.h"
 #include "engine/Debug.h"
-#include "engine/GameObject.h"
+#include "hall/player/CoinBar.h"
 #include "hall/player/LevelUpPanel.h"
 #include "hall/player/TopBarLevelComponent.h"
 #include "player/UserVO.h"
@@ -19,7 +18,6 @@
 #include "ui/CommonUIPackage.h"
 #include "ui/EffectUtil.h"
 #include "ui/FeatureWindows.h"
-#include "uikit/Graph.h"
 #include "uikit/Package.h"
 #include "uikit/Root.h"
 
@@ -41,36 +39,8 @@ GameTopBarCompV2::~GameTopBarCompV2() {
 
 void GameTopBarCompV2::initComps() {
     AppUICompBaseV2::initComps();
-    btnBuyCoins = getChild<uikit::Button>("btn_buy2");
-    coinsClickArea = getChild<uikit::Component>("coins_clickArea");
-    jadeClickArea = getChild<uikit::Component>("jade_clickArea");
-    if (coinsClickArea) {
-        goldIcon = coinsClickArea->getChild<uikit::Image>("n18");
-        txtMyMoney = coinsClickArea->getChild<uikit::TextField>("n27");
-        coinsClickArea->onClick.add({this, &GameTopBarCompV2::GoldBuyClick});
-    }
-    if (jadeClickArea) {
-        txtDiamond = jadeClickArea->getChild<uikit::TextField>("n32");
-        jadeClickArea->onClick.add({this, &GameTopBarCompV2::JadeBuyClick});
-    }
-    if (btnBuyCoins) btnBuyCoins->onClick.add({this, &GameTopBarCompV2::GoldBuyClick});
-    if (!coinsClickArea || !jadeClickArea || !goldIcon || !txtMyMoney || !txtDiamond)
-        engine::Debug::LogError(
-            "GameTopBarCompV2: the item lacks a coin or gem child "
-            "(coins_clickArea.n18/n27, jade_clickArea.n32); it shows what it has");
-    coins.bind(txtMyMoney, txtDiamond);
-    coins.showNow();
-
-    freeCoins = getController("freeCoins");
-    if (freeCoins) {
-        freeCoinsListener = std::make_unique<ShopFreeCoinsListener>(
-            [this](std::int64_t seconds) { freeCoinsTimeDown(seconds); });
-        if (auto* effect = getChild<uikit::Graph>("effect")) {
-            effect->destroyNativeOnDispose = true;
-            if (engine::GameObject* go = EffectUtil::addPrefab(effect, "common", "pf_icon_lizi"))
-                go->transform()->setLocalScale({0.8f, 1, 1});
-        }
-    }
+    bindCoinBar(*this, "GameTopBarCompV2", {this, &GameTopBarCompV2::GoldBuyClick},
+                {this, &GameTopBarCompV2::JadeBuyClick});
 
     shopLevel = getTransition("shopLevel");
     hideLevel = getTransition("hideLevel");
@@ -112,7 +82,7 @@ void GameTopBarCompV2::GoldBuyClick() {
 }
 
 void GameTopBarCompV2::freeCoinsTimeDown(std::int64_t timeDonw) {
-    if (freeCoins) freeCoins->setSelectedIndex(timeDonw <= 0 ? 1 : 0);
+    showReliefPage(freeCoins, timeDonw);
 }
 
 void GameTopBarCompV2::LevelUpHandler() {
@@ -143,18 +113,12 @@ void GameTopBarCompV2::creditLevelCoins() {
     UserVO* user = userInfo();
     const UIShortcuts::LevelRow row = levelTempData();
     if (user && row) {
-        const double whole = std::trunc(row->Coins);
         // A table row is data: a coin amount that cannot be one takes nothing from the player.
-        if (!std::isfinite(whole) || whole < 0) {
+        if (!std::isfinite(row->Coins) || row->Coins < 0)
             engine::Debug::LogError("GameTopBarCompV2: level " + std::to_string(row->UserLevelId) +
                                     " has the level-up coins " + std::to_string(row->Coins) +
                                     "; none are added");
-        } else {
-            constexpr double kMax = static_cast<double>(std::numeric_limits<std::int64_t>::max());
-            const std::int64_t add =
-                whole >= kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(whole);
-            user->points = saturating::add(user->points, add);
-        }
+        user->points = saturating::add(user->points, saturating::wholePart(row->Coins));
     }
     // The line's own notices count the text up later; without a line the text follows now.
     if (EffectUtil::addCoinByLine(levelPanel, nullptr, nullptr) <= 0) UpdateGold(kLineCountTime);
@@ -181,9 +145,8 @@ void GameTopBarCompV2::OpenGift() {
         notify("UPDATA_RESULT");
         return;
     }
-    if (uikit::Component* old = giftBox.get()) {
-        removeChild(old, true);
-    }
+    // Disposed wherever it is now: the box may have moved itself out of the bar.
+    if (uikit::Component* old = giftBox.get()) old->dispose();
     giftBox = {};
     uikit::Object* made = uikit::Package::createObject(CommonUIPackage::packageName, "BoxReward");
     auto* box = dynamic_cast<uikit::Component*>(made);
@@ -196,21 +159,21 @@ void GameTopBarCompV2::OpenGift() {
         notify("UPDATA_RESULT");
         return;
     }
+    uikit::Root* root = uikit::Root::inst();
+    if (!root) {
+        engine::Debug::LogError("GameTopBarCompV2: no UI root to place the level gift on; it is skipped");
+        box->dispose();
+        notify("UPDATA_RESULT");
+        return;
+    }
     giftBox = uikit::Ref<uikit::Component>(box);
     addChildAt(box, std::min(1, numChildren()));
-    uikit::Root* root = uikit::Root::inst();
     box->setXY((root->width() - box->width()) * 0.5f, (root->height() - box->height()) * 0.5f + kGiftBoxDrop);
     opener->OpenBox(gift);
 }
 
 void GameTopBarCompV2::UnGameLock() {
-    auto game = GameDownLocalData::GetUnlockGameDataTemp();
-    if (!game) return;
-    if (RewardsWindows* rewards = services::get<RewardsWindows>())
-        rewards->showPlayNow(game);
-    else
-        engine::Debug::LogWarning("GameTopBarCompV2: no rewards windows are installed; the unlocked game " +
-                                  std::to_string(game->GameID) + " is not offered");
+    RewardsWindows::offerUnlockedGame(GameDownLocalData::GetUnlockGameDataTemp(), "GameTopBarCompV2");
 }
 
 void GameTopBarCompV2::setBoxStar(uikit::Component* star) {

@@ -4,7 +4,6 @@
 
 #include "core/NumberUtil.h"
 #include "engine/Debug.h"
-#include "hall/player/GroupedNumber.h"
 #include "player/UserProxy.h"
 
 void LevelTipComps::ConstructFromXML() {
@@ -29,6 +28,6 @@ void LevelTipComps::UpdateData() {
     if (text_nextlevel) text_nextlevel->setText(std::to_string(row->UserLevelId));
     if (text_levelupbonus) text_levelupbonus->setText(NumberUtil::NumberToStringP(row->Coins));
     if (text_maxbet) text_maxbet->setText(std::to_string(row->BetLevel));
-    if (text_freecoins) text_freecoins->setText(groupedNumber(user ? user->HourlyBonus() : 0));
+    if (text_freecoins) text_freecoins->setText(NumberUtil::GroupedFormat(user ? user->HourlyBonus() : 0));
     if (text_vipbonus) text_vipbonus->setText(std::to_string(row->VipExp));
 }

@@ -1,43 +1,17 @@
 #include "hall/player/LevelUpComp.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "assets/GameDownLocalData.h"
+#include "core/NumberUtil.h"
 #include "core/Saturating.h"
-#include "core/Services.h"
 #include "engine/Debug.h"
-#include "hall/player/GroupedNumber.h"
 #include "hall/player/LevelUpWindow.h"
 #include "player/UserProxy.h"
 #include "player/UserVO.h"
 #include "ui/EffectUtil.h"
 #include "ui/FeatureWindows.h"
 #include "uikit/Graph.h"
-
-namespace {
-
-// The whole coins of a table value; one that is not a sane amount pays nothing.
-std::int64_t wholeCoins(double coins) {
-    if (!std::isfinite(coins) || coins <= 0) return 0;
-    if (coins >= static_cast<double>(std::numeric_limits<std::int64_t>::max()))
-        return std::numeric_limits<std::int64_t>::max();
-    return static_cast<std::int64_t>(coins);
-}
-
-void showUnlockedGame() {
-    auto game = GameDownLocalData::GetUnlockGameDataTemp();
-    if (!game) return;
-    RewardsWindows* rewards = services::get<RewardsWindows>();
-    if (!rewards) {
-        engine::Debug::LogWarning("LevelUpComp: no rewards windows to offer the unlocked game");
-        return;
-    }
-    rewards->showPlayNow(game);
-}
-
-}  // namespace
 
 void LevelUpComp::ConstructFromXML() {
     AppUICompBase::ConstructFromXML();
@@ -50,13 +24,8 @@ void LevelUpComp::ConstructFromXML() {
     btn_collect = getChild<uikit::Button>("btn_collect");
     btn_share = getChild<uikit::Button>("btn_share");
     if (btn_share) btn_share->setVisible(false);
-    for (auto [graph, name] : {std::pair{"particle_native", "pf_dunpai_guangxian"},
-                               std::pair{"particle_faguandiang", "pf_dunpai_jinbi"}}) {
-        if (auto* holder = getChild<uikit::Graph>(graph)) {
-            holder->destroyNativeOnDispose = true;
-            EffectUtil::addPrefab(holder, "common", name);
-        }
-    }
+    EffectUtil::addOwnedPrefab(getChild<uikit::Graph>("particle_native"), "common", "pf_dunpai_guangxian");
+    EffectUtil::addOwnedPrefab(getChild<uikit::Graph>("particle_faguandiang"), "common", "pf_dunpai_jinbi");
     flyGold = std::make_unique<FlyGoldComp>();
     initComps();
     UpdateData();
@@ -79,11 +48,11 @@ void LevelUpComp::UpdateData() {
     }
     UserProxy* user = userProxy();
     if (level) level->setText(std::to_string(row->UserLevelId));
-    if (coins_levelup) coins_levelup->setText(groupedNumber(row->Coins));
+    if (coins_levelup) coins_levelup->setText(NumberUtil::GroupedFormat(row->Coins));
     if (num_maxbet) num_maxbet->setText(std::to_string(row->BetLevel));
-    if (num_freecoins) num_freecoins->setText(groupedNumber(user ? user->HourlyBonus() : 0));
+    if (num_freecoins) num_freecoins->setText(NumberUtil::GroupedFormat(user ? user->HourlyBonus() : 0));
     if (num_vippoint) num_vippoint->setText(std::to_string(row->VipExp));
-    if (_jadeTextField) _jadeTextField->setText(groupedNumber(row->Jades));
+    if (_jadeTextField) _jadeTextField->setText(NumberUtil::GroupedFormat(row->Jades));
 }
 
 void LevelUpComp::collect() {
@@ -91,12 +60,14 @@ void LevelUpComp::collect() {
     isFly = true;
     UIShortcuts::LevelRow row = levelTempData();
     if (UserVO* user = userInfo(); user && row)
-        user->points = saturating::add(user->points, wholeCoins(row->Coins));
+        user->points = saturating::add(user->points, saturating::wholePart(row->Coins));
     else
         engine::Debug::LogWarning("LevelUpComp: no player or level row, nothing collected");
     // The window is gone before the burst ends: the completion holds nothing of it.
     EffectUtil::addCoin(
-        nullptr, [] { showUnlockedGame(); }, nullptr, 0);
+        nullptr,
+        [] { RewardsWindows::offerUnlockedGame(GameDownLocalData::GetUnlockGameDataTemp(), "LevelUpComp"); },
+        nullptr, 0);
     LevelUpWindow::Close(true);
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/NumberUtil.h"
 #include "engine/Debug.h"
-#include "hall/player/GroupedNumber.h"
 #include "player/UserProxy.h"
 
 void LevelUpPanel::initComps() {
@@ -23,7 +23,7 @@ void LevelUpPanel::UpdateData() {
         return;
     }
     UserProxy* user = userProxy();
-    if (txtCoins) txtCoins->setText(groupedNumber(user ? user->HourlyBonus() : 0));
+    if (txtCoins) txtCoins->setText(NumberUtil::GroupedFormat(user ? user->HourlyBonus() : 0));
     if (txtStatus) txtStatus->setText(std::to_string(row->VipExp));
-    if (txtJades) txtJades->setText(row->Jades <= 0 ? "0" : groupedNumber(row->Jades));
+    if (txtJades) txtJades->setText(row->Jades <= 0 ? "0" : NumberUtil::GroupedFormat(row->Jades));
 }

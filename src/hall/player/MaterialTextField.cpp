@@ -1,15 +1,20 @@
 #include "hall/player/MaterialTextField.h"
 
+#include <utility>
+
 #include "engine/Debug.h"
 
 namespace Common::UI::TopBar {
 
 void MaterialTextField::initComps() {
+    AppUICompBaseV2::initComps();
     load_icon = getChild<uikit::Loader>("load_icon");
     txtField = getChild<uikit::TextField>("txtField");
-    if (!load_icon || !txtField)
-        engine::Debug::LogError("MaterialTextField '" + name() + "': the item lacks its child " +
-                                (load_icon ? "\"txtField\"" : "\"load_icon\""));
+    for (auto [found, child] :
+         {std::pair{load_icon != nullptr, "load_icon"}, {txtField != nullptr, "txtField"}})
+        if (!found)
+            engine::Debug::LogError("MaterialTextField '" + name() + "': the item lacks its child \"" +
+                                    child + "\"");
     txtChange.setBindTextField(txtField);
     UpdateIcon();
 }

@@ -3,7 +3,6 @@
 #include "core/DataMonitor.h"
 #include "core/Services.h"
 #include "core/UrlOpener.h"
-#include "engine/AudioSource.h"
 #include "engine/Debug.h"
 #include "engine/Settings.h"
 #include "hall/player/UserWindowComp.h"
@@ -96,8 +95,9 @@ void SetUpComp::ShowBeSocial() {
 void SetUpComp::goRate() {
     const std::string address = engine::Settings::get(kStoreAddressKey, kStoreAddressDefault);
     if (!isWebAddress(address)) {
-        engine::Debug::LogError("SetUpComp: the setting " + kStoreAddressKey + " \"" + address +
-                                "\" is not an http or https address; the store page stays closed");
+        // The value stays out of the log: it may carry credentials.
+        engine::Debug::LogError("SetUpComp: the setting " + kStoreAddressKey +
+                                " is not an http or https address; the store page stays closed");
         return;
     }
     UrlOpener* opener = services::get<UrlOpener>();
@@ -113,12 +113,17 @@ void SetUpComp::goContact() {
 }
 
 void SetUpComp::showFaq() {
-    engine::AudioSource* music = SoundUtil::bgaudio.get();
-    const bool wasPlaying = music && music->isPlaying();
-    const float volume = music ? music->volume() : 0;
+    const bool wasPlaying = SoundUtil::isPlayBgSound();
+    // Mid-fade the source's volume is on its way: the music comes back where it was going.
+    const float volume = SoundUtil::bgTargetVolume();
     SoundUtil::stopBgSound(kFaqMusicFade, false);
     UserWindowComp* win = UserWindowComp::openNew(kFaqPage);
-    // The window outlives the popup: the resume holds nothing of the popup.
-    if (win && wasPlaying) win->onClosed = [volume] { SoundUtil::resumeBgSound(volume); };
+    if (wasPlaying) {
+        // The window outlives the popup: the resume holds nothing of the popup.
+        if (win)
+            win->onClosed = [volume] { SoundUtil::resumeBgSound(volume); };
+        else
+            SoundUtil::resumeBgSound(volume);
+    }
     setVisible(false);
 }

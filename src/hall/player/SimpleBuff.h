@@ -24,7 +24,8 @@ public:
     SimpleBuff& operator=(const SimpleBuff&) = delete;
 
     TimeDownFunc timeDownFunc;
-    // The record; one held by the buff proxy is looked up again at each check.
+    // The record as of the last check. One held by the buff proxy may have moved since (the proxy's
+    // list grows and shrinks): read it through BuffInfo().
     UserBufVO* userBuf = nullptr;
     UserBufProxy* buffProxy = nullptr;
     // Of the last check, server ms.
@@ -36,7 +37,8 @@ public:
     void TimeDownHandler();
     bool IsEfficient() const { return startTime <= nowTime && nowTime <= endTime; }
     bool IsExpire() const { return endTime < nowTime; }
-    UserBufVO* BuffInfo() const { return userBuf; }
+    // The record as the proxy holds it now, none once dropped; also after the countdown has ended.
+    UserBufVO* BuffInfo() { return currentRecord(); }
     bool ticking() const { return subscribed_; }
     virtual void Dispose();
 

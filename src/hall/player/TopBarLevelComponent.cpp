@@ -21,13 +21,6 @@ namespace {
 
 constexpr const char* kBundle = "common";
 
-// The holder's effect goes with the bar.
-uikit::Graph* effectHolder(uikit::Component* bar, const char* name) {
-    auto* holder = bar->getChild<uikit::Graph>(name);
-    if (holder) holder->destroyNativeOnDispose = true;
-    return holder;
-}
-
 }  // namespace
 
 void TopBarLevelComponent::ConstructFromXML() {
@@ -42,12 +35,10 @@ void TopBarLevelComponent::ConstructFromXML() {
 
     onClick.add({this, &TopBarLevelComponent::onClicked});
 
-    if (uikit::Graph* holder = effectHolder(this, "effect"))
-        if (engine::GameObject* go = EffectUtil::addPrefab(holder, kBundle, "pf_effect_Exp"))
-            pexp = engine::Ref<engine::ParticleSystem>(go->GetComponentInChildren<engine::ParticleSystem>());
-    if (uikit::Graph* holder = effectHolder(this, "doubleEffect"))
-        EffectUtil::addPrefab(holder, kBundle, "pf_shandian_level");
-    effectHolder(this, "levelUpEffect");
+    if (engine::GameObject* go =
+            EffectUtil::addOwnedPrefab(getChild<uikit::Graph>("effect"), kBundle, "pf_effect_Exp"))
+        pexp = engine::Ref<engine::ParticleSystem>(go->GetComponentInChildren<engine::ParticleSystem>());
+    EffectUtil::addOwnedPrefab(getChild<uikit::Graph>("doubleEffect"), kBundle, "pf_shandian_level");
 
     CreateOrUpdateExpBuf();
 }
@@ -85,8 +76,8 @@ void TopBarLevelComponent::UpdateData(bool showeffect) {
 }
 
 void TopBarLevelComponent::setbar(float to) {
-    // Halves to the even neighbour: 12.5 shows 12, 37.5 shows 38.
-    if (text_bar) text_bar->setText(fmt::format("{:.0f}%", std::nearbyint(to * 100.0f)));
+    // Halves to the even neighbour: 12.5 shows 12, 37.5 shows 38; + 0 turns a rounded -0 into 0.
+    if (text_bar) text_bar->setText(fmt::format("{:.0f}%", std::nearbyint(to * 100.0f) + 0.0f));
     if (bar) bar->setFillAmount(to);
     if (engine::ParticleSystem* particles = pexp.get()) particles->startLifetime = to * 5.8f + 0.2f;
 }
@@ -97,7 +88,7 @@ void TopBarLevelComponent::levelUpEffect() {
     if (!holder) return;
     if (engine::GameObject* previous = UpParticle.get()) engine::Engine::Destroy(previous);
     UpParticle = {};
-    engine::GameObject* go = EffectUtil::addPrefab(holder, kBundle, "pf_level");
+    engine::GameObject* go = EffectUtil::addOwnedPrefab(holder, kBundle, "pf_level");
     if (!go) return;
     UpParticle = engine::Ref<engine::GameObject>(go);
     const float xScale = bar ? bar->width() / 210.0f : 1.0f;

@@ -8,6 +8,7 @@
 #include "core/TimeUtil.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "hall/player/CoinBar.h"
 #include "hall/player/ExpBufPanel.h"
 #include "hall/player/MaterialTextField.h"
 #include "hall/player/SetUpComp.h"
@@ -40,7 +41,14 @@ TickFunc payScaleTick(TopBarV2Component* bar) {
 
 }  // namespace
 
+TopBarV2Component::~TopBarV2Component() {
+    // Destroyed without dispose: nothing may keep calling or aiming at this bar.
+    stopPayScaleTick();
+    if (services::get<LobbyTopBarCoin>() == this) services::set<LobbyTopBarCoin>(nullptr);
+}
+
 void TopBarV2Component::initComps() {
+    AppUICompBaseV2::initComps();
     btnSet = getChild<uikit::Button>("btnSet");
     btnBuy = getChild<uikit::Button>("btnBuy");
     moneyField = getChild<MaterialTextField>("moneyField");
@@ -73,16 +81,15 @@ void TopBarV2Component::initComps() {
     if (vipBtn) vipBtn->onClick.add({this, &TopBarV2Component::onVip});
     if (btnSet) btnSet->onClick.add({this, &TopBarV2Component::onSet});
 
-    if (TimeUtil* clock = TimeUtil::Instance()) clock->tick_1s_add(payScaleTick(this));
+    if (TimeUtil* clock = TimeUtil::Instance()) {
+        clock->tick_1s_add(payScaleTick(this));
+        payScaleTicking_ = true;
+    }
     PayScaleTimeDown();
 
-    if (effect && btnScale) {
-        if (engine::GameObject* go = EffectUtil::getParticleGO("pf_icon_lizi", "common", "prefab")) {
+    if (btnScale)
+        if (engine::GameObject* go = EffectUtil::addOwnedPrefab(effect, "common", "pf_icon_lizi"))
             go->transform()->setLocalScale({btnScale->width() / kPayScaleEffectWidth, 1, 1});
-            effect->setNativeObject(go);
-            effect->destroyNativeOnDispose = true;
-        }
-    }
 
     freeCoinsListener = std::make_unique<ShopFreeCoinsListener>(
         [this](std::int64_t seconds) { FreeCoinsDowinHandler(seconds); });
@@ -101,7 +108,7 @@ void TopBarV2Component::UpdateData() {
 
 void TopBarV2Component::dispose() {
     if (isDisposed()) return;
-    if (TimeUtil* clock = TimeUtil::Instance()) clock->tick_1s_remove(payScaleTick(this));
+    stopPayScaleTick();
     if (freeCoinsListener) freeCoinsListener->Dispose();
     if (SetUpComp* popup = setUp.get()) {
         if (uikit::Root* root = uikit::Root::inst()) root->hidePopup(popup);
@@ -110,6 +117,12 @@ void TopBarV2Component::dispose() {
     setUp = {};
     if (services::get<LobbyTopBarCoin>() == this) services::set<LobbyTopBarCoin>(nullptr);
     AppUICompBaseV2::dispose();
+}
+
+void TopBarV2Component::stopPayScaleTick() {
+    if (!payScaleTicking_) return;
+    payScaleTicking_ = false;
+    if (TimeUtil* clock = TimeUtil::Instance()) clock->tick_1s_remove(payScaleTick(this));
 }
 
 uikit::Loader* TopBarV2Component::goldIcon() const {
@@ -181,7 +194,7 @@ void TopBarV2Component::PayScaleTimeDown() {
 }
 
 void TopBarV2Component::FreeCoinsDowinHandler(std::int64_t seconds) {
-    if (freeCoins) freeCoins->setSelectedIndex(seconds <= 0 ? 1 : 0);
+    showReliefPage(freeCoins, seconds);
 }
 
 void TopBarV2Component::openShop() {

@@ -25,6 +25,7 @@ class MaterialTextField;
 class TopBarV2Component : public AppUICompBaseV2, public LobbyTopBarCoin {
 public:
     TopBarV2Component() = default;
+    ~TopBarV2Component() override;
 
     uikit::Button* btnSet = nullptr;
     uikit::Button* btnBuy = nullptr;
@@ -65,7 +66,10 @@ private:
     void onVip();
     void onSet();
 
+    void stopPayScaleTick();
+
     bool warnedNoRewards_ = false;
+    bool payScaleTicking_ = false;
 };
 
 }  // namespace Common::UI::TopBar

@@ -23,6 +23,13 @@ UserWindowComp* UserWindowComp::openNew(int shownPage) {
     auto* win = uikit::create<UserWindowComp>();
     win->disposeOnHide_ = true;
     win->ShowPage(shownPage);
+    // Never shown, it would never be hidden: nothing would dispose it or run onClosed.
+    if (!win->isShowing()) {
+        engine::Debug::LogWarning("player window: no root to show it on; page " + std::to_string(shownPage) +
+                                  " stays closed");
+        win->dispose();
+        return nullptr;
+    }
     return win;
 }
 

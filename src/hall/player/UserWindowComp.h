@@ -17,7 +17,8 @@ public:
 
     // Shows the window (modal, centred) on a page.
     void ShowPage(int page);
-    // A new window shown on a page; it disposes itself once hidden.
+    // A new window shown on a page; it disposes itself once hidden. None (and nothing left over)
+    // when it cannot be shown.
     static UserWindowComp* openNew(int page);
 
 protected:
