@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "CommonPackageFixture.h"
+#include "NoticeRecorder.h"
 #include "config/GameConfigTempProxy.h"
 #include "config/GiftTempProxy.h"
 #include "config/UserTempProxy.h"
 #include "core/AppReg.h"
-#include "core/MvcMediator.h"
 #include "core/ScopedService.h"
 #include "core/TimeUtil.h"
 #include "engine/Application.h"
@@ -39,7 +39,7 @@
 // player record, a level table of ten levels and a gift table, the buffs, the server clock at a
 // fixed time and ticking with the engine clock, the "common/prefab" effect templates, preferences
 // in a temporary folder, and the feature windows the bars open written down.
-class BarsFixture : public CommonPackageFixture {
+class BarsFixture : public CommonPackageFixture, protected NoticeRecorder {
 protected:
     static constexpr std::int64_t kStartTime = 1'800'000'000'000;  // server ms at the start
 
@@ -168,8 +168,7 @@ protected:
     void TearDown() override {
         for (const char* item : {"Buycoins2", "Level_bar", "LevelPanel"})
             GameCommonUIPackage::bindItemClass(item, {});
-        for (auto& name : mediators)
-            MVC::AppReg::Instance()->facade().RemoveMediator(name);
+        stopListening();
         features.disposeWindows();
         shopIn.reset();
         rewardsIn.reset();
@@ -188,26 +187,6 @@ protected:
         if (!made && o) o->dispose();
         if (made) uikit::Root::inst()->addChild(made);
         return made;
-    }
-
-    // Writes down the notifications of these names as "NAME=body" (a float body with two decimals,
-    // or "-") and the engine time in ms: "SLOT_UPDATE_GOLD=1.50@1600".
-    struct Listener : mvc::Mediator {
-        Listener(std::string name, std::vector<std::string> names, std::vector<std::string>* out)
-            : mvc::Mediator(std::move(name)), names_(std::move(names)), out_(out) {}
-        std::vector<std::string> ListNotificationInterests() override { return names_; }
-        void HandleNotification(const mvc::Notification& n) override {
-            const float* f = n.BodyAs<float>();
-            out_->push_back(n.Name() + "=" + (f ? std::to_string(*f).substr(0, 4) : "-") + "@" +
-                            std::to_string(static_cast<int>(engine::Time::unscaledTime() * 1000 + 0.5)));
-        }
-        std::vector<std::string> names_;
-        std::vector<std::string>* out_;
-    };
-    void listen(std::vector<std::string> names) {
-        std::string name = "BarsListener" + std::to_string(mediators.size());
-        MVC::AppReg::Instance()->facade().RegisterMediator(std::make_shared<Listener>(name, names, &notices));
-        mediators.push_back(name);
     }
 
     UserVO& player() { return *user->UserInfo; }
@@ -236,8 +215,6 @@ protected:
     TimeUtil* clock = nullptr;
     engine::AssetBundle* bundle = nullptr;
     Features features;
-    std::vector<std::string> notices;
-    std::vector<std::string> mediators;
 
 private:
     std::unique_ptr<services::ScopedService<ShopWindows>> shopIn;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "NoticeRecorder.h"
 #include "core/AppReg.h"
-#include "core/MvcMediator.h"
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
 #include "engine/Debug.h"
@@ -25,7 +25,7 @@
 // package of sounds, the bundle "common/prefab" with the coin template, the
 // preferences and the hot-update folder in a temporary folder, and the engine
 // clock driven by hand.
-class EffectsTest : public ::testing::Test {
+class EffectsTest : public ::testing::Test, protected NoticeRecorder {
 protected:
     static constexpr const char* kCommonXml = R"(<?xml version="1.0" encoding="utf-8"?>
 <package id="e0ff0001" name="Common">
@@ -64,30 +64,10 @@ protected:
             {"pf_star", [](engine::Transform* parent) { return engine::GameObject::New("star", parent); }});
     }
     void TearDown() override {
-        for (auto& name : mediators)
-            MVC::AppReg::Instance()->facade().RemoveMediator(name);
+        stopListening();
         engine::Engine::reset();
         engine::Debug::setSink({});
         std::filesystem::remove_all(dir);
-    }
-
-    // Writes down the notifications of these names as "NAME=body" (the float body, or "-").
-    struct Listener : mvc::Mediator {
-        Listener(std::string name, std::vector<std::string> names, std::vector<std::string>* out)
-            : mvc::Mediator(std::move(name)), names_(std::move(names)), out_(out) {}
-        std::vector<std::string> ListNotificationInterests() override { return names_; }
-        void HandleNotification(const mvc::Notification& n) override {
-            const float* f = n.BodyAs<float>();
-            out_->push_back(n.Name() + "=" + (f ? std::to_string(*f).substr(0, 4) : "-") + "@" +
-                            std::to_string(static_cast<int>(engine::Time::unscaledTime() * 1000 + 0.5)));
-        }
-        std::vector<std::string> names_;
-        std::vector<std::string>* out_;
-    };
-    void listen(std::vector<std::string> names) {
-        std::string name = "EffectsListener" + std::to_string(mediators.size());
-        MVC::AppReg::Instance()->facade().RegisterMediator(std::make_shared<Listener>(name, names, &notices));
-        mediators.push_back(name);
     }
 
     static void seconds(double s) { engine::Engine::advance(s); }
@@ -99,8 +79,6 @@ protected:
 
     std::filesystem::path dir;
     std::vector<std::string> logs;
-    std::vector<std::string> notices;
-    std::vector<std::string> mediators;
     uikit::Root* root = nullptr;
     engine::AssetBundle* bundle = nullptr;
 };

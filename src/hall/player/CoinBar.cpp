@@ -15,26 +15,32 @@ void missing(const std::string& who, const char* child) {
 
 }  // namespace
 
-CoinBarChildren findCoinBarChildren(uikit::Component& bar, const std::string& who) {
-    CoinBarChildren c;
-    c.btnBuyCoins = bar.getChild<uikit::Button>("btn_buy2");
-    c.coinsClickArea = bar.getChild<uikit::Component>("coins_clickArea");
-    c.jadeClickArea = bar.getChild<uikit::Component>("jade_clickArea");
-    c.goldIcon = c.coinsClickArea ? c.coinsClickArea->getChild<uikit::Image>("n18") : nullptr;
-    c.txtMyMoney = c.coinsClickArea ? c.coinsClickArea->getChild<uikit::TextField>("n27") : nullptr;
-    c.txtDiamond = c.jadeClickArea ? c.jadeClickArea->getChild<uikit::TextField>("n32") : nullptr;
-    for (auto [found, child] : {std::pair{c.btnBuyCoins != nullptr, "btn_buy2"},
-                                {c.coinsClickArea != nullptr, "coins_clickArea"},
-                                {c.jadeClickArea != nullptr, "jade_clickArea"},
-                                {c.goldIcon != nullptr, "coins_clickArea.n18"},
-                                {c.txtMyMoney != nullptr, "coins_clickArea.n27"},
-                                {c.txtDiamond != nullptr, "jade_clickArea.n32"}})
+void CoinBar::bindCoinBar(uikit::Component& self, const std::string& who, uikit::EventCallback onCoins,
+                          uikit::EventCallback onJade, ShopFreeCoinsListener::Handler onRelief) {
+    btnBuyCoins = self.getChild<uikit::Button>("btn_buy2");
+    coinsClickArea = self.getChild<uikit::Component>("coins_clickArea");
+    jadeClickArea = self.getChild<uikit::Component>("jade_clickArea");
+    goldIcon = coinsClickArea ? coinsClickArea->getChild<uikit::Image>("n18") : nullptr;
+    txtMyMoney = coinsClickArea ? coinsClickArea->getChild<uikit::TextField>("n27") : nullptr;
+    txtDiamond = jadeClickArea ? jadeClickArea->getChild<uikit::TextField>("n32") : nullptr;
+    for (auto [found, child] : {std::pair{btnBuyCoins != nullptr, "btn_buy2"},
+                                {coinsClickArea != nullptr, "coins_clickArea"},
+                                {jadeClickArea != nullptr, "jade_clickArea"},
+                                {goldIcon != nullptr, "coins_clickArea.n18"},
+                                {txtMyMoney != nullptr, "coins_clickArea.n27"},
+                                {txtDiamond != nullptr, "jade_clickArea.n32"}})
         if (!found) missing(who, child);
-    return c;
-}
+    if (jadeClickArea) jadeClickArea->onClick.add(onJade);
+    if (btnBuyCoins) btnBuyCoins->onClick.add(onCoins);
+    if (coinsClickArea) coinsClickArea->onClick.add(onCoins);
 
-void placeReliefSparkle(uikit::Component& bar, const std::string& who) {
-    auto* holder = bar.getChild<uikit::Graph>("effect");
+    coins.bind(txtMyMoney, txtDiamond);
+    coins.showNow();
+
+    freeCoins = self.getController("freeCoins");
+    if (!freeCoins) return;
+    freeCoinsListener = std::make_unique<ShopFreeCoinsListener>(std::move(onRelief));
+    auto* holder = self.getChild<uikit::Graph>("effect");
     if (!holder) {
         missing(who, "effect");
         return;

@@ -40,7 +40,8 @@ GameTopBarCompV2::~GameTopBarCompV2() {
 void GameTopBarCompV2::initComps() {
     AppUICompBaseV2::initComps();
     bindCoinBar(*this, "GameTopBarCompV2", {this, &GameTopBarCompV2::GoldBuyClick},
-                {this, &GameTopBarCompV2::JadeBuyClick});
+                {this, &GameTopBarCompV2::JadeBuyClick},
+                [this](std::int64_t seconds) { freeCoinsTimeDown(seconds); });
 
     shopLevel = getTransition("shopLevel");
     hideLevel = getTransition("hideLevel");

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "hall/player/CoinCountUp.h"
-#include "player/ShopFreeCoinsListener.h"
+#include "hall/player/CoinBar.h"
 #include "slots/engine/SlotServices.h"
 #include "tween/Sequence.h"
 #include "ui/AppUICompBaseV2.h"
@@ -22,7 +21,7 @@ class TopBarLevelComponent;
 // The in-game top bar (the machines' item "Buycoins2", "buycoins" inside a main view's "top"):
 // coins and gems with the lobby bars' count-up, the shop, the relief marker, the level bar and the
 // level-up sequence with its gift. While it lives its coin image is where coin flights land.
-class GameTopBarCompV2 : public AppUICompBaseV2, public SlotTopBar, public GameTopBarCoin {
+class GameTopBarCompV2 : public AppUICompBaseV2, public CoinBar, public SlotTopBar, public GameTopBarCoin {
 public:
     GameTopBarCompV2() = default;
     ~GameTopBarCompV2() override;
@@ -36,17 +35,6 @@ public:
     static constexpr float kNoGiftAt = 6.0f;
     static constexpr float kLineCountTime = 1.5f;  // the coin text when no coin line can fly
     static constexpr float kGiftBoxDrop = 250.0f;  // the box sits this far below the centre
-
-    uikit::Button* btnBuyCoins = nullptr;
-    uikit::Component* coinsClickArea = nullptr;
-    uikit::Component* jadeClickArea = nullptr;
-    uikit::Image* goldIcon = nullptr;
-    uikit::TextField* txtMyMoney = nullptr;
-    uikit::TextField* txtDiamond = nullptr;
-    uikit::Controller* freeCoins = nullptr;
-    std::unique_ptr<ShopFreeCoinsListener> freeCoinsListener;
-    // The coin value shown and its running count-up.
-    CoinCountUp coins;
 
     LevelUpPanel* levelPanel = nullptr;
     uikit::Transition* shopLevel = nullptr;

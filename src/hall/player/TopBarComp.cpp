@@ -1,12 +1,12 @@
 #include "hall/player/TopBarComp.h"
 
 #include "core/DataMonitor.h"
-#include "hall/player/CoinBar.h"
 #include "ui/FeatureWindows.h"
 
 void TopBarComp::initComps() {
     AppUICompBaseV2::initComps();
-    bindCoinBar(*this, "TopBarComp", {this, &TopBarComp::onCoins}, {this, &TopBarComp::onJade});
+    bindCoinBar(*this, "TopBarComp", {this, &TopBarComp::onCoins}, {this, &TopBarComp::onJade},
+                [this](std::int64_t seconds) { freeCoinsTimeDown(seconds); });
 }
 
 void TopBarComp::dispose() {
