@@ -1,11 +1,10 @@
 #pragma once
 
 #include "slots/engine/SlotServices.h"
-#include "ui/FeatureWindows.h"
 
 // The shop as the lobby's bars and the machines reach it: the shop window on a tab, and the
 // purchase offers.
-class ShopServices : public ShopWindows, public SlotShopService {
+class ShopServices : public SlotShopService {
 public:
     // The window manager's shop window on the tab (ShopWindows::GOLD or JODGE), centred.
     void showShop(int shopType, bool modal) override;

@@ -9,6 +9,7 @@
 #include "config/UserTempProxy.h"
 #include "core/Services.h"
 #include "player/UserTaskInfoVO.h"
+#include "ui/FeatureWindows.h"
 
 namespace uikit {
 class Component;
@@ -100,15 +101,10 @@ public:
 };
 SLOT_SERVICE(SlotMatchService, "machine tournaments");
 
-// The shop and the purchase offers.
-class SlotShopService {
+// The shop window (GOLD, JODGE tabs) and the purchase offers.
+class SlotShopService : public ShopWindows {
 public:
-    static constexpr int GOLD = 1;   // coins tab
-    static constexpr int JODGE = 2;  // gems tab
     static constexpr int SLOTS = 3;  // the in-game offer request
-    virtual ~SlotShopService() = default;
-    // The shop window on a tab, centred.
-    virtual void showShop(int shopType, bool modal) = 0;
     virtual void RequestPayData(int type, bool cancelShop) = 0;
 };
 SLOT_SERVICE(SlotShopService, "machine shop");
