@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/AbsractMediator.h"
@@ -44,6 +45,11 @@ public:
 
     // The program-wide facade.
     mvc::Facade& facade() const { return mvc::Facade::Instance(); }
+
+    // Sends a notification through the registry; nothing once the registry is gone.
+    static void Notify(const std::string& name, std::any body = {}) {
+        if (AppReg* reg = Instance()) reg->facade().SendNotification(name, std::move(body));
+    }
 
     // The registry key of T: its full type name ("LocalDB.UserTempProxy", "UserProxy").
     template <class T>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Typed services: an interface declared by the layer that needs it, its implementation registered
@@ -52,6 +53,13 @@ I* get() {
 template <class I>
 void set(I* impl) {
     detail::Slot<I>::impl = impl;
+}
+
+// Clears the service when `self` is what it holds (a newer implementation may have taken the place).
+// I is named at the call: release<LobbyChannel>(this).
+template <class I>
+void release(std::type_identity_t<I>* self) {
+    if (get<I>() == self) set<I>(nullptr);
 }
 
 // The names of the declared services that have no implementation.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "core/DateUtil.h"
 #include "core/Saturating.h"
@@ -77,4 +78,20 @@ void TimeUtil::onTick() {
     }
     dispatching_ = false;
     std::erase_if(tickHandler_1s, [](const TickFunc& f) { return !f; });
+}
+
+bool TickSubscription::start(TickFunc handler) {
+    if (active_) return true;
+    TimeUtil* clock = TimeUtil::Instance();
+    if (!clock) return false;
+    handler_ = std::move(handler);
+    clock->tick_1s_add(handler_);
+    active_ = true;
+    return true;
+}
+
+void TickSubscription::stop() {
+    if (!active_) return;
+    active_ = false;
+    if (TimeUtil* clock = TimeUtil::Instance()) clock->tick_1s_remove(handler_);
 }

@@ -50,3 +50,22 @@ private:
     void onTick();
     bool dispatching_ = false;
 };
+
+// One subscription of a handler to the clock's one-second tick: started once, stopped once, and
+// stopped on destruction too (when the clock still exists).
+class TickSubscription {
+public:
+    TickSubscription() = default;
+    ~TickSubscription() { stop(); }
+    TickSubscription(const TickSubscription&) = delete;
+    TickSubscription& operator=(const TickSubscription&) = delete;
+
+    // Subscribes the handler, unless a subscription runs already; false without a clock.
+    bool start(TickFunc handler);
+    void stop();
+    bool active() const { return active_; }
+
+private:
+    TickFunc handler_;
+    bool active_ = false;
+};

@@ -3,6 +3,7 @@
 #include "assets/ClientTempProxy.h"
 #include "core/AppConst.h"
 #include "core/DataMonitor.h"
+#include "core/PercentEncoding.h"
 #include "core/Services.h"
 #include "engine/Debug.h"
 #include "engine/Settings.h"
@@ -61,10 +62,8 @@ void BottomBar::initComps() {
         engine::Debug::LogError("BottomBar: 'facebookBtn' has no page controller; it opens the shop");
 
     mailNumberTip = std::make_unique<Common::Tip::TipNumberUIComp>();
-    if (auto* tips = Common::Tip::TipNumberManager::Instance()) {
-        tips->InstallTipDispatch(AppConst::TIPS_SUB_MAIL, "");
+    if (auto* tips = Common::Tip::TipNumberManager::Instance())
         tempTip = tips->InstallTipDispatch(mailSub(), AppConst::TIPS_SUB_MAIL);
-    }
     if (uikit::Component* badge = mailNumberTip->tipUI.get(); badge && mailBtn)
         mailNumberTip->SetTarget(mailBtn, {mailBtn->width() - badge->width() - 12, 8});
     mailNumberTip->BindleDispatch(AppConst::TIPS_SUB_MAIL);
@@ -162,24 +161,6 @@ std::optional<std::string> BottomBar::clubPageUrl(const std::string& address, co
         if (c <= 0x20 || c >= 0x7f || c == '?' || c == '#' || c == '@' || c == '\\') return std::nullopt;
     return base + "/qvd?userid=" + percentEncode(userId) + "&logintype=" + loginTypeName(loginType) +
            "&token=" + percentEncode(token);
-}
-
-std::string BottomBar::percentEncode(std::string_view value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (unsigned char c : value) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
-        }
-    }
-    return out;
 }
 
 void BottomBar::dispose() {

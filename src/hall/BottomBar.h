@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "player/UserProxy.h"
 #include "ui/AppUICompBaseV2.h"
@@ -51,8 +50,6 @@ public:
     // unprotected, or the query would be rewritten).
     static std::optional<std::string> clubPageUrl(const std::string& address, const std::string& userId,
                                                   LoginType loginType, const std::string& token);
-    // Every byte but the unreserved letters, digits and "-._~" as %XX.
-    static std::string percentEncode(std::string_view value);
 
 private:
     void onMailClick();

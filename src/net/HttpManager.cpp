@@ -8,6 +8,7 @@
 
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
+#include "core/PercentEncoding.h"
 #include "core/TimeUtil.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -20,27 +21,12 @@
 namespace {
 
 std::string formEncode(const std::map<std::string, std::string>& form) {
-    static const char* hex = "0123456789ABCDEF";
-    auto escape = [](std::string& out, const std::string& s) {
-        for (unsigned char c : s) {
-            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '_' || c == '.' || c == '~') {
-                out += static_cast<char>(c);
-            } else if (c == ' ') {
-                out += '+';
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-        }
-    };
     std::string out;
     for (const auto& [k, v] : form) {
         if (!out.empty()) out += '&';
-        escape(out, k);
+        out += percentEncode(k, true);
         out += '=';
-        escape(out, v);
+        out += percentEncode(v, true);
     }
     return out;
 }

@@ -6,20 +6,11 @@
 #include "player/UserProxy.h"
 
 ShopFreeCoinsListener::ShopFreeCoinsListener(Handler callback) : OnFreeCoinsTimeHandler(std::move(callback)) {
-    if (TimeUtil* clock = TimeUtil::Instance()) {
-        clock->tick_1s_add(tick());
-        subscribed_ = true;
+    if (tick_.start(TickFunc(this, "ShopFreeCoinsListener.TimeHandler", [this] { TimeHandler(); })))
         TimeHandler();
-    }
 }
 
-ShopFreeCoinsListener::~ShopFreeCoinsListener() {
-    Dispose();
-}
-
-TickFunc ShopFreeCoinsListener::tick() {
-    return TickFunc(this, "ShopFreeCoinsListener.TimeHandler", [this] { TimeHandler(); });
-}
+ShopFreeCoinsListener::~ShopFreeCoinsListener() = default;
 
 void ShopFreeCoinsListener::TimeHandler() {
     UserProxy* user = UserProxy::getProxy();
@@ -33,7 +24,5 @@ void ShopFreeCoinsListener::TimeHandler() {
 }
 
 void ShopFreeCoinsListener::Dispose() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (TimeUtil* clock = TimeUtil::Instance()) clock->tick_1s_remove(tick());
+    tick_.stop();
 }

@@ -27,6 +27,5 @@ public:
     void Dispose();
 
 private:
-    TickFunc tick();
-    bool subscribed_ = false;
+    TickSubscription tick_;
 };

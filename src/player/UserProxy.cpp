@@ -11,6 +11,7 @@
 #include "core/AppConst.h"
 #include "core/AppReg.h"
 #include "core/MvcScriptValues.h"
+#include "core/Saturating.h"
 #include "core/TimeUtil.h"
 #include "net/NetScriptValues.h"
 #include "player/JackpotCalc.h"
@@ -126,7 +127,8 @@ void UserProxy::setNMUInfo(std::optional<NoMoneyUserInfoVO> value) {
     if (clock) clock->tick_1s_remove(reliefTick());
     if (!nmuInfo) return;
     if (clock) clock->tick_1s_add(reliefTick());
-    NMUEndTime = nmuInfo->startTime + nmuInfo->cdTime;
+    // A server's start and cool-down add without overflowing.
+    NMUEndTime = saturating::add(nmuInfo->startTime, nmuInfo->cdTime);
 }
 
 void UserProxy::NoMoneyInfoTimeHandler() {
@@ -140,10 +142,10 @@ void UserProxy::NoMoneyInfoTimeHandler() {
         return;
     }
     const std::int64_t now = clock->ServerTime();
-    if ((NMUEndTime - now) / 1000 > 0) return;
+    if (saturating::sub(NMUEndTime, now) / 1000 > 0) return;
     nmuInfo->canRewardTimes += 1;
     nmuInfo->startTime = now;
-    NMUEndTime = nmuInfo->startTime + nmuInfo->cdTime;
+    NMUEndTime = saturating::add(nmuInfo->startTime, nmuInfo->cdTime);
 }
 
 void UserProxy::dropJackpots() {

@@ -1,6 +1,7 @@
 #include "rewards/GiftBoxRewardUIComponent.h"
 
 #include <string>
+#include <utility>
 
 #include "core/AppReg.h"
 #include "engine/Debug.h"
@@ -94,9 +95,8 @@ void GiftBoxRewardUIComponent::onClosed() {
 
 void GiftBoxRewardUIComponent::dispose() {
     // Gone before it closed: the machine must not stay paused behind it.
-    if (open_) {
-        open_ = false;
-        if (SlotTopBar* bar = topBarV2()) cover(bar->modeLayout(), false);
+    if (std::exchange(open_, false)) {
+        setBlocked(false);
         setPaused(false);
     }
     AppUICompBaseV2::dispose();

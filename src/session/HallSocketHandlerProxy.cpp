@@ -91,7 +91,7 @@ HallSocketHandlerProxy::HallSocketHandlerProxy(const std::string& proxyName, con
 }
 
 HallSocketHandlerProxy::~HallSocketHandlerProxy() {
-    if (services::get<LobbyChannel>() == this) services::set<LobbyChannel>(nullptr);
+    services::release<LobbyChannel>(this);
 }
 
 void HallSocketHandlerProxy::OnRegister() {
@@ -100,7 +100,7 @@ void HallSocketHandlerProxy::OnRegister() {
 }
 
 void HallSocketHandlerProxy::OnRemove() {
-    if (services::get<LobbyChannel>() == this) services::set<LobbyChannel>(nullptr);
+    services::release<LobbyChannel>(this);
     AbsractProxy::OnRemove();
 }
 

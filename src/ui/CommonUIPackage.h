@@ -4,6 +4,7 @@
 #include <string>
 
 #include "script/Hotfix.h"
+#include "uikit/Object.h"
 #include "uikit/ObjectFactory.h"
 #include "uikit/Package.h"
 
@@ -31,6 +32,16 @@ public:
     template <class T>
     static void bindItemClass(const std::string& item) {
         bindItemClass(item, uikit::ObjectFactory::creatorOf<T>());
+    }
+
+    // A new object of the item as a T; none when the item is missing or builds as another class
+    // (what was made is disposed then).
+    template <class T>
+    static T* createAs(const std::string& item) {
+        uikit::Object* made = uikit::Package::createObject(packageName, item);
+        T* as = dynamic_cast<T*>(made);
+        if (!as && made) made->dispose();
+        return as;
     }
 
     CommonUIPackage();

@@ -74,10 +74,6 @@ public:
     }
 };
 
-void notify(const std::string& name, std::any body = {}) {
-    if (MVC::AppReg* reg = MVC::AppReg::Instance()) reg->facade().SendNotification(name, std::move(body));
-}
-
 void setText(uikit::TextField* t, std::string s) {
     t->setText(std::move(s));
 }
@@ -356,8 +352,8 @@ void EffectUtil::addCoin(uikit::Object* target, Callback onComplete, uikit::Obje
     holdTouches();
     uikit::Ref<uikit::Object> text(updateTf);
     tween::delayedCall(kCoinNotice, [text, updateCoin] {
-        notify("UPDATE_MAIN_USER_MONEY", kCoinCount);
-        notify("UPDATA_RESULT");
+        MVC::AppReg::Notify("UPDATE_MAIN_USER_MONEY", kCoinCount);
+        MVC::AppReg::Notify("UPDATA_RESULT");
         if (auto* tf = dynamic_cast<uikit::TextField*>(text.get())) JumpAddNumber(updateCoin, tf, kCoinCount);
     });
     tween::delayedCall(kCoinNotice + kCoinCount, [onComplete] {
@@ -385,8 +381,8 @@ float EffectUtil::addCoinByLine(uikit::Object* start, uikit::Object* target, Cal
     SoundUtil::playEffectSound(CommonUIPackage::packageName, "freecoinsloop2");
     holdTouches();
     tween::delayedCall(kLineNotice, [] {
-        notify("UPDATE_MAIN_USER_MONEY", kLineCount);
-        notify("SLOT_UPDATE_GOLD", kLineCount);
+        MVC::AppReg::Notify("UPDATE_MAIN_USER_MONEY", kLineCount);
+        MVC::AppReg::Notify("SLOT_UPDATE_GOLD", kLineCount);
     });
     std::weak_ptr<FlyGoldComp> mine = comp;
     tween::delayedCall(kLineNotice + kLineCount, [mine, onComplete] {

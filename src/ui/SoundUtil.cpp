@@ -47,6 +47,12 @@ float stageVolume() {
     return uikit::Root::inst()->soundVolume();
 }
 
+// Ends a running music change where it stands.
+void cancelFade() {
+    sound.tweenMgr.kill();
+    sound.tweenMgr = tween::Tween();
+}
+
 // A fade of the music volume to `to`; `done` runs at its end.
 tween::Tween fadeBg(float to, float seconds, tween::Callback done) {
     engine::AudioSource* src = SoundUtil::bgaudio.get();
@@ -105,8 +111,7 @@ void SoundUtil::setCanPlayBgSound(bool on) {
     if (!on && tweenMgr.isActive()) {
         // A change cut short ends where it was going, not mid-fade: switching on again plays at
         // that volume.
-        tweenMgr.kill();
-        tweenMgr = tween::Tween();
+        cancelFade();
         if (bgaudio) bgaudio->setVolume(sound.fadeTarget);
     }
     if (bgaudio) {
@@ -145,8 +150,7 @@ void SoundUtil::playBgSound(const std::string& pkgName, const std::string& resNa
         return;
     }
     bgaudio->setClip(clip);
-    tweenMgr.kill();
-    tweenMgr = tween::Tween();
+    cancelFade();
     if (soundCtrl && soundCtrl->onSoundPlay(bgaudio.get(), resName)) return;
     if (!bgaudio->isPlaying()) {
         startBg(url, volumeScale);
@@ -167,8 +171,7 @@ void SoundUtil::startBg(const std::string& url, float volumeScale) {
 }
 
 void SoundUtil::stopBgSound(float time, bool justQuiet) {
-    tweenMgr.kill();
-    tweenMgr = tween::Tween();
+    cancelFade();
     if (!bgaudio) return;
     if (!(time > 0)) {
         // At once the flag reads the other way round than for a fade: set, it stops.
@@ -190,15 +193,13 @@ bool SoundUtil::isPlayBgSound() {
 }
 
 void SoundUtil::setBgvolume(float value) {
-    tweenMgr.kill();
-    tweenMgr = tween::Tween();
+    cancelFade();
     if (bgaudio) bgaudio->setVolume(stageVolume() * value);
 }
 
 void SoundUtil::resumeBgSound(float volume) {
     if (!bgaudio || !sound.canPlayBgSound) return;
-    tweenMgr.kill();
-    tweenMgr = tween::Tween();
+    cancelFade();
     bgaudio->setVolume(volume);
     if (!bgaudio->isPlaying()) bgaudio->Play();
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@
 #include "tween/Tweens.h"
 #include "ui/AppWindowBase.h"
 #include "ui/FeatureWindows.h"
+#include "uikit/Button.h"
 #include "uikit/Package.h"
 #include "uikit/Root.h"
 #include "uikit/TextField.h"
@@ -51,9 +53,21 @@ protected:
             ++inboxShown;
             return window("InboxWindow");
         }
+        // A window with its two tabs ("weekly", "friends").
         AppWindowBase* makeWeekRankWindow() override {
             ++rankWindowsMade;
-            return uikit::create<AppWindowBase>();
+            auto* win = uikit::create<AppWindowBase>();
+            auto* pane = uikit::create<uikit::Component>();
+            pane->setSize(600, 400);
+            for (const char* tab : {"weekly", "friends"}) {
+                auto* button = uikit::create<uikit::Button>();
+                button->setName(tab);
+                pane->addChild(button);
+            }
+            win->setContentPane(pane);
+            win->bindTabs({"weekly", "friends"}, -1);
+            lastRank = uikit::Ref<AppWindowBase>(win);
+            return win;
         }
         std::optional<std::int64_t> payScaleEndTime() override { return payScaleEnd; }
         void showPlayNow(std::shared_ptr<const LocalDB::GameConfigTempData> game) override {
@@ -84,6 +98,7 @@ protected:
         };
         std::vector<Shop> shops;
         int inbox = 0, inboxShown = 0, rankWindowsMade = 0, matchListShown = 0;
+        uikit::Ref<AppWindowBase> lastRank;
         std::optional<std::int64_t> payScaleEnd;
         std::vector<int> playNow;
         std::vector<std::string> webs;
@@ -178,33 +193,40 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // An item of the common package ("Common") or of the machines' ("game_common_ui") as its class.
-    template <class T>
-    T* make(const std::string& package, const std::string& item) {
-        uikit::Object* o = uikit::Package::createObject(package, item);
-        T* made = dynamic_cast<T*>(o);
-        EXPECT_NE(made, nullptr) << package << "/" << item;
-        if (!made && o) o->dispose();
-        if (made) uikit::Root::inst()->addChild(made);
-        return made;
-    }
-
     UserVO& player() { return *user->UserInfo; }
     static void advance(double seconds) { engine::Engine::advance(seconds); }
     static void frame() { engine::Engine::step(); }
     static bool click(uikit::Object* o) { return uikit::Root::inst()->click(o); }
     static std::string textOf(uikit::Component* c, const std::string& path) {
-        uikit::Object* o = c;
-        std::string rest = path;
-        while (o && !rest.empty()) {
-            auto dot = rest.find('.');
-            std::string name = rest.substr(0, dot);
-            rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
-            auto* comp = dynamic_cast<uikit::Component*>(o);
-            o = comp ? comp->getChild(name) : nullptr;
-        }
-        auto* text = dynamic_cast<uikit::TextField*>(o);
+        auto* text = dynamic_cast<uikit::TextField*>(c ? c->getChildByPath(path) : nullptr);
         return text ? text->text() : "<no text: " + path + ">";
+    }
+
+    // Whether a one-second subscriber of that object (or keyed by it) is left.
+    bool ticks(const void* owner) const {
+        for (const TickFunc& f : clock->tickHandler_1s)
+            if (f && f.id().owner == owner) return true;
+        return false;
+    }
+
+    // Changes the level table's row of that level (a copy takes its place, as a table load would).
+    void editLevel(int level, const std::function<void(LocalDB::UserTempData&)>& edit) {
+        LocalDB::UserTempProxy::RowList rows = levels->GetData();
+        auto row = std::make_shared<LocalDB::UserTempData>(*rows[level - 1]);
+        edit(*row);
+        rows[level - 1] = row;
+        levels->replaceRows(rows);
+    }
+
+    // One more game, unlocked at needLevel.
+    void addGame(int id, int needLevel) {
+        auto* games = MVC::AppReg::Instance()->RegisterProxy<LocalDB::GameConfigTempProxy>();
+        auto row = std::make_shared<LocalDB::GameConfigTempData>();
+        row->GameID = id;
+        row->NeedLevel = needLevel;
+        LocalDB::GameConfigTempProxy::RowList rows = games->GetData();
+        rows.push_back(row);
+        games->replaceRows(rows);
     }
 
     std::filesystem::path dir;

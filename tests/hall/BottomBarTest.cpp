@@ -3,6 +3,7 @@
 
 #include "BarsFixture.h"
 #include "assets/ClientTempProxy.h"
+#include "core/PercentEncoding.h"
 #include "core/ScopedService.h"
 #include "engine/Settings.h"
 #include "hall/BottomBar.h"
@@ -13,36 +14,6 @@ namespace {
 
 constexpr const char* kBarUrl = "ui://main/BottomBar";
 constexpr const char* kFreeCoinsUrl = "ui://main/FreeCoinsComp";
-
-// The rewards of the fixture, with a rank window that has its two tabs.
-struct RankWindows : RewardsWindows {
-    explicit RankWindows(RewardsWindows& base) : base(base) {}
-    int inboxCount() override { return base.inboxCount(); }
-    AppWindowBase* showInbox() override { return base.showInbox(); }
-    AppWindowBase* makeWeekRankWindow() override {
-        ++made;
-        auto* win = uikit::create<AppWindowBase>();
-        auto* pane = uikit::create<uikit::Component>();
-        pane->setSize(600, 400);
-        for (const char* tab : {"weekly", "friends"}) {
-            auto* button = uikit::create<uikit::Button>();
-            button->setName(tab);
-            pane->addChild(button);
-        }
-        win->setContentPane(pane);
-        win->bindTabs({"weekly", "friends"}, -1);
-        last = uikit::Ref<AppWindowBase>(win);
-        return win;
-    }
-    std::optional<std::int64_t> payScaleEndTime() override { return base.payScaleEndTime(); }
-    void showPlayNow(std::shared_ptr<const LocalDB::GameConfigTempData> game) override {
-        base.showPlayNow(game);
-    }
-
-    RewardsWindows& base;
-    int made = 0;
-    uikit::Ref<AppWindowBase> last;
-};
 
 struct FreeCoins : uikit::Component, FreeCoinsButton {
     void UpdateData() override {}
@@ -111,8 +82,6 @@ TEST_F(LobbyBottomBarTest, TheBadgeFollowsTheInboxCount) {
 }
 
 TEST_F(LobbyBottomBarTest, EachButtonOpensItsWindow) {
-    RankWindows rewards(features);
-    services::ScopedService<RewardsWindows> rewardsIn(&rewards);
     BottomBar* b = bar();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->InBoxWin(), nullptr);
@@ -125,7 +94,7 @@ TEST_F(LobbyBottomBarTest, EachButtonOpensItsWindow) {
     EXPECT_EQ(b->matchListWindow.get(), features.windows["MatchListedWindow"]);
 
     click(b->rankBtn);
-    AppWindowBase* rank = rewards.last.get();
+    AppWindowBase* rank = features.lastRank.get();
     ASSERT_NE(rank, nullptr);
     EXPECT_EQ(b->rankWindow.get(), rank);
     EXPECT_TRUE(rank->isShowing());
@@ -142,10 +111,10 @@ TEST_F(LobbyBottomBarTest, EachButtonOpensItsWindow) {
     EXPECT_TRUE(centred(rank)) << "centred again at each show: " << rank->x() << "," << rank->y();
     b->showRankWindow(0);
     EXPECT_EQ(rank->getSelectTabIdx(), 0);
-    EXPECT_EQ(rewards.made, 1) << "one rank window for the bar";
+    EXPECT_EQ(features.rankWindowsMade, 1) << "one rank window for the bar";
 
     b->dispose();
-    EXPECT_FALSE(rewards.last) << "the rank window goes with the bar";
+    EXPECT_FALSE(features.lastRank) << "the rank window goes with the bar";
 }
 
 TEST_F(LobbyBottomBarTest, TheClubButtonOpensTheClubPageUnlessThisAppIsTheNewest) {
@@ -196,7 +165,7 @@ TEST_F(LobbyBottomBarTest, TheClubPageCarriesEncodedValuesAndTheTokenIsNeverLogg
     }
     EXPECT_FALSE(anyLogContains("pa55word"));
     EXPECT_FALSE(anyLogContains(token));
-    EXPECT_FALSE(anyLogContains(BottomBar::percentEncode(token)));
+    EXPECT_FALSE(anyLogContains(percentEncode(token)));
 }
 
 TEST_F(LobbyBottomBarTest, OnlyAPlainHttpsAddressMakesAClubPage) {
@@ -221,7 +190,8 @@ TEST_F(LobbyBottomBarTest, PercentEncodingKeepsOnlyUnreservedCharacters) {
         {"\xc3\xa9\n", "%C3%A9%0A"},
     };
     for (const auto& [raw, encoded] : cases)
-        EXPECT_EQ(BottomBar::percentEncode(raw), encoded) << raw;
+        EXPECT_EQ(percentEncode(raw), encoded) << raw;
+    EXPECT_EQ(percentEncode(" %+", true), "+%25%2B") << "a form body writes a space as '+'";
 }
 
 TEST_F(LobbyBottomBarTest, WithoutTheFeaturesEveryButtonDoesNothingAndTheBadgeStaysHidden) {

@@ -20,9 +20,7 @@ namespace {
 std::vector<std::string>* timeline = nullptr;
 
 void record(const std::string& what) {
-    if (timeline)
-        timeline->push_back(what + "@" +
-                            std::to_string(static_cast<int>(engine::Time::unscaledTime() * 1000 + 0.5)));
+    if (timeline) timeline->push_back(what + "@" + std::to_string(NoticeRecorder::nowMs()));
 }
 
 class RecordingStar : public uikit::Component, public SlotGiftStar {
@@ -90,22 +88,7 @@ protected:
             frame();
     }
 
-    // One unlockable game for level `level`.
-    void addGame(int id, int level) {
-        auto* games = MVC::AppReg::Instance()->RegisterProxy<LocalDB::GameConfigTempProxy>();
-        auto row = std::make_shared<LocalDB::GameConfigTempData>();
-        row->GameID = id;
-        row->NeedLevel = level;
-        games->replaceRows({row});
-    }
-
     std::string coinText(GameTopBarCompV2* bar) { return textOf(bar, "coins_clickArea.n27"); }
-    // Whether a one-second subscriber of that object is left.
-    bool ticks(const void* owner) const {
-        for (const TickFunc& f : clock->tickHandler_1s)
-            if (f && f.id().owner == owner) return true;
-        return false;
-    }
 };
 
 TEST_F(GameTopBarTest, BuildsWithThePlayersCoinsAndRegistersItsCoinAsTheFlightTarget) {
@@ -305,11 +288,7 @@ TEST_F(GameTopBarTest, LevelCoinsAreTheWholePartOfASaneAmount) {
     player().level = 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coins);
-        LocalDB::UserTempProxy::RowList rows = levels->GetData();
-        auto row = std::make_shared<LocalDB::UserTempData>(*rows[5]);
-        row->Coins = c.coins;
-        rows[5] = row;
-        levels->replaceRows(rows);
+        editLevel(6, [&](LocalDB::UserTempData& row) { row.Coins = c.coins; });
         player().points = 5000;
         errors.clear();
         bar->LevelUpHandler();

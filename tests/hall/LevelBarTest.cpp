@@ -40,14 +40,6 @@ protected:
         return buff;
     }
 
-    void setExp(int level, double exp) {
-        LocalDB::UserTempProxy::RowList rows = levels->GetData();
-        auto row = std::make_shared<LocalDB::UserTempData>(*rows[level - 1]);
-        row->Exp = exp;
-        rows[level - 1] = row;
-        levels->replaceRows(rows);
-    }
-
     std::size_t subscribers() const {
         std::size_t n = 0;
         for (const TickFunc& f : clock->tickHandler_1s)
@@ -78,7 +70,8 @@ TEST_F(LevelBarTest, FillPercentAndParticleFollowTheExperience) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(item.item) + " level " + std::to_string(c.level) + " points " +
                          std::to_string(c.levelPoint));
-            if (c.nextExp) setExp(static_cast<int>(c.level) + 1, *c.nextExp);
+            const int next = static_cast<int>(c.level) + 1;
+            if (c.nextExp) editLevel(next, [&](LocalDB::UserTempData& row) { row.Exp = *c.nextExp; });
             player().level = c.level;
             player().levelPoint = c.levelPoint;
             bar->UpdateData(false);
@@ -86,7 +79,7 @@ TEST_F(LevelBarTest, FillPercentAndParticleFollowTheExperience) {
             EXPECT_FLOAT_EQ(bar->bar->fillAmount(), c.fill);
             EXPECT_EQ(bar->text_bar->text(), c.text);
             EXPECT_FLOAT_EQ(bar->pexp->startLifetime, c.fill * 5.8f + 0.2f);
-            if (c.nextExp) setExp(static_cast<int>(c.level) + 1, 1000);
+            if (c.nextExp) editLevel(next, [](LocalDB::UserTempData& row) { row.Exp = 1000; });
         }
         // A little below zero rounds to 0, which reads without a sign.
         player().level = 5;

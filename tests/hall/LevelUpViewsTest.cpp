@@ -34,24 +34,6 @@ protected:
         status->replaceRows({vip});
         player().vip = 1;
     }
-
-    void setCoins(int level, double coins) {
-        LocalDB::UserTempProxy::RowList rows = levels->GetData();
-        auto row = std::make_shared<LocalDB::UserTempData>(*rows[level - 1]);
-        row->Coins = coins;
-        rows[level - 1] = row;
-        levels->replaceRows(rows);
-    }
-
-    void addGame(int id, int needLevel) {
-        auto* games = MVC::AppReg::Instance()->RegisterProxy<LocalDB::GameConfigTempProxy>();
-        auto row = std::make_shared<LocalDB::GameConfigTempData>();
-        row->GameID = id;
-        row->NeedLevel = needLevel;
-        LocalDB::GameConfigTempProxy::RowList rows = games->GetData();
-        rows.push_back(row);
-        games->replaceRows(rows);
-    }
 };
 
 TEST_F(LevelUpViewsTest, ViewsShowWhatTheLevelBrings) {
@@ -115,8 +97,8 @@ TEST_F(LevelUpViewsTest, CoinTextsOfZeroAndHalves) {
         {0, "", "0"}, {2.5, "3", "3"}, {0.4, "", ""}, {1234567.5, "1,234,568", "1,234,568"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coins);
-        setCoins(5, c.coins);
-        setCoins(6, c.coins);
+        for (int level : {5, 6})
+            editLevel(level, [&](LocalDB::UserTempData& row) { row.Coins = c.coins; });
         auto* comp = make<LevelUpComp>("Common", "levelup_tip");
         auto* tip = make<LevelTipComps>("Common", "level_tip");
         ASSERT_TRUE(comp && tip);
@@ -172,7 +154,7 @@ TEST_F(LevelUpViewsTest, CollectPaysOnceClosesAtOnceAndOffersTheUnlockedGame) {
     ASSERT_NE(win, nullptr);
     uikit::Ref<LevelUpComp> comp(win->levelComp);
     listen({"UPDATE_MAIN_USER_MONEY"});
-    const int clickedAt = static_cast<int>(engine::Time::unscaledTime() * 1000 + 0.5);
+    const int clickedAt = nowMs();
     ASSERT_TRUE(click(comp->btn_collect));
     EXPECT_EQ(player().points, 5000 + 50000) << "the whole coins of the level";
     frame();

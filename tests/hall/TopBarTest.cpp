@@ -92,12 +92,6 @@ protected:
     static std::string moneyOf(TopBarV2Component* bar) { return textOf(bar, "moneyField.txtField"); }
     static std::string jadeOf(TopBarV2Component* bar) { return textOf(bar, "jadeField.txtField"); }
     static void step(float seconds) { engine::Engine::step(seconds); }
-    // Whether a one-second subscriber of that object (or keyed by it) is left.
-    bool ticks(const void* owner) const {
-        for (const TickFunc& f : clock->tickHandler_1s)
-            if (f && f.id().owner == owner) return true;
-        return false;
-    }
 };
 
 // ---- the compact bar's coin count-up ----

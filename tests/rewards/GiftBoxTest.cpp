@@ -75,14 +75,6 @@ protected:
         fs::remove_all(dir);
     }
 
-    template <class T>
-    T* make(const char* item) {
-        auto* made = dynamic_cast<T*>(uikit::Package::createObject(CommonUIPackage::packageName, item));
-        EXPECT_NE(made, nullptr) << item;
-        if (made) uikit::Root::inst()->addChild(made);
-        return made;
-    }
-
     static void advance(double seconds) { engine::Engine::advance(seconds); }
 
     fs::path dir;
@@ -91,7 +83,7 @@ protected:
 };
 
 TEST_F(GiftBoxTest, TheStarShowsTheNextGiftLevelAndHintsOneOrTwoLevelsAhead) {
-    auto* star = make<GiftBoxUIComponent>("BoxStar");
+    auto* star = make<GiftBoxUIComponent>(CommonUIPackage::packageName, "BoxStar");
     ASSERT_NE(star, nullptr);
     ASSERT_NE(star->box_tip, nullptr);
     struct Case {
@@ -122,7 +114,7 @@ TEST_F(GiftBoxTest, TheStarShowsTheNextGiftLevelAndHintsOneOrTwoLevelsAhead) {
 TEST_F(GiftBoxTest, TheStarsSetUpTimerShowsItOnlyWithAGiftAhead) {
     for (auto [level, shown] : {std::pair{6, true}, {10, false}}) {
         user->UserInfo->level = level;
-        auto* star = make<GiftBoxUIComponent>("BoxStar");
+        auto* star = make<GiftBoxUIComponent>(CommonUIPackage::packageName, "BoxStar");
         ASSERT_NE(star, nullptr);
         star->setVisible(!shown);
         advance(0.4);
@@ -213,7 +205,7 @@ TEST_F(GiftBoxTest, TheOpenedBoxPausesTheMachineThenHandsBackOnceClosed) {
             uikit::Root::inst()->addChild(bar);
             scene->view->topBar = bar;
         }
-        auto* box = make<GiftBoxRewardUIComponent>("BoxReward");
+        auto* box = make<GiftBoxRewardUIComponent>(CommonUIPackage::packageName, "BoxReward");
         ASSERT_NE(box, nullptr);
         box->setVisible(false);
 
@@ -250,7 +242,7 @@ TEST_F(GiftBoxTest, TheOpenedBoxPausesTheMachineThenHandsBackOnceClosed) {
 
 // A box taken away before it has closed does not leave the machine paused.
 TEST_F(GiftBoxTest, ABoxDisposedWhileOpenEndsThePause) {
-    auto* box = make<GiftBoxRewardUIComponent>("BoxReward");
+    auto* box = make<GiftBoxRewardUIComponent>(CommonUIPackage::packageName, "BoxReward");
     ASSERT_NE(box, nullptr);
     box->OpenBox(std::make_shared<LocalDB::GiftTempData>());
     ASSERT_TRUE(slot->pasue);

@@ -15,6 +15,7 @@
 #include "ui/CommonUIPackage.h"
 #include "uikit/Object.h"
 #include "uikit/Package.h"
+#include "uikit/Root.h"
 
 // A fresh engine, registry and toolkit with the client's common package (content/common/ui/Common.xml)
 // loaded, and the log captured: what the features' tests of their own items and shortcuts need.
@@ -70,6 +71,18 @@ protected:
             EXPECT_TRUE(row.check(o)) << row.item << " should build a " << row.cls;
             o->dispose();
         }
+    }
+
+    // A package's item built as its class and added to the root; none (and the object disposed)
+    // when it builds as something else.
+    template <class T>
+    T* make(const std::string& package, const std::string& item) {
+        uikit::Object* o = uikit::Package::createObject(package, item);
+        T* made = dynamic_cast<T*>(o);
+        EXPECT_NE(made, nullptr) << package << "/" << item;
+        if (!made && o) o->dispose();
+        if (made) uikit::Root::inst()->addChild(made);
+        return made;
     }
 
     std::vector<std::string> logs, errors;

@@ -11,6 +11,10 @@
 // Writes down the notifications of the names it listens to as "NAME=body@ms": the float body with
 // two decimals (or "-") and the engine's unscaled time, e.g. "SLOT_UPDATE_GOLD=1.50@1600".
 class NoticeRecorder {
+public:
+    // The engine's unscaled time in whole ms: the "@ms" of a notice.
+    static int nowMs() { return static_cast<int>(engine::Time::unscaledTime() * 1000 + 0.5); }
+
 protected:
     void listen(std::vector<std::string> names) {
         std::string name = "NoticeRecorder" + std::to_string(mediators_.size());
@@ -34,7 +38,7 @@ private:
         void HandleNotification(const mvc::Notification& n) override {
             const float* f = n.BodyAs<float>();
             out_->push_back(n.Name() + "=" + (f ? std::to_string(*f).substr(0, 4) : "-") + "@" +
-                            std::to_string(static_cast<int>(engine::Time::unscaledTime() * 1000 + 0.5)));
+                            std::to_string(nowMs()));
         }
         std::vector<std::string> names_;
         std::vector<std::string>* out_;

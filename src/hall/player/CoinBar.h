@@ -37,8 +37,10 @@ struct CoinBar {
 
     // Binds the children of `self` (each missing one logged under `who`), the shop clicks (coins on
     // "btn_buy2" and "coins_clickArea", gems on "jade_clickArea") and both texts from the player; when
-    // the controller "freeCoins" exists, the relief countdown (reported to onRelief) with its sparkle
-    // "pf_icon_lizi" in the graph "effect", 0.8 along x.
+    // the controller "freeCoins" exists, the relief countdown (reported to freeCoinsTimeDown) with its
+    // sparkle "pf_icon_lizi" in the graph "effect", 0.8 along x.
     void bindCoinBar(uikit::Component& self, const std::string& who, uikit::EventCallback onCoins,
-                     uikit::EventCallback onJade, ShopFreeCoinsListener::Handler onRelief);
+                     uikit::EventCallback onJade);
+    // The relief marker for the seconds left of the cool-down.
+    void freeCoinsTimeDown(std::int64_t seconds);
 };

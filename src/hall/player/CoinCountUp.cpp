@@ -1,17 +1,9 @@
 #include "hall/player/CoinCountUp.h"
 
 #include "core/DigitalFormatTool.h"
-#include "player/UserProxy.h"
+#include "player/FormulaUtil.h"
+#include "player/UserVO.h"
 #include "tween/Tweens.h"
-
-namespace {
-
-const UserVO* player() {
-    UserProxy* user = UserProxy::getProxy();
-    return user && user->UserInfo ? &*user->UserInfo : nullptr;
-}
-
-}  // namespace
 
 void CoinCountUp::bind(uikit::TextField* coins, uikit::TextField* gems) {
     coins_ = uikit::Ref<uikit::TextField>(coins);
@@ -20,13 +12,13 @@ void CoinCountUp::bind(uikit::TextField* coins, uikit::TextField* gems) {
 
 void CoinCountUp::showNow() {
     tween.kill();
-    if (const UserVO* user = player()) nowValue = user->points;
+    if (const UserVO* user = FormulaUtil::userInfo()) nowValue = user->points;
     writeCoins();
     writeGems();
 }
 
 void CoinCountUp::UpdateGold(float duration) {
-    const UserVO* user = player();
+    const UserVO* user = FormulaUtil::userInfo();
     if (!user) return;
     const std::int64_t target = user->points;
     tween.kill();
@@ -57,7 +49,7 @@ void CoinCountUp::writeCoins() const {
 }
 
 void CoinCountUp::writeGems() const {
-    const UserVO* user = player();
+    const UserVO* user = FormulaUtil::userInfo();
     if (uikit::TextField* text = gems_.get(); text && user)
         text->setText(DigitalFormatTool::DigitalToTakeComma(user->jabe));
 }

@@ -10,11 +10,8 @@ void ExpBufPanel::initComps() {
     txtTime = getChild<uikit::TextField>("txtTime");
     cancelTra = getTransition("cancelTra");
     showtip = getTransition("showtip");
-    UserBufProxy* buffs = UserBufProxy::getProxy();
-    UserBufVO* buff = buffs ? buffs->GetBufByType(UserBufProxy::DOUBLIE_EXP) : nullptr;
-    if (!buff) return;
-    sampleBuff = std::make_unique<Common::Buff::SimpleBuff>(buff);
-    sampleBuff->BindTimeFunc([this](std::int64_t ms) { TimeDownHandler(ms); });
+    sampleBuff = Common::Buff::SimpleBuff::ofType(UserBufProxy::DOUBLIE_EXP,
+                                                  [this](std::int64_t ms) { TimeDownHandler(ms); });
 }
 
 void ExpBufPanel::TimeDownHandler(std::int64_t donwTime) {
@@ -28,7 +25,6 @@ void ExpBufPanel::Cancel() {
 
 void ExpBufPanel::dispose() {
     if (isDisposed()) return;
-    if (sampleBuff) sampleBuff->Dispose();
     sampleBuff.reset();
     AppUICompBaseV2::dispose();
 }

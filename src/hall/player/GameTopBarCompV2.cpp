@@ -10,22 +10,17 @@
 #include "core/DataMonitor.h"
 #include "core/Saturating.h"
 #include "engine/Debug.h"
-#include "hall/player/CoinBar.h"
 #include "hall/player/LevelUpPanel.h"
 #include "hall/player/TopBarLevelComponent.h"
 #include "player/UserVO.h"
+#include "slots/engine/SlotBaseSceneMediator.h"
 #include "tween/Tweens.h"
 #include "ui/CommonUIPackage.h"
 #include "ui/EffectUtil.h"
 #include "ui/FeatureWindows.h"
-#include "uikit/Package.h"
 #include "uikit/Root.h"
 
 namespace {
-
-void notify(const std::string& name) {
-    if (MVC::AppReg* reg = MVC::AppReg::Instance()) reg->facade().SendNotification(name);
-}
 
 void showShop(int type) {
     ShopWindows::open(type, "GameTopBarCompV2");
@@ -34,14 +29,14 @@ void showShop(int type) {
 }  // namespace
 
 GameTopBarCompV2::~GameTopBarCompV2() {
-    releaseCoinService();
+    // A newer bar may have taken the place already.
+    services::release<GameTopBarCoin>(this);
 }
 
 void GameTopBarCompV2::initComps() {
     AppUICompBaseV2::initComps();
     bindCoinBar(*this, "GameTopBarCompV2", {this, &GameTopBarCompV2::GoldBuyClick},
-                {this, &GameTopBarCompV2::JadeBuyClick},
-                [this](std::int64_t seconds) { freeCoinsTimeDown(seconds); });
+                {this, &GameTopBarCompV2::JadeBuyClick});
 
     shopLevel = getTransition("shopLevel");
     hideLevel = getTransition("hideLevel");
@@ -57,16 +52,11 @@ void GameTopBarCompV2::dispose() {
     if (isDisposed()) return;
     LevelUplineTween.kill();
     LevelUplineTween = {};
+    services::release<GameTopBarCoin>(this);
     coins.stop();
-    releaseCoinService();
     AppUICompBaseV2::dispose();
-    if (freeCoinsListener) freeCoinsListener->Dispose();
+    // Its destructor ends the countdown.
     freeCoinsListener.reset();
-}
-
-void GameTopBarCompV2::releaseCoinService() {
-    // A newer bar may have taken the place already.
-    if (services::get<GameTopBarCoin>() == this) services::set<GameTopBarCoin>(nullptr);
 }
 
 void GameTopBarCompV2::UpdateGold(float duration) {
@@ -80,10 +70,6 @@ void GameTopBarCompV2::JadeBuyClick() {
 
 void GameTopBarCompV2::GoldBuyClick() {
     showShop(ShopWindows::GOLD);
-}
-
-void GameTopBarCompV2::freeCoinsTimeDown(std::int64_t timeDonw) {
-    showReliefPage(freeCoins, timeDonw);
 }
 
 void GameTopBarCompV2::LevelUpHandler() {
@@ -142,35 +128,33 @@ void GameTopBarCompV2::OpenGift() {
     const UIShortcuts::LevelRow row = levelTempData();
     LocalDB::GiftTempProxy* gifts = LocalDB::GiftTempProxy::getProxy();
     LocalDB::GiftTempProxy::RowPtr gift = row && gifts ? gifts->GetTempDataById(row->giftid) : nullptr;
-    if (!gift) {
-        notify("UPDATA_RESULT");
-        return;
-    }
+    // Without a box the machine goes on at once.
+    if (!gift || !placeGiftBox(gift)) MVC::AppReg::Notify(SlotBaseSceneMediator::UPDATA_RESULT);
+}
+
+bool GameTopBarCompV2::placeGiftBox(LocalDB::GiftTempProxy::RowPtr gift) {
     // Disposed wherever it is now: the box may have moved itself out of the bar.
     if (uikit::Component* old = giftBox.get()) old->dispose();
     giftBox = {};
-    uikit::Object* made = uikit::Package::createObject(CommonUIPackage::packageName, "BoxReward");
-    auto* box = dynamic_cast<uikit::Component*>(made);
-    auto* opener = dynamic_cast<SlotGiftBox*>(made);
-    if (!box || !opener) {
-        engine::Debug::LogWarning("GameTopBarCompV2: the item 'BoxReward' of '" +
-                                  CommonUIPackage::packageName +
-                                  "' is missing or is no gift box; the level gift is skipped");
-        if (made) made->dispose();
-        notify("UPDATA_RESULT");
-        return;
-    }
     uikit::Root* root = uikit::Root::inst();
     if (!root) {
         engine::Debug::LogError("GameTopBarCompV2: no UI root to place the level gift on; it is skipped");
-        box->dispose();
-        notify("UPDATA_RESULT");
-        return;
+        return false;
+    }
+    auto* box = CommonUIPackage::createAs<uikit::Component>("BoxReward");
+    auto* opener = dynamic_cast<SlotGiftBox*>(box);
+    if (!opener) {
+        engine::Debug::LogWarning("GameTopBarCompV2: the item 'BoxReward' of '" +
+                                  CommonUIPackage::packageName +
+                                  "' is missing or is no gift box; the level gift is skipped");
+        if (box) box->dispose();
+        return false;
     }
     giftBox = uikit::Ref<uikit::Component>(box);
     addChildAt(box, std::min(1, numChildren()));
     box->setXY((root->width() - box->width()) * 0.5f, (root->height() - box->height()) * 0.5f + kGiftBoxDrop);
     opener->OpenBox(gift);
+    return true;
 }
 
 void GameTopBarCompV2::UnGameLock() {

@@ -1,18 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "hall/player/CoinBar.h"
 #include "slots/engine/SlotServices.h"
 #include "tween/Sequence.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/TopBarCoin.h"
-#include "uikit/Button.h"
-#include "uikit/Controller.h"
-#include "uikit/Image.h"
-#include "uikit/Loader.h"
-#include "uikit/TextField.h"
 #include "uikit/Transition.h"
 
 class LevelUpPanel;
@@ -63,12 +55,13 @@ public:
     void OpenGift();
     void JadeBuyClick();
     void GoldBuyClick();
-    void freeCoinsTimeDown(std::int64_t timeDonw);
 
 private:
     void creditLevelCoins();
     void hideLevelPanel();
     void showBoxTip();
+    // The level's gift box, opened at the bar's centre below the middle of the screen; false when
+    // none can be shown.
+    bool placeGiftBox(LocalDB::GiftTempProxy::RowPtr gift);
     SlotGiftStar* giftStar() const;
-    void releaseCoinService();
 };

@@ -4,7 +4,7 @@
 
 #include "core/NumberUtil.h"
 #include "engine/Debug.h"
-#include "player/UserProxy.h"
+#include "hall/player/HourlyBonusText.h"
 
 void LevelTipComps::ConstructFromXML() {
     AppUICompBase::ConstructFromXML();
@@ -24,10 +24,9 @@ void LevelTipComps::UpdateData() {
         engine::Debug::LogWarning("LevelTipComps: the level table is empty");
         return;
     }
-    UserProxy* user = userProxy();
     if (text_nextlevel) text_nextlevel->setText(std::to_string(row->UserLevelId));
     if (text_levelupbonus) text_levelupbonus->setText(NumberUtil::NumberToStringP(row->Coins));
     if (text_maxbet) text_maxbet->setText(std::to_string(row->BetLevel));
-    if (text_freecoins) text_freecoins->setText(NumberUtil::GroupedFormat(user ? user->HourlyBonus() : 0));
+    if (text_freecoins) text_freecoins->setText(hourlyBonusText(userProxy()));
     if (text_vipbonus) text_vipbonus->setText(std::to_string(row->VipExp));
 }

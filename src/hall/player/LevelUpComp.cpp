@@ -6,8 +6,8 @@
 #include "core/NumberUtil.h"
 #include "core/Saturating.h"
 #include "engine/Debug.h"
+#include "hall/player/HourlyBonusText.h"
 #include "hall/player/LevelUpWindow.h"
-#include "player/UserProxy.h"
 #include "player/UserVO.h"
 #include "ui/EffectUtil.h"
 #include "ui/FeatureWindows.h"
@@ -46,11 +46,10 @@ void LevelUpComp::UpdateData() {
         engine::Debug::LogWarning("LevelUpComp: no level row for the player's level");
         return;
     }
-    UserProxy* user = userProxy();
     if (level) level->setText(std::to_string(row->UserLevelId));
     if (coins_levelup) coins_levelup->setText(NumberUtil::GroupedFormat(row->Coins));
     if (num_maxbet) num_maxbet->setText(std::to_string(row->BetLevel));
-    if (num_freecoins) num_freecoins->setText(NumberUtil::GroupedFormat(user ? user->HourlyBonus() : 0));
+    if (num_freecoins) num_freecoins->setText(hourlyBonusText(userProxy()));
     if (num_vippoint) num_vippoint->setText(std::to_string(row->VipExp));
     if (_jadeTextField) _jadeTextField->setText(NumberUtil::GroupedFormat(row->Jades));
 }
@@ -74,6 +73,5 @@ void LevelUpComp::collect() {
 void LevelUpComp::dispose() {
     if (isDisposed()) return;
     AppUICompBase::dispose();
-    if (flyGold) flyGold->Dispose();
     flyGold.reset();
 }

@@ -4,7 +4,7 @@
 
 #include "core/NumberUtil.h"
 #include "engine/Debug.h"
-#include "player/UserProxy.h"
+#include "hall/player/HourlyBonusText.h"
 
 void LevelUpPanel::initComps() {
     AppUICompBaseV2::initComps();
@@ -22,8 +22,7 @@ void LevelUpPanel::UpdateData() {
         engine::Debug::LogWarning("LevelUpPanel: no level row for the player's level");
         return;
     }
-    UserProxy* user = userProxy();
-    if (txtCoins) txtCoins->setText(NumberUtil::GroupedFormat(user ? user->HourlyBonus() : 0));
+    if (txtCoins) txtCoins->setText(hourlyBonusText(userProxy()));
     if (txtStatus) txtStatus->setText(std::to_string(row->VipExp));
     if (txtJades) txtJades->setText(row->Jades <= 0 ? "0" : NumberUtil::GroupedFormat(row->Jades));
 }

@@ -3,14 +3,11 @@
 #include "engine/Debug.h"
 #include "ui/CommonUIPackage.h"
 #include "ui/SceneWindowMgr.h"
-#include "uikit/Package.h"
 #include "uikit/Root.h"
 
 LevelUpWindow::LevelUpWindow() {
-    uikit::Object* made = uikit::Package::createObject(CommonUIPackage::packageName, "levelup_tip");
-    levelComp = dynamic_cast<LevelUpComp*>(made);
+    levelComp = CommonUIPackage::createAs<LevelUpComp>("levelup_tip");
     if (!levelComp) {
-        if (made) made->dispose();
         engine::Debug::LogError("LevelUpWindow: the item 'levelup_tip' of '" + CommonUIPackage::packageName +
                                 "' is not a LevelUpComp");
         return;

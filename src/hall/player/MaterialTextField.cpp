@@ -1,8 +1,6 @@
 #include "hall/player/MaterialTextField.h"
 
-#include <utility>
-
-#include "engine/Debug.h"
+#include "ui/ItemChildren.h"
 
 namespace Common::UI::TopBar {
 
@@ -10,11 +8,8 @@ void MaterialTextField::initComps() {
     AppUICompBaseV2::initComps();
     load_icon = getChild<uikit::Loader>("load_icon");
     txtField = getChild<uikit::TextField>("txtField");
-    for (auto [found, child] :
-         {std::pair{load_icon != nullptr, "load_icon"}, {txtField != nullptr, "txtField"}})
-        if (!found)
-            engine::Debug::LogError("MaterialTextField '" + name() + "': the item lacks its child \"" +
-                                    child + "\"");
+    logMissingChildren("MaterialTextField '" + name() + "'",
+                       {{load_icon != nullptr, "load_icon"}, {txtField != nullptr, "txtField"}});
     txtChange.setBindTextField(txtField);
     UpdateIcon();
 }

@@ -1,7 +1,6 @@
 #include "hall/player/SetUpComp.h"
 
 #include "core/DataMonitor.h"
-#include "core/Services.h"
 #include "core/UrlOpener.h"
 #include "engine/Debug.h"
 #include "engine/Settings.h"
@@ -9,7 +8,6 @@
 #include "slots/engine/SlotProxy.h"
 #include "ui/FeatureWindows.h"
 #include "ui/SoundUtil.h"
-#include "uikit/Root.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ void SetUpComp::ConstructFromXML() {
     t1 = getTransition("t1");
     t2 = getTransition("t2");
     // Built shown: the page follows from the start, as a first setVisible(true) changes nothing.
-    if (c1) c1->setSelectedIndex(visible() ? 1 : 0);
+    selectPage();
     if (auto* close = getChild("auxClosePanel")) close->onClick.add({this, &SetUpComp::TestVisible});
     // A popup shown again without a change of visibility still shows switches changed meanwhile.
     onAddedToStage.add({this, &SetUpComp::readSwitches});
@@ -56,6 +54,10 @@ void SetUpComp::readSwitches() {
 void SetUpComp::handleVisibleChanged() {
     uikit::Component::handleVisibleChanged();
     if (visible()) readSwitches();
+    selectPage();
+}
+
+void SetUpComp::selectPage() {
     if (c1) c1->setSelectedIndex(visible() ? 1 : 0);
 }
 
@@ -100,12 +102,7 @@ void SetUpComp::goRate() {
                                 " is not an http or https address; the store page stays closed");
         return;
     }
-    UrlOpener* opener = services::get<UrlOpener>();
-    if (!opener) {
-        engine::Debug::LogWarning("SetUpComp: no URL opener is installed; the store page stays closed");
-        return;
-    }
-    opener->OpenURL(address);
+    if (auto* opener = featureService<UrlOpener>("SetUpComp", "URL opener")) opener->OpenURL(address);
 }
 
 void SetUpComp::goContact() {

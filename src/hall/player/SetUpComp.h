@@ -41,4 +41,6 @@ protected:
 private:
     // The switches as the sound layer has them now; their change handlers do not run.
     void readSwitches();
+    // Page 1 of "c1" while shown, 0 while hidden.
+    void selectPage();
 };

@@ -16,23 +16,19 @@ SimpleBuff::SimpleBuff(UserBufVO* buffInfo) : userBuf(buffInfo), buffProxy(UserB
     }
     TimeUtil* clock = TimeUtil::Instance();
     if (!userBuf || !clock || clock->ServerTime() > userBuf->stopTime) return;
-    clock->tick_1s_add(tick());
-    subscribed_ = true;
+    tick_.start(TickFunc(this, "SimpleBuff.TimeDownHandler", [this] { TimeDownHandler(); }));
     TimeDownHandler();
 }
 
-SimpleBuff::~SimpleBuff() {
-    unsubscribe();
-}
+SimpleBuff::~SimpleBuff() = default;
 
-TickFunc SimpleBuff::tick() {
-    return TickFunc(this, "SimpleBuff.TimeDownHandler", [this] { TimeDownHandler(); });
-}
-
-void SimpleBuff::unsubscribe() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (TimeUtil* clock = TimeUtil::Instance()) clock->tick_1s_remove(tick());
+std::unique_ptr<SimpleBuff> SimpleBuff::ofType(int bufType, TimeDownFunc func) {
+    UserBufProxy* buffs = UserBufProxy::getProxy();
+    UserBufVO* buff = buffs ? buffs->GetBufByType(bufType) : nullptr;
+    if (!buff) return nullptr;
+    auto made = std::make_unique<SimpleBuff>(buff);
+    made->BindTimeFunc(std::move(func));
+    return made;
 }
 
 UserBufVO* SimpleBuff::currentRecord() {
@@ -55,7 +51,7 @@ void SimpleBuff::TimeDownHandler() {
     if (!record || nowTime >= endTime) {
         // The end must be heard: without a callback yet, the next tick tells it.
         if (!report) return;
-        unsubscribe();
+        tick_.stop();
         report(0);
         return;
     }
@@ -70,7 +66,7 @@ void SimpleBuff::TimeDownHandler() {
 }
 
 void SimpleBuff::Dispose() {
-    unsubscribe();
+    tick_.stop();
 }
 
 }  // namespace Common::Buff

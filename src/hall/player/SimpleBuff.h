@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/TimeUtil.h"
 
@@ -23,6 +24,10 @@ public:
     SimpleBuff(const SimpleBuff&) = delete;
     SimpleBuff& operator=(const SimpleBuff&) = delete;
 
+    // The countdown of the record of that type the buff proxy holds, reporting to func (bound once
+    // it is made); none without such a record.
+    static std::unique_ptr<SimpleBuff> ofType(int bufType, TimeDownFunc func);
+
     TimeDownFunc timeDownFunc;
     // The record as of the last check. One held by the buff proxy may have moved since (the proxy's
     // list grows and shrinks): read it through BuffInfo().
@@ -39,16 +44,14 @@ public:
     bool IsExpire() const { return endTime < nowTime; }
     // The record as the proxy holds it now, none once dropped; also after the countdown has ended.
     UserBufVO* BuffInfo() { return currentRecord(); }
-    bool ticking() const { return subscribed_; }
+    bool ticking() const { return tick_.active(); }
     virtual void Dispose();
 
 private:
-    TickFunc tick();
-    void unsubscribe();
     // The record as the proxy holds it now (its list may have moved or dropped it).
     UserBufVO* currentRecord();
 
-    bool subscribed_ = false;
+    TickSubscription tick_;
     // The record lives in the proxy's list: it is found again by its type.
     bool held_ = false;
     std::int32_t bufType_ = 0;

@@ -5,23 +5,19 @@
 
 void TopBarComp::initComps() {
     AppUICompBaseV2::initComps();
-    bindCoinBar(*this, "TopBarComp", {this, &TopBarComp::onCoins}, {this, &TopBarComp::onJade},
-                [this](std::int64_t seconds) { freeCoinsTimeDown(seconds); });
+    bindCoinBar(*this, "TopBarComp", {this, &TopBarComp::onCoins}, {this, &TopBarComp::onJade});
 }
 
 void TopBarComp::dispose() {
     if (isDisposed()) return;
     coins.stop();
     AppUICompBaseV2::dispose();
-    if (freeCoinsListener) freeCoinsListener->Dispose();
+    // Its destructor ends the countdown.
+    freeCoinsListener.reset();
 }
 
 void TopBarComp::UpdateGold(float duration) {
     coins.UpdateGold(duration);
-}
-
-void TopBarComp::freeCoinsTimeDown(std::int64_t seconds) {
-    showReliefPage(freeCoins, seconds);
 }
 
 void TopBarComp::onCoins() {

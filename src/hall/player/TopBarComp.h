@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "hall/player/CoinBar.h"
 #include "ui/AppUICompBaseV2.h"
 
@@ -18,7 +15,6 @@ public:
     // Counts the coins to the player's points over duration seconds (0 or less: at once); the gems
     // at once.
     void UpdateGold(float duration);
-    void freeCoinsTimeDown(std::int64_t seconds);
 
 private:
     void onCoins();

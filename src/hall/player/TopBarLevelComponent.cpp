@@ -96,13 +96,9 @@ void TopBarLevelComponent::levelUpEffect() {
 }
 
 void TopBarLevelComponent::CreateOrUpdateExpBuf() {
-    if (expBuff) expBuff->Dispose();
     expBuff.reset();
-    UserBufProxy* buffs = UserBufProxy::getProxy();
-    UserBufVO* buff = buffs ? buffs->GetBufByType(UserBufProxy::DOUBLIE_EXP) : nullptr;
-    if (!buff) return;
-    expBuff = std::make_unique<Common::Buff::SimpleBuff>(buff);
-    expBuff->BindTimeFunc([this](std::int64_t timeDown) { buffTimeHandler(timeDown); });
+    expBuff = Common::Buff::SimpleBuff::ofType(UserBufProxy::DOUBLIE_EXP,
+                                               [this](std::int64_t timeDown) { buffTimeHandler(timeDown); });
 }
 
 void TopBarLevelComponent::buffTimeHandler(std::int64_t timeDown) {
@@ -110,9 +106,7 @@ void TopBarLevelComponent::buffTimeHandler(std::int64_t timeDown) {
 }
 
 LocalDB::UserTempProxy::RowPtr TopBarLevelComponent::levelTempData() {
-    LocalDB::UserTempProxy* table = userTempProxy();
-    const UserVO* user = userInfo();
-    return table && user ? table->GetLevelInfo(user->level) : nullptr;
+    return FormulaUtil::levelTempData();
 }
 
 LocalDB::UserTempProxy* TopBarLevelComponent::userTempProxy() {
@@ -120,9 +114,7 @@ LocalDB::UserTempProxy* TopBarLevelComponent::userTempProxy() {
 }
 
 LocalDB::UserTempProxy::RowPtr TopBarLevelComponent::nextLevelTempData() {
-    LocalDB::UserTempProxy* table = userTempProxy();
-    const UserVO* user = userInfo();
-    return table && user ? table->GetNexLevelInfo(user->level) : nullptr;
+    return FormulaUtil::nextLevelTempData();
 }
 
 UserVO* TopBarLevelComponent::userInfo() {
@@ -131,9 +123,8 @@ UserVO* TopBarLevelComponent::userInfo() {
 
 void TopBarLevelComponent::dispose() {
     if (isDisposed()) return;
-    if (expBuff) expBuff->Dispose();
     expBuff.reset();
-    if (engine::GameObject* go = UpParticle.get()) engine::Engine::Destroy(go);
+    // The holder "levelUpEffect" destroys the level-up effect with the bar.
     UpParticle = {};
     fillTween_.kill();
     fillTween_ = {};

@@ -2,10 +2,8 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "core/DateUtil.h"
-#include "core/TimeUtil.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "hall/player/CoinBar.h"
@@ -19,8 +17,8 @@
 #include "ui/CommonUIPackage.h"
 #include "ui/EffectUtil.h"
 #include "ui/FeatureWindows.h"
+#include "ui/ItemChildren.h"
 #include "uikit/Graph.h"
-#include "uikit/Package.h"
 #include "uikit/Root.h"
 #include "uikit/Transition.h"
 
@@ -31,20 +29,11 @@ namespace {
 constexpr float kPayScaleEffectWidth = 380;  // btnScale's width at which the effect has scale 1
 constexpr float kExpTipRightGap = 293;       // the tip's x, from the bar's right edge
 
-void missing(const char* child) {
-    engine::Debug::LogError(std::string("TopBarV2Component: the item lacks its child \"") + child + "\"");
-}
-
-TickFunc payScaleTick(TopBarV2Component* bar) {
-    return TickFunc(bar, &TopBarV2Component::PayScaleTimeDown);
-}
-
 }  // namespace
 
 TopBarV2Component::~TopBarV2Component() {
-    // Destroyed without dispose: nothing may keep calling or aiming at this bar.
-    stopPayScaleTick();
-    if (services::get<LobbyTopBarCoin>() == this) services::set<LobbyTopBarCoin>(nullptr);
+    // Destroyed without dispose: nothing may keep aiming at this bar (its tick ends with its member).
+    services::release<LobbyTopBarCoin>(this);
 }
 
 void TopBarV2Component::initComps() {
@@ -63,28 +52,24 @@ void TopBarV2Component::initComps() {
     btnScale = getChild<uikit::Button>("btnScale");
     txtTime = btnScale ? btnScale->getChild<uikit::TextField>("txtTime") : nullptr;
     auto* effect = getChild<uikit::Graph>("effect");
-    for (auto [found, child] : {std::pair{btnSet != nullptr, "btnSet"},
-                                {btnBuy != nullptr, "btnBuy"},
-                                {moneyField != nullptr, "moneyField"},
-                                {jadeField != nullptr, "jadeField"},
-                                {freeCoins != nullptr, "freeCoins"},
-                                {level_vip != nullptr, "level_vip"},
-                                {vipBtn != nullptr, "vipBtn"},
-                                {payScale != nullptr, "payScale"},
-                                {btnScale != nullptr, "btnScale"},
-                                {txtTime != nullptr, "btnScale.txtTime"},
-                                {effect != nullptr, "effect"}})
-        if (!found) missing(child);
+    logMissingChildren("TopBarV2Component", {{btnSet != nullptr, "btnSet"},
+                                             {btnBuy != nullptr, "btnBuy"},
+                                             {moneyField != nullptr, "moneyField"},
+                                             {jadeField != nullptr, "jadeField"},
+                                             {freeCoins != nullptr, "freeCoins"},
+                                             {level_vip != nullptr, "level_vip"},
+                                             {vipBtn != nullptr, "vipBtn"},
+                                             {payScale != nullptr, "payScale"},
+                                             {btnScale != nullptr, "btnScale"},
+                                             {txtTime != nullptr, "btnScale.txtTime"},
+                                             {effect != nullptr, "effect"}});
 
     if (btnBuy) btnBuy->onClick.add({this, &TopBarV2Component::openShop});
     if (btnScale) btnScale->onClick.add({this, &TopBarV2Component::openShop});
     if (vipBtn) vipBtn->onClick.add({this, &TopBarV2Component::onVip});
     if (btnSet) btnSet->onClick.add({this, &TopBarV2Component::onSet});
 
-    if (TimeUtil* clock = TimeUtil::Instance()) {
-        clock->tick_1s_add(payScaleTick(this));
-        payScaleTicking_ = true;
-    }
+    payScaleTick_.start(TickFunc(this, &TopBarV2Component::PayScaleTimeDown));
     PayScaleTimeDown();
 
     if (btnScale)
@@ -98,31 +83,24 @@ void TopBarV2Component::initComps() {
 }
 
 void TopBarV2Component::UpdateData() {
-    UserVO* user = userInfo();
-    if (!user || !initialized) return;
-    if (moneyField) moneyField->UpdateValues(static_cast<double>(user->points), 0);
-    if (jadeField) jadeField->UpdateValues(static_cast<double>(user->jabe), 0);
+    if (!userInfo() || !initialized) return;
+    UpdateGold(0);
+    UpdateJade(0);
     if (level_vip) level_vip->UpdateData(true);
     UpdateLevelLoader();
 }
 
 void TopBarV2Component::dispose() {
     if (isDisposed()) return;
-    stopPayScaleTick();
+    payScaleTick_.stop();
     if (freeCoinsListener) freeCoinsListener->Dispose();
     if (SetUpComp* popup = setUp.get()) {
         if (uikit::Root* root = uikit::Root::inst()) root->hidePopup(popup);
         popup->dispose();
     }
     setUp = {};
-    if (services::get<LobbyTopBarCoin>() == this) services::set<LobbyTopBarCoin>(nullptr);
+    services::release<LobbyTopBarCoin>(this);
     AppUICompBaseV2::dispose();
-}
-
-void TopBarV2Component::stopPayScaleTick() {
-    if (!payScaleTicking_) return;
-    payScaleTicking_ = false;
-    if (TimeUtil* clock = TimeUtil::Instance()) clock->tick_1s_remove(payScaleTick(this));
 }
 
 uikit::Loader* TopBarV2Component::goldIcon() const {
@@ -153,11 +131,9 @@ void TopBarV2Component::UpdateLevelLoader() {
 void TopBarV2Component::show2xExpTip() {
     UserBufProxy* buffs = UserBufProxy::getProxy();
     if (!buffs || !buffs->GetBufByType(UserBufProxy::DOUBLIE_EXP)) return;
-    uikit::Object* made = uikit::Package::createObject(CommonUIPackage::packageName, "ExpBufPanel");
-    auto* panel = dynamic_cast<ExpBufPanel*>(made);
+    auto* panel = CommonUIPackage::createAs<ExpBufPanel>("ExpBufPanel");
     if (!panel) {
         engine::Debug::LogError("TopBarV2Component: the common item \"ExpBufPanel\" is not an ExpBufPanel");
-        if (made) made->dispose();
         return;
     }
     panel->setX(width() - kExpTipRightGap);
@@ -208,12 +184,10 @@ void TopBarV2Component::onVip() {
 
 void TopBarV2Component::onSet() {
     if (!setUp.get()) {
-        uikit::Object* made = uikit::Package::createObject(CommonUIPackage::packageName, "setup_panel_hall");
-        auto* popup = dynamic_cast<SetUpComp*>(made);
+        auto* popup = CommonUIPackage::createAs<SetUpComp>("setup_panel_hall");
         if (!popup) {
             engine::Debug::LogError(
                 "TopBarV2Component: the common item \"setup_panel_hall\" is not a SetUpComp");
-            if (made) made->dispose();
             return;
         }
         setUp = uikit::Ref<SetUpComp>(popup);

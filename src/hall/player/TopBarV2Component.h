@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/TimeUtil.h"
 #include "player/ShopFreeCoinsListener.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/TopBarCoin.h"
@@ -66,10 +67,8 @@ private:
     void onVip();
     void onSet();
 
-    void stopPayScaleTick();
-
     bool warnedNoRewards_ = false;
-    bool payScaleTicking_ = false;
+    TickSubscription payScaleTick_;
 };
 
 }  // namespace Common::UI::TopBar

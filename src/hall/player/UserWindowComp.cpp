@@ -1,9 +1,9 @@
 #include "hall/player/UserWindowComp.h"
 
 #include "engine/Debug.h"
-#include "tween/Tweens.h"
 #include "ui/PlainWindowPane.h"
 #include "uikit/Root.h"
+#include "uikit/Timers.h"
 
 void UserWindowComp::initComps() {
     setContentPane(makePlainWindowPane(900, 600));
@@ -37,10 +37,5 @@ void UserWindowComp::onHide() {
     AppWindowBase::onHide();
     if (std::function<void()> closed = std::exchange(onClosed, nullptr)) closed();
     // Not from inside the toolkit's own hide: the window goes at the next frame.
-    if (disposeOnHide_) {
-        uikit::Ref<UserWindowComp> self(this);
-        tween::delayedCall(0, [self] {
-            if (UserWindowComp* win = self.get()) win->dispose();
-        });
-    }
+    if (disposeOnHide_) uikit::Timers::callLater({this, &UserWindowComp::dispose});
 }

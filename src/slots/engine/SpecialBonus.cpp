@@ -42,7 +42,7 @@ constexpr int kStripFill = 35;  // random records below the chosen one on the fi
 constexpr int kStripStep = 8;   // and that many more on each next reel
 
 void notifyResult() {
-    if (MVC::AppReg* reg = MVC::AppReg::Instance()) reg->facade().SendNotification("UPDATA_RESULT");
+    MVC::AppReg::Notify("UPDATA_RESULT");
 }
 
 // The scene applies its current result again, as when a special bonus window closes. On the next
