@@ -93,7 +93,7 @@ void PlaySession::update() {
             say("[player] taps \"Play as guest\"");
             stage = Stage::LoggingIn;
             scene->loginView->DeviceLogin();
-            say("[login] " + scene->loginView->connectionText);
+            say("[login] " + scene->loginView->connectionText());
             return;
         case Stage::InLobby:
             if (!pushSeen_) return;
@@ -105,7 +105,7 @@ void PlaySession::update() {
             UserProxy* user = UserProxy::getProxy();
             if (AppMediator::LOGIN_OUT_FLAG || !scene || !scene->loginView || (user && user->UserInfo))
                 return;
-            say("[login] the login panel shows: " + scene->loginView->connectionText);
+            say("[login] the login panel shows: " + scene->loginView->connectionText());
             say("[logout] the player's data is gone: " + std::string(user && user->UserInfo ? "no" : "yes"));
             stage = Stage::Done;
             return;

@@ -30,9 +30,9 @@ void MainScene::CSStart() {
     ZozeRoot::ZozeRootUI = {};
     UserProxy* user = UserProxy::getProxy();
     if (user && user->UserInfo) {
-        showHall();
+        showPanel(PanelType::hall);
     } else {
-        showLogin();
+        showPanel(PanelType::login);
         GameLoadingLayout::Inst().layoutToBottom();
     }
 }
@@ -49,9 +49,30 @@ void MainScene::CSOnDestroy() {
         reg->RemoveMediator<MainSceneMediator>();
 }
 
+void MainScene::showPanel(PanelType type) {
+    if (type == PanelType::login) {
+        if (hallView) hallView->Hide();
+        showLogin();
+        return;
+    }
+    closeLogin();
+    if (!hallView) hallView = std::make_unique<HallView>();
+    GameSceneManager::DisposeLoadingUI(true);
+    // The lobby is on screen: the loading layer over it fades out and goes.
+    if (GameLoadingLayout::exists()) GameLoadingLayout::Inst().hideAndDispose();
+}
+
+void MainScene::ShowLuckyTurnTable() {}
+void MainScene::loadError(const std::string&, const std::string&) {}
+void MainScene::SceneInit() {}
+bool MainScene::initMainPackage() {
+    return false;
+}
+void MainScene::LuaSettingConst() {}
+
 void MainScene::showLogin() {
     if (!loginView) {
-        LoginView::OneEnterScene = true;
+        OneEnterScene = true;
         loginView = std::make_unique<LoginView>();
     }
     loginView->AutoShow();
@@ -59,16 +80,9 @@ void MainScene::showLogin() {
 
 void MainScene::closeLogin() {
     if (!loginView) return;
-    loginView->hide();
+    loginView->Hide();
+    loginView->Dispose();
     loginView.reset();
-}
-
-void MainScene::showHall() {
-    closeLogin();
-    if (!hallView) hallView = std::make_unique<HallView>();
-    GameSceneManager::DisposeLoadingUI(true);
-    // The lobby is on screen: the loading layer over it fades out and goes.
-    if (GameLoadingLayout::exists()) GameLoadingLayout::Inst().hideAndDispose();
 }
 
 void MainScene::LoginOutHandler() {

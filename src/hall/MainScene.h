@@ -1,33 +1,59 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/ScriptBehaviour.h"
 #include "hall/HallView.h"
-#include "hall/LoginView.h"
+#include "hall/login/LoginView.h"
+#include "uikit/Object.h"
 
-// The lobby scene root: it registers the lobby mediator while it exists and shows the login panel
-// until the lobby login completes.
+class AppWindowBase;
+class AppViedoManager;
+namespace uikit {
+class Package;
+}
+
+// The lobby scene's root behaviour: it installs the lobby's package "main" with its item classes,
+// registers the lobby mediator while it exists, shows exactly one of the login screen and the
+// lobby view, owns the daily bonus wheel window and carries out the lobby side of a logout.
 class MainScene : public ScriptBehaviour {
 public:
+    enum class PanelType { login = 1, hall = 2 };
+
+    // The package "main" in the lobby bundle (group "hall", folder "ui").
+    static inline const std::string MAIN_PACKAGE = "main";
+    static inline const std::string MAIN_PACKAGE_PATH = "Assets/Res/Hall/ui/main";
+
+    // From the creation of a login screen until the lobby's first entry after it has finished.
+    static inline bool OneEnterScene = false;
+
     MainScene();
     ~MainScene() override;
 
-    // The lobby view; none before it is built.
-    std::unique_ptr<HallView> hallView;
-    // The login view while the login screen exists; none after closeLogin.
+    // Present only while the login panel is up.
     std::unique_ptr<LoginView> loginView;
+    // Created the first time the lobby panel shows in this scene.
+    std::unique_ptr<HallView> hallView;
+    // Created on the first wheel show in this scene and kept.
+    uikit::Ref<AppWindowBase> _dailyBonusView;
+    // Reads none once the package is removed.
+    uikit::Ref<uikit::Package> mainUIPackage;
+    AppViedoManager* viedoManager = nullptr;
 
     void CSAwake() override;
-    // After a logout the lobby returns to its login panel; otherwise it shows it.
     void CSStart() override;
     void CSOnDestroy() override;
 
-    // Makes the login view on first use and lets it show itself.
+    void showPanel(PanelType type);
     void showLogin();
     void closeLogin();
-    // The lobby login completed: the login view goes and the hall shows.
-    void showHall();
-    // Back to the login panel, then the root mediator's teardown.
     void LoginOutHandler();
+    void ShowLuckyTurnTable();
+    void loadError(const std::string& bundleName, const std::string& errorMsg);
+
+    void SceneInit();
+    // Loads "main" and installs its item classes; false (with an error) without the package.
+    bool initMainPackage();
+    void LuaSettingConst();
 };

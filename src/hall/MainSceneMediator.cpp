@@ -32,7 +32,7 @@ void MainSceneMediator::HandleNotification(const mvc::Notification& notification
     const std::string& name = notification.Name();
     MainScene* scene = mainSceneBehavior();
     if (name == HALL_LOGIN_SUCCEED) {
-        if (scene) scene->showHall();
+        if (scene) scene->showPanel(MainScene::PanelType::hall);
     } else if (name == LOGIN_OUT_HANDING) {
         if (scene) scene->LoginOutHandler();
     } else if (name == "INIT_DATA_NEXT_STEP") {
@@ -41,3 +41,11 @@ void MainSceneMediator::HandleNotification(const mvc::Notification& notification
     }
     // The jackpot, game-list and balance displays arrive with the hall view.
 }
+
+void MainSceneMediator::UpdateUserGoldAndJade(float) {}
+void MainSceneMediator::updateJackpot() {}
+void MainSceneMediator::GameUnlockCheck() {}
+void MainSceneMediator::GameDownLoaderOrEnterRoom(const LocalDB::GameConfigTempData&) {}
+void MainSceneMediator::PayScaleActive() {}
+void MainSceneMediator::RequestPayLead() {}
+void MainSceneMediator::ShowLuckyTurnTable() {}

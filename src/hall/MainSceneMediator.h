@@ -7,15 +7,39 @@
 #include "core/AbsractMediator.h"
 #include "ui/LobbySceneSource.h"
 
+namespace LocalDB {
+struct GameConfigTempData;
+}
+
 class MainScene;
 class HallView;
 
-// The lobby scene's mediator, registered under its type while the lobby scene exists; the rest of
-// the client reaches the lobby scene object through it (the lower layers as a LobbySceneSource).
+// The lobby scene's mediator, registered under its type while the lobby scene exists: the one way
+// the rest of the client reaches the lobby (the lower layers as a LobbySceneSource). It turns its
+// twenty notifications into calls on the scene and the lobby view.
 class MainSceneMediator : public MVC::AbsractMediator, public LobbySceneSource {
 public:
     static inline const std::string HALL_LOGIN_SUCCEED = "HALL_LOGIN_SUCCEED";
+    static inline const std::string UPDATE_JACKPOT = "UPDATE_JACKPOT";
+    static inline const std::string UPDATE_FREE_COINS = "UPDATE_FREE_COINS";
     static inline const std::string LOGIN_OUT_HANDING = "LOGIN_OUT_HANDING";
+    static inline const std::string NERI_CHANGE_AD = "NERI_CHANGE_AD";
+    static inline const std::string UPDATE_MATCHLIST_WINDOW = "UPDATE_MATCHLIST_WINDOW";
+    static inline const std::string PUSH_JACKPOT = "PUSH_JACKPOT";
+    static inline const std::string REFRESH_GAME_LIST = "REFRESH_GAME_LIST";
+    static inline const std::string UPDATE_MAIN_USER_MONEY = "UPDATE_MAIN_USER_MONEY";
+    static inline const std::string UPDATE_LOBBY_BUFF = "UPDATE_LOBBY_BUFF";
+    static inline const std::string UPDATE_USER_ACTIVE_INFO = "_UPDATE_USER_ACTIVE_";
+    static inline const std::string UPDATE_DAILY_BONUS_REMIAN_TIME = "UPDATE_DAILY_BONUS_REMIAN_TIME";
+    static inline const std::string DAILY_BONUS_AUTO_SHOW = "DAILY_BONUS_AUTO_SHOW";
+    static inline const std::string UPDATE_ADVERTISEMENT_DATA = "UPDATE_ADVERTISEMENT_DATA";
+    static inline const std::string UPDATE_MATCH_CAME_ICON_STATE = "UPDATE_MATCH_CAME_ICON_STATE";
+    static inline const std::string UPDATE_HALL_CAMEICON_STATE = "UPDATE_HALL_CAMEICON_STATE";
+    static inline const std::string INIT_DATA_NEXT_STEP = "INIT_DATA_NEXT_STEP";
+    // Sent by others, listened to here.
+    static inline const std::string UDPATE_INBOXMESSAGE = "UDPATE_INBOXMESSAGE";
+    static inline const std::string FACEBOOK_BIND_SUCCESS = "FACEBOOK_BIND_SUCCESS";
+    static inline const std::string UPDATE_MONTH_CARD = "UPDATE_MONTH_CARD";
 
     MainSceneMediator();
     explicit MainSceneMediator(const std::string& mediatorName);
@@ -30,4 +54,14 @@ public:
 
     std::vector<std::string> ListNotificationInterests() override;
     void HandleNotification(const mvc::Notification& notification) override;
+
+    // The lobby view's top bar counts coins, then gems, up to the player record over `duration` s.
+    void UpdateUserGoldAndJade(float duration);
+    void updateJackpot();
+    void GameUnlockCheck();
+    void GameDownLoaderOrEnterRoom(const LocalDB::GameConfigTempData& row);
+
+    void PayScaleActive() override;
+    void RequestPayLead() override;
+    void ShowLuckyTurnTable() override;
 };

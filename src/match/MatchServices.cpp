@@ -10,4 +10,8 @@ AppWindowBase* MatchServices::showMatchList() {
     return windows ? windows->ShowWin<MatchListedWindow>({}, false, true) : nullptr;
 }
 
+bool MatchServices::updateRealTimeData(AppWindowBase*) {
+    return false;
+}
+
 }  // namespace SlotMatch

@@ -8,6 +8,7 @@ namespace SlotMatch {
 class MatchServices : public MatchWindows {
 public:
     AppWindowBase* showMatchList() override;
+    bool updateRealTimeData(AppWindowBase* matchListWindow) override;
 };
 
 }  // namespace SlotMatch

@@ -36,3 +36,22 @@ void RewardsServices::showPlayNow(std::shared_ptr<const LocalDB::GameConfigTempD
     if (SceneWindowMgr* windows = SceneWindowMgr::instance())
         windows->ShowWin<PlayGameNowWindow>(std::any(std::move(game)), true, true);
 }
+
+void RewardsServices::showPayScaleOffer() {}
+bool RewardsServices::wheelHasData() {
+    return false;
+}
+std::int64_t RewardsServices::wheelRefreshTime() {
+    return 0;
+}
+bool RewardsServices::wheelEnabled() {
+    return false;
+}
+bool RewardsServices::wheelShown() {
+    return false;
+}
+void RewardsServices::setWheelShown() {}
+void RewardsServices::requestWheel() {}
+AppWindowBase* RewardsServices::makeDailyBonusView() {
+    return nullptr;
+}

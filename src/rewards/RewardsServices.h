@@ -11,4 +11,12 @@ public:
     AppWindowBase* makeWeekRankWindow() override;
     std::optional<std::int64_t> payScaleEndTime() override;
     void showPlayNow(std::shared_ptr<const LocalDB::GameConfigTempData> game) override;
+    void showPayScaleOffer() override;
+    bool wheelHasData() override;
+    std::int64_t wheelRefreshTime() override;
+    bool wheelEnabled() override;
+    bool wheelShown() override;
+    void setWheelShown() override;
+    void requestWheel() override;
+    AppWindowBase* makeDailyBonusView() override;
 };

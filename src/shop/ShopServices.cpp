@@ -26,3 +26,15 @@ void ShopServices::RequestPayData(int type, bool cancelShop) {
     engine::Debug::LogWarning("shop: purchase offers of type " + std::to_string(type) +
                               (cancelShop ? " (shop closed)" : "") + " cannot be asked for yet");
 }
+
+bool ShopServices::monthCardOwned() {
+    return false;
+}
+
+std::optional<ShopWindows::MonthCardOffer> ShopServices::monthCardOffer() {
+    return std::nullopt;
+}
+
+void ShopServices::buyMonthCard() {
+    engine::Debug::LogWarning("shop: the month card cannot be bought yet");
+}

@@ -9,4 +9,7 @@ public:
     // The window manager's shop window on the tab (ShopWindows::GOLD or JODGE), centred.
     void showShop(int shopType, bool modal) override;
     void RequestPayData(int type, bool cancelShop) override;
+    bool monthCardOwned() override;
+    std::optional<MonthCardOffer> monthCardOffer() override;
+    void buyMonthCard() override;
 };

@@ -32,9 +32,25 @@ class ShopWindows {
 public:
     static constexpr int GOLD = 1;   // coins tab
     static constexpr int JODGE = 2;  // gems tab
+    static constexpr int HALL = 4;   // the lobby's purchase-offer request
     virtual ~ShopWindows() = default;
     // The window manager's shop window on the tab, centred.
     virtual void showShop(int shopType, bool modal) = 0;
+    // Asks the lobby for the purchase offers of a request type (HALL, or the machines' SLOTS); the
+    // reply shows the offer window. Nothing without the purchase-offer proxy.
+    virtual void RequestPayData(int type, bool cancelShop) = 0;
+
+    // The month-card offer's coins and gems.
+    struct MonthCardOffer {
+        std::int64_t points = 0;
+        std::int64_t jade = 0;
+    };
+    // The player owns the month card.
+    virtual bool monthCardOwned() = 0;
+    // The month-card offer; none before it arrives.
+    virtual std::optional<MonthCardOffer> monthCardOffer() = 0;
+    // Starts the store purchase of the month-card offer.
+    virtual void buyMonthCard() = 0;
 
     // The installed shop, modal, on a tab.
     static void open(int shopType, std::string_view who) {
@@ -72,6 +88,22 @@ public:
     virtual std::optional<std::int64_t> payScaleEndTime() = 0;
     // The window that offers a game the player's level has unlocked, modal and centred.
     virtual void showPlayNow(std::shared_ptr<const LocalDB::GameConfigTempData> game) = 0;
+    // The pay-scale offer window, modal and centred.
+    virtual void showPayScaleOffer() = 0;
+
+    // The daily bonus wheel as the lobby reads it: whether its record has arrived, the server time
+    // (ms) of the next free spin, whether a spin is left (isEnabled) and whether the wheel was shown
+    // since the login.
+    virtual bool wheelHasData() = 0;
+    virtual std::int64_t wheelRefreshTime() = 0;
+    virtual bool wheelEnabled() = 0;
+    virtual bool wheelShown() = 0;
+    virtual void setWheelShown() = 0;
+    // Asks the lobby for the wheel record (2000012); its reply decides the wheel or the offers.
+    virtual void requestWheel() = 0;
+    // A new daily wheel window, handed to the wheel's mediator and not shown; the caller keeps,
+    // hides and disposes it.
+    virtual AppWindowBase* makeDailyBonusView() = 0;
 
     // The installed rewards' play-now window on the unlocked game; nothing without a game.
     static void offerUnlockedGame(std::shared_ptr<const LocalDB::GameConfigTempData> game,
@@ -89,6 +121,8 @@ public:
     virtual ~MatchWindows() = default;
     // The window manager's tournament list window, shown centred and not modal.
     virtual AppWindowBase* showMatchList() = 0;
+    // Refreshes a tournament list window from the tournament data; false when there is none.
+    virtual bool updateRealTimeData(AppWindowBase* matchListWindow) = 0;
 };
 SLOT_SERVICE(MatchWindows, "tournament list window");
 

@@ -17,4 +17,12 @@ public:
     virtual MainScene* mainSceneBehavior() const = 0;
     // That scene's lobby view; none without a scene or before the view is built.
     virtual HallView* hallView() const = 0;
+
+    // What the features beside the lobby call on it; each does nothing without the lobby view (or
+    // scene). The pay-scale offer when one runs, else the lobby purchase offer:
+    virtual void PayScaleActive() = 0;
+    // The lobby purchase offer, then the double-experience tip:
+    virtual void RequestPayLead() = 0;
+    // The daily bonus wheel window of the lobby scene:
+    virtual void ShowLuckyTurnTable() = 0;
 };

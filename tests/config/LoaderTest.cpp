@@ -193,7 +193,7 @@ TEST_F(LoaderTest, AFileAboveTheSizeBoundIsRefusedLikeAMalformedOne) {
                                    " bytes, the bound is " + std::to_string(bound) +
                                    ", setting MaxDataFileBytes)"));
     EXPECT_EQ(table<SymbolsConfigTempProxy>(), nullptr);
-    EXPECT_EQ(GameConfigTempProxy::GetProxy()->GetData().size(), 5u) << "a file at the bound loads";
+    EXPECT_EQ(GameConfigTempProxy::GetProxy()->GetData().size(), 6u) << "a file at the bound loads";
     EXPECT_EQ(table<ReelsTempProxy>()->GetData().size(), 17u);
 
     // Read before with no bound set, the table keeps its rows.
@@ -237,7 +237,7 @@ TEST_F(LoaderTest, WithoutItsTextTheFileErrorBoxIsNotShown) {
 TEST_F(LoaderTest, ReadingATableAgainReplacesItsRows) {
     LocalDBMgr::InstallLocalXMLData();
     LocalDBMgr::InstallLocalXMLData();
-    EXPECT_EQ(GameConfigTempProxy::GetProxy()->GetData().size(), 5u);
+    EXPECT_EQ(GameConfigTempProxy::GetProxy()->GetData().size(), 6u);
     EXPECT_EQ(UserTempProxy::getProxy()->GetData().size(), 5u);
 
     // The wheel's lists follow the new rows.
@@ -251,7 +251,7 @@ TEST_F(LoaderTest, ReadingATableAgainReplacesItsRows) {
     // A file broken since keeps the rows read before.
     write("LocalDB/GameConfig.xml", "<Root><GameConfig>");
     EXPECT_FALSE(LocalDBMgr::LoadXML<GameConfigTempProxy>("GameConfig"));
-    EXPECT_EQ(GameConfigTempProxy::GetProxy()->GetData().size(), 5u);
+    EXPECT_EQ(GameConfigTempProxy::GetProxy()->GetData().size(), 6u);
 }
 
 TEST_F(LoaderTest, MalformedContentShowsTheParserMessage) {

@@ -74,11 +74,11 @@ TEST_F(QueryTest, GameConfigLookups) {
     EXPECT_EQ(games->findById(3)->Name, "ChineseFu");
     EXPECT_EQ(games->findById(99), nullptr);
     EXPECT_EQ(games->findByName("slot3_zeus")->GameID, 2);
-    EXPECT_EQ(games->findByColumnAndRow(1, 1, false)->GameID, 1);
+    EXPECT_EQ(games->findByColumnAndRow(1, 1, false)->GameID, 6);
     EXPECT_EQ(games->findByColumnAndRow(1, 1, true)->GameID, 3);
     EXPECT_EQ(games->findByColumnAndRow(9, 9, false), nullptr);
     EXPECT_EQ(games->getGameCount(true), 1);
-    EXPECT_EQ(games->getGameCount(false), 4);
+    EXPECT_EQ(games->getGameCount(false), 5);
     EXPECT_EQ(games->findByDisplayIndex(2)->GameID, 3) << "first of the two in file order";
 
     auto wild = games->findById(1);
@@ -97,16 +97,16 @@ TEST_F(QueryTest, SortingReordersTheTableWithoutChangingItsRows) {
     auto* games = GameConfigTempProxy::GetProxy();
     auto heldBefore = games->findById(1);
     GameConfigTempProxy::RowList sorted = games->SortByList();
-    EXPECT_EQ(pluck(sorted, [](auto& r) { return r.GameID; }), (std::vector<int>{2, 3, 4, 1, 5}));
-    EXPECT_EQ(pluck(games->GetData(), [](auto& r) { return r.GameID; }), (std::vector<int>{2, 3, 4, 1, 5}));
+    EXPECT_EQ(pluck(sorted, [](auto& r) { return r.GameID; }), (std::vector<int>{2, 3, 4, 1, 5, 6}));
+    EXPECT_EQ(pluck(games->GetData(), [](auto& r) { return r.GameID; }), (std::vector<int>{2, 3, 4, 1, 5, 6}));
     // Rows handed out before still are the same rows; lookups still find the right ones.
     EXPECT_EQ(heldBefore->Name, "WildAfrica");
     EXPECT_EQ(games->findById(1), heldBefore);
     EXPECT_EQ(games->findByDisplayIndex(1)->GameID, 2);
-    EXPECT_EQ(games->findByColumnAndRow(1, 1, false)->GameID, 1);
+    EXPECT_EQ(games->findByColumnAndRow(1, 1, false)->GameID, 6);
     // The answer is a copy: changing it leaves the table alone.
     sorted.clear();
-    EXPECT_EQ(games->GetData().size(), 5u);
+    EXPECT_EQ(games->GetData().size(), 6u);
 }
 
 TEST_F(QueryTest, FirstAndLastRowLookups) {

@@ -48,6 +48,10 @@ protected:
     // What the bars asked of the features beside the lobby.
     struct Features : ShopWindows, RewardsWindows, MatchWindows, NativeBridge {
         void showShop(int shopType, bool modal) override { shops.push_back({shopType, modal}); }
+        void RequestPayData(int type, bool cancelShop) override { payRequests.push_back({type, cancelShop}); }
+        bool monthCardOwned() override { return monthCardIsOwned; }
+        std::optional<MonthCardOffer> monthCardOffer() override { return monthCard; }
+        void buyMonthCard() override { ++monthCardsBought; }
         int inboxCount() override { return inbox; }
         AppWindowBase* showInbox() override {
             ++inboxShown;
@@ -73,9 +77,24 @@ protected:
         void showPlayNow(std::shared_ptr<const LocalDB::GameConfigTempData> game) override {
             playNow.push_back(game ? game->GameID : -1);
         }
+        void showPayScaleOffer() override { ++payScaleShown; }
+        bool wheelHasData() override { return wheelData; }
+        std::int64_t wheelRefreshTime() override { return wheelRefresh; }
+        bool wheelEnabled() override { return wheelSpins; }
+        bool wheelShown() override { return wheelWasShown; }
+        void setWheelShown() override { wheelWasShown = true; }
+        void requestWheel() override { ++wheelRequests; }
+        AppWindowBase* makeDailyBonusView() override {
+            ++wheelWindowsMade;
+            return uikit::create<AppWindowBase>();
+        }
         AppWindowBase* showMatchList() override {
             ++matchListShown;
             return window("MatchListedWindow");
+        }
+        bool updateRealTimeData(AppWindowBase*) override {
+            ++matchListUpdates;
+            return true;
         }
         void startWeb(const std::string& url) override { webs.push_back(url); }
         void timeShowAd(int ms) override { ads.push_back(ms); }
@@ -97,6 +116,13 @@ protected:
             bool operator==(const Shop&) const = default;
         };
         std::vector<Shop> shops;
+        std::vector<std::pair<int, bool>> payRequests;
+        bool monthCardIsOwned = false;
+        std::optional<MonthCardOffer> monthCard;
+        int monthCardsBought = 0, payScaleShown = 0, wheelRequests = 0, wheelWindowsMade = 0,
+            matchListUpdates = 0;
+        bool wheelData = false, wheelSpins = false, wheelWasShown = false;
+        std::int64_t wheelRefresh = 0;
         int inbox = 0, inboxShown = 0, rankWindowsMade = 0, matchListShown = 0;
         uikit::Ref<AppWindowBase> lastRank;
         std::optional<std::int64_t> payScaleEnd;

@@ -37,7 +37,7 @@ TEST_F(LobbyLogoutTest, TheTeardownRunsOnceTheLoginPanelIsBack) {
     RecordedTeardown root;
     services::ScopedService<LoginOutTeardown> installed(&root);
     root.scene = engine::GameObject::New("MainScene")->AddComponent<MainScene>();
-    root.scene->showHall();
+    root.scene->showPanel(MainScene::PanelType::hall);
     ASSERT_NE(root.scene->hallView, nullptr);
 
     root.scene->LoginOutHandler();
@@ -51,12 +51,12 @@ TEST_F(LobbyLogoutTest, ALobbyStartingDuringALogoutEndsIt) {
     root.scene = engine::GameObject::New("MainScene")->AddComponent<MainScene>();
     engine::Engine::step();
     EXPECT_EQ(root.calls, (std::vector<std::string>{"no hall, login"}));
-    EXPECT_EQ(root.scene->loginView->connectionText, "Connection Failed") << "shown before the flag clears";
+    EXPECT_EQ(root.scene->loginView->connectionText(), "Connection Failed") << "shown before the flag clears";
 }
 
 TEST_F(LobbyLogoutTest, WithoutTheRootMediatorTheLobbyStillReturnsToItsLogin) {
     auto* scene = engine::GameObject::New("MainScene")->AddComponent<MainScene>();
-    scene->showHall();
+    scene->showPanel(MainScene::PanelType::hall);
     scene->LoginOutHandler();
     EXPECT_EQ(scene->hallView, nullptr);
     EXPECT_NE(scene->loginView, nullptr);

@@ -59,7 +59,7 @@ TEST_F(AccountIsolation, ALobbyConnectThatNeverCompletesEndsInAMessage) {
     ASSERT_TRUE(pumpUntil([&] { return user()->HallServerInfo.has_value(); }));
     // Four minutes of engine time: the load watch would have fired long ago had it been armed.
     advanceUntil([&] { return !boxes.empty() || loggedIn(); }, 240, 1.0f);
-    EXPECT_FALSE(boxes.empty()) << "still '" << scene()->loginView->connectionText
+    EXPECT_FALSE(boxes.empty()) << "still '" << scene()->loginView->connectionText()
                                 << "' after 240 s, no message";
 }
 

@@ -34,7 +34,7 @@ protected:
         EXPECT_FALSE(loggedIn());
         EXPECT_FALSE(user()->UserInfo);
         ASSERT_NE(scene()->loginView, nullptr);
-        EXPECT_EQ(scene()->loginView->connectionText, "Connection Failed");
+        EXPECT_EQ(scene()->loginView->connectionText(), "Connection Failed");
     }
     // Sends a points push and waits until it is applied: whatever the lobby pushed before has been
     // handled by then.

@@ -12,7 +12,7 @@
 #include "assets/GameSceneManager.h"
 #include "core/AppGlobal.h"
 #include "engine/PlayerPrefs.h"
-#include "hall/LoginView.h"
+#include "hall/login/LoginView.h"
 #include "player/UserTaskProxy.h"
 #include "shop/ShopProxy.h"
 #include "uikit/Component.h"
@@ -29,7 +29,7 @@ class GuestLogin : public LoginRoad {};
 
 TEST_F(GuestLogin, ReachesTheLobbyWithThePlayerRecordAndTheServerClock) {
     boot();
-    EXPECT_EQ(scene()->loginView->connectionText, "");
+    EXPECT_EQ(scene()->loginView->connectionText(), "");
     guestLogin();
 
     const LoginBackend::Account account = backend->account();
@@ -147,7 +147,7 @@ TEST_F(GuestLogin, TheStoredTokenLogsInByItselfAndARefusedOneIsForgotten) {
     pumpFrames(5);
     // Back at the login panel, which does not log in by itself now.
     ASSERT_NE(scene()->loginView, nullptr);
-    EXPECT_EQ(scene()->loginView->connectionText, "Connection Failed");
+    EXPECT_EQ(scene()->loginView->connectionText(), "Connection Failed");
     EXPECT_FALSE(AppMediator::LOGIN_OUT_FLAG);
     EXPECT_EQ(backend->loginRequests(NetConst::Http_Login).size(), 2u);
 }
@@ -261,7 +261,7 @@ TEST_F(GuestLogin, AFailedHttpLoginShowsItsTextAndLeadsBackToTheLoginPanel) {
         close();
         pumpFrames(3);
         ASSERT_NE(scene()->loginView, nullptr);
-        EXPECT_EQ(scene()->loginView->connectionText, "Connection Failed");
+        EXPECT_EQ(scene()->loginView->connectionText(), "Connection Failed");
         backend->clearRule(NetConst::Http_Login);
     }
     // After all that, a login still works.
@@ -333,7 +333,7 @@ TEST_F(GuestLogin, ALobbyClosedForGoodEndsInTheMessageAndOkLogsOut) {
     EXPECT_FALSE(user()->UserInfo);
     EXPECT_FALSE(AppMediator::LOGIN_OUT_FLAG);
     ASSERT_NE(scene()->loginView, nullptr);
-    EXPECT_EQ(scene()->loginView->connectionText, "Connection Failed");
+    EXPECT_EQ(scene()->loginView->connectionText(), "Connection Failed");
     EXPECT_EQ(SocketManager::Existing()->socketDic.count(LoginBackend::kLobbyGameId), 0u);
 }
 
@@ -499,7 +499,7 @@ TEST_F(LobbyReturn, TheLoadingLayerFadesOutOverTheLobbyAndGoes) {
     GameLoadingLayout::Inst().show();
     bg = layer();
     GameLoadingLayout::Inst().hideT = nullptr;
-    scene()->showHall();
+    scene()->showPanel(MainScene::PanelType::hall);
     EXPECT_FALSE(bg);
     EXPECT_FALSE(GameLoadingLayout::exists());
 }

@@ -8,7 +8,7 @@
 #include "core/AppReg.h"
 #include "core/Services.h"
 #include "engine/Engine.h"
-#include "hall/LoginView.h"
+#include "hall/login/LoginView.h"
 #include "match/MatchNetHandlerProxy.h"
 #include "match/MatchProxy.h"
 #include "player/FormulaUtil.h"

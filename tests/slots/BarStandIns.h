@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,4 +46,11 @@ public:
 
     std::vector<bool> updates;
     int buffRenewals = 0;
+};
+
+// A machine's shop as its tests record it: the month card is never offered in a machine.
+struct MachineShop : SlotShopService {
+    bool monthCardOwned() override { return false; }
+    std::optional<MonthCardOffer> monthCardOffer() override { return std::nullopt; }
+    void buyMonthCard() override {}
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BarStandIns.h"
 #include "SceneFixture.h"
 #include "core/AbsractMediator.h"
 #include "core/ScopedService.h"
@@ -31,7 +32,7 @@ public:
     std::vector<std::string> heard;
 };
 
-struct Shop : SlotShopService {
+struct Shop : MachineShop {
     void showShop(int shopType, bool) override { shops.push_back(shopType); }
     void RequestPayData(int, bool) override {}
     std::vector<int> shops;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BarStandIns.h"
 #include "MachineHarness.h"
 #include "ReelCells.h"
 #include "engine/Time.h"
@@ -42,7 +43,7 @@ const std::set<std::string> kMultipliers = {"1", "2", "3", "5", "10", "15"};
 
 class SpecialBonusTest : public MachineHarness {
 protected:
-    struct Shop : SlotShopService {
+    struct Shop : MachineShop {
         void showShop(int shopType, bool modal) override { shown.push_back({shopType, modal}); }
         void RequestPayData(int, bool) override {}
         std::vector<std::pair<int, bool>> shown;

@@ -237,7 +237,7 @@ protected:
         }
     };
 
-    struct Shop : SlotShopService {
+    struct Shop : MachineShop {
         void showShop(int shopType, bool) override { shops.push_back(shopType); }
         void RequestPayData(int type, bool cancelShop) override { offers.push_back({type, cancelShop}); }
         std::vector<int> shops;

@@ -312,6 +312,9 @@ public:
     HallView* view = nullptr;
     MainScene* mainSceneBehavior() const override { return scene; }
     HallView* hallView() const override { return view; }
+    void PayScaleActive() override {}
+    void RequestPayLead() override {}
+    void ShowLuckyTurnTable() override {}
 };
 
 class NotALobby : public MVC::AbsractMediator {

@@ -105,7 +105,6 @@ SLOT_SERVICE(SlotMatchService, "machine tournaments");
 class SlotShopService : public ShopWindows {
 public:
     static constexpr int SLOTS = 3;  // the in-game offer request
-    virtual void RequestPayData(int type, bool cancelShop) = 0;
 };
 SLOT_SERVICE(SlotShopService, "machine shop");
 

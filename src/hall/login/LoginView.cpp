@@ -1,4 +1,4 @@
-#include "hall/LoginView.h"
+#include "hall/login/LoginView.h"
 
 #include <sys/utsname.h>
 
@@ -14,6 +14,9 @@
 
 namespace {
 
+const std::string kClientVersion = "1.0.2";
+const std::string kChannel = "10000";
+
 std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
@@ -22,12 +25,30 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-LoginView::LoginView() {
+LoginView::LoginView() : USER_NAME_KEY("__USER_NAME_INPUT_VALUE__") {
     if (MVC::AppReg* reg = MVC::AppReg::Instance()) {
         reg->RegisterProxy<HallSocketHandlerProxy>();
         ProxyMakers::ensure(*reg, matchNetHandlerProxyKey);
     }
 }
+
+LoginView::~LoginView() = default;
+
+std::string LoginView::connectionText() const {
+    return status_;
+}
+void LoginView::Show() {}
+void LoginView::Hide() {}
+void LoginView::Dispose() {}
+void LoginView::OnSizeHandler() {}
+void LoginView::InternalInit() {}
+void LoginView::changeDebugview() {}
+void LoginView::OnClickBtn() {}
+void LoginView::onGuestClick() {}
+void LoginView::onPhoneLoginClick() {}
+void LoginView::onPrivacyClick() {}
+void LoginView::onBgClick() {}
+void LoginView::clearConnectionFailed() {}
 
 std::string LoginView::osText() {
     utsname u{};
@@ -41,8 +62,8 @@ std::vector<std::string> LoginView::autoLoginValues() {
             engine::PlayerPrefs::GetString(AppConst::QVD_TOKEN),
             osText(),
             engine::Application::deviceUniqueIdentifier(),
-            CLIENT_VERSION,
-            CHANNEL_ID,
+            kClientVersion,
+            kChannel,
             "",
             ""};
 }
@@ -50,12 +71,12 @@ std::vector<std::string> LoginView::autoLoginValues() {
 std::vector<std::string> LoginView::vexaValues(const std::string& open_id, const std::string& token) {
     return {
         AppConst::BUSINESS_VEXA, open_id,    token, osText(), engine::Application::deviceUniqueIdentifier(),
-        CLIENT_VERSION,          CHANNEL_ID, "",    ""};
+        kClientVersion,          kChannel, "",    ""};
 }
 
 std::vector<std::string> LoginView::deviceValues() {
     return {AppConst::BUSINESS_LOCAL, osText(),   engine::Application::deviceUniqueIdentifier(),
-            CLIENT_VERSION,           CHANNEL_ID, ""};
+            kClientVersion,           kChannel, ""};
 }
 
 std::vector<std::string> LoginView::phoneValues(const std::string& phone, const std::string& countryCode,
@@ -66,8 +87,8 @@ std::vector<std::string> LoginView::phoneValues(const std::string& phone, const 
             code,
             osText(),
             engine::Application::deviceUniqueIdentifier(),
-            CLIENT_VERSION,
-            CHANNEL_ID,
+            kClientVersion,
+            kChannel,
             "",
             ""};
 }
@@ -75,47 +96,44 @@ std::vector<std::string> LoginView::phoneValues(const std::string& phone, const 
 std::vector<std::string> LoginView::debugValues(const std::string& userid, int serverChoice) {
     if (serverChoice == 3)
         return {
-            AppConst::BUSINESS_LOCAL, PathUtil::GetPlatformName(), userid, CLIENT_VERSION, CHANNEL_ID, ""};
+            AppConst::BUSINESS_LOCAL, PathUtil::GetPlatformName(), userid, kClientVersion, kChannel, ""};
     return {AppConst::BUSINESS_DEBUG, userid, osText(), engine::Application::deviceUniqueIdentifier(),
-            CLIENT_VERSION,           ""};
+            kClientVersion,           ""};
 }
 
 void LoginView::AutoShow() {
-    visible = true;
     if (LoginState::LOGIN_FALUT_FLAG || LoginState::LOGIN_OUT_FLAG) {
-        connectionText = "Connection Failed";
+        status_ = CONNECTION_FAILED_TEXT;
         return;
     }
-    connectionText.clear();
+    status_.clear();
     if (!trimmed(engine::PlayerPrefs::GetString(AppConst::QVD_TOKEN)).empty()) AotolocalLogin();
 }
 
-void LoginView::send(std::vector<std::string> values, int loginType) {
+void LoginView::sendLogin(std::vector<std::string> values, LoginType loginType, bool, bool) {
     if (LoginState::refusesSecondLogin()) return;
     ParamVO param;
     param.strValues = std::move(values);
-    connectionText = "Connecting to Server...";
+    status_ = CONNECTING_TEXT;
     if (MVC::AppReg* reg = MVC::AppReg::Instance())
         reg->facade().SendNotification(LoginState::ON_LOGIN, param);
-    if (UserProxy* user = UserProxy::getProxy()) user->loginType = static_cast<LoginType>(loginType);
+    if (UserProxy* user = UserProxy::getProxy()) user->loginType = loginType;
 }
 
 void LoginView::AotolocalLogin() {
-    send(autoLoginValues(), static_cast<int>(LoginType::phone));
+    sendLogin(autoLoginValues(), LoginType::phone, true, true);
 }
 
 void LoginView::vexalogin(const std::string& open_id, const std::string& token) {
-    send(vexaValues(open_id, token), static_cast<int>(LoginType::vexa));
+    sendLogin(vexaValues(open_id, token), LoginType::vexa, true, true);
 }
 
 void LoginView::DeviceLogin() {
-    send(deviceValues(), static_cast<int>(LoginType::device));
+    sendLogin(deviceValues(), LoginType::device, false, true);
 }
 
-void LoginView::QVDLogin(const std::string& phone, const std::string& countryCode, const std::string& code) {
-    send(phoneValues(phone, countryCode, code), static_cast<int>(LoginType::phone));
-}
+void LoginView::QVDLogin() {}
 
-void LoginView::Login(const std::string& userid, int serverChoice) {
-    send(debugValues(userid, serverChoice), static_cast<int>(LoginType::device));
+void LoginView::Login(const std::string& userid) {
+    sendLogin(debugValues(userid, 0), LoginType::device, false, false);
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/AppUICompBaseV2.h"
+#include "uikit/EventListener.h"
+
+class GameItemComponent;
+namespace LocalDB {
+struct GameConfigTempData;
+}
+
+// A column of the lobby's game list (item "IconColumnComp" of "main"): its UserData is a
+// ColumnItemVO, whose row it puts on its game entry icon.
+class IconColumnComp : public AppUICompBaseV2 {
+public:
+    GameItemComponent* GameItemAComp = nullptr;
+
+    void initComps() override;
+    void UpdateData() override;
+
+    void SetGameComps(std::shared_ptr<const LocalDB::GameConfigTempData> row, GameItemComponent* icon);
+    void setMonthCard(GameItemComponent* icon);
+    void setVipRoot(GameItemComponent* icon);
+    void hideEffect();
+
+private:
+    void onMonthCardClick(uikit::EventContext& context);
+    void onVipRootClick(uikit::EventContext& context);
+};

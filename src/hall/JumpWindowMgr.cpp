@@ -1,0 +1,7 @@
+#include "hall/JumpWindowMgr.h"
+
+JumpWindowMgr& JumpWindowMgr::inst() {
+    static JumpWindowMgr mgr;
+    return mgr;
+}
+void JumpWindowMgr::open(const std::string&, const std::string&) {}

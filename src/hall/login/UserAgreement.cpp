@@ -1,0 +1,5 @@
+#include "hall/login/UserAgreement.h"
+
+void UserAgreement::initComps() {
+    AppWindowBase::initComps();
+}
