@@ -159,6 +159,8 @@ void installServices() {
     provide(static_cast<SlotShopService&>(shop));
     static RewardsServices rewards;
     provide(static_cast<RewardsWindows&>(rewards));
+    static RewardsPushService notices;
+    provide(static_cast<SlotPushService&>(notices));
     static SlotMatch::MatchServices match;
     provide(static_cast<MatchWindows&>(match));
     static LoggedNativeBridge native;

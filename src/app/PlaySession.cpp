@@ -7,7 +7,11 @@
 #include "core/DigitalFormatTool.h"
 #include "hall/MainScene.h"
 #include "hall/MainSceneMediator.h"
+#include "hall/login/LoginView.h"
 #include "player/UserProxy.h"
+#include "uikit/Button.h"
+#include "uikit/Root.h"
+#include "uikit/TextField.h"
 
 namespace {
 
@@ -84,16 +88,40 @@ void PlaySession::HandleNotification(const mvc::Notification& notification) {
     }
 }
 
+bool PlaySession::tap(uikit::Object* target, const std::string& what) {
+    say("[player] " + what);
+    if (target && uikit::Root::inst()->click(target)) return true;
+    say("[play] that cannot be tapped");
+    return false;
+}
+
+bool PlaySession::playGuest(LoginView& login) {
+    if (!login.contentPane) {
+        say("[play] the login screen was not built: the lobby package \"main\" is not loaded");
+        return false;
+    }
+    if (login.btn_privcay_policy && !login.btn_privcay_policy->selected() &&
+        !tap(login.btn_privcay_policy, "ticks \"Privacy Policy\""))
+        return false;
+    if (!tap(login.btn_local, "taps \"Play as guest\"")) return false;
+    if (login.page() == LoginView::PAGE_DEBUG) {
+        // A debug build opens its developer form first: an empty name logs in as a guest.
+        say("[login] the developer form shows");
+        if (login.inputField) login.inputField->setText("");
+        if (!tap(login.btn_login3, "leaves the name empty and taps \"LOGIN\"")) return false;
+    }
+    const std::string status = login.connectionText();
+    say("[login] " + (status.empty() ? std::string("nothing happens") : status));
+    return login.page() == LoginView::PAGE_CONNECTING;
+}
+
 void PlaySession::update() {
     MainScene* scene = lobbyScene();
     switch (stage) {
         case Stage::LoginPanel:
             if (!scene || !scene->loginView) return;
             say("[login] the login panel shows");
-            say("[player] taps \"Play as guest\"");
-            stage = Stage::LoggingIn;
-            scene->loginView->DeviceLogin();
-            say("[login] " + scene->loginView->connectionText());
+            stage = playGuest(*scene->loginView) ? Stage::LoggingIn : Stage::Failed;
             return;
         case Stage::InLobby:
             if (!pushSeen_) return;

@@ -53,9 +53,9 @@ engine::Routine AssetBundleLoader::Load() {
     if (!found) {
         // Reported once, through the caller's error path: a fetch that never called back would
         // leave its group load waiting for good.
-        const std::string message = "没有获取到 " + name + " 文件版本信息";
+        const std::string message = "no version information for the file " + name;
         data->IsFault = true;
-        Debug::LogError("当前文件没有对应的版本信息！" + name);
+        Debug::LogError("the file has no version information: " + name);
         if (onError) onError(name, message);
         co_return;
     }
@@ -74,7 +74,7 @@ engine::Routine AssetBundleLoader::Load() {
         // A version-file path that would leave the hot-update folder is refused, never written.
         const std::string message = "version file path refused: " + info.path;
         data->IsFault = true;
-        Debug::LogError("加载资源错误" + name + ":" + message);
+        Debug::LogError("failed to load the asset " + name + ": " + message);
         if (onError) onError(name, message);
         co_return;
     }
@@ -103,15 +103,16 @@ engine::Routine AssetBundleLoader::Load() {
         std::string url;
         if (source == Source::LocalCopy) {
             url = PathUtil::PersistenDataPathHead() + localPath;
-            Debug::Log("读取本地磁盘文件:" + url);
+            Debug::Log("reading the local file: " + url);
         } else if (source == Source::Embedded) {
             Debug::LogFormat("localStreamingPath:{0}\nlocalMD5:{1}\nfileMD5:{2},md5Key:{3}", *embedded,
                              localMd5, versionMd5, md5Key);
-            Debug::Log("读取本地磁盘AssertStreaming文件:" + *embedded);
+            Debug::Log("reading the embedded file: " + *embedded);
             url = *embedded;
         } else {
-            Debug::LogFormat("读取网络资源==localMD5:{0},versionMD5:{1},fileExist:{2},localPath:{3}",
-                             localMd5, versionMd5, fileExist ? "True" : "False", localPath);
+            Debug::LogFormat(
+                "fetching from the network: localMD5:{0},versionMD5:{1},fileExist:{2},localPath:{3}",
+                localMd5, versionMd5, fileExist ? "True" : "False", localPath);
             url = bundlePath;
         }
 
@@ -143,7 +144,7 @@ engine::Routine AssetBundleLoader::Load() {
 
     if (!failure.empty()) {
         data->IsFault = true;
-        Debug::LogError("加载资源错误" + request->url() + ":" + failure);
+        Debug::LogError("failed to load the asset " + request->url() + ": " + failure);
         request->Dispose();
         www.reset();
         if (data->www == request) data->www.reset();
@@ -160,7 +161,7 @@ engine::Routine AssetBundleLoader::Load() {
         if (auto failure = replaceFile(localPath, request->bytes(), kWriteChunk)) {
             Debug::LogFormat("{0}:{1}", failure->kind, failure->message);
         } else {
-            Debug::Log("成功写入文件:" + localPath);
+            Debug::Log("wrote the file: " + localPath);
             // Before the md5: a save that keeps the md5 keeps the owed write-out of the tables,
             // scripts or movies this bundle holds.
             WriteOutRecord::markOwed(WriteOutRecord::folderOf(info.assetBundle));
@@ -193,7 +194,7 @@ engine::AssetBundle* AssetBundleLoader::AB() const {
 
 std::shared_ptr<engine::Object> AssetBundleLoader::LoadAsset(const std::string& assetName) {
     if (!assetLoader) {
-        Debug::LogError("当前assetLoader为空，无法获取该 " + assetName + " 资源");
+        Debug::LogError("assetLoader is null, cannot get the asset " + assetName);
         return nullptr;
     }
     return assetLoader->LoadAsset(assetName);
@@ -202,7 +203,7 @@ std::shared_ptr<engine::Object> AssetBundleLoader::LoadAsset(const std::string& 
 std::vector<std::shared_ptr<engine::Object>> AssetBundleLoader::LoadAllAssets(bool* ok) {
     if (!assetLoader) {
         if (ok) *ok = false;
-        Debug::LogError("当前assetLoader为空，无法获取资源");
+        Debug::LogError("assetLoader is null, cannot get the assets");
         return {};
     }
     return assetLoader->LoadAllAssets(ok);
@@ -212,7 +213,7 @@ std::vector<std::shared_ptr<engine::Object>> AssetBundleLoader::LoadAssetWithSub
     const std::string& assetName, bool* ok) {
     if (!assetLoader) {
         if (ok) *ok = false;
-        Debug::LogError("当前assetLoader为空，无法获取该 " + assetName + " 资源");
+        Debug::LogError("assetLoader is null, cannot get the asset " + assetName);
         return {};
     }
     return assetLoader->LoadAssetWithSubAssets(assetName, ok);
@@ -220,7 +221,7 @@ std::vector<std::shared_ptr<engine::Object>> AssetBundleLoader::LoadAssetWithSub
 
 void AssetBundleLoader::UnLoadAsset(const std::shared_ptr<engine::Object>& asset) {
     if (!assetLoader) {
-        Debug::LogError("当前assetLoader包为空");
+        Debug::LogError("assetLoader has no bundle");
         return;
     }
     assetLoader->UnLoadAsset(asset);

@@ -21,7 +21,7 @@ AssetBundleManager::~AssetBundleManager() = default;
 AssetPackageManager* AssetBundleManager::group(const std::string& sceneName, Miss kind) const {
     auto it = nameSceneDict.find(sceneName);
     if (it != nameSceneDict.end()) return it->second.get();
-    const std::string line = "不存在这个场景 : " + sceneName;
+    const std::string line = "no such scene: " + sceneName;
     switch (kind) {
         case Miss::Silent:
             break;

@@ -80,6 +80,6 @@ public:
 
 private:
     enum class Miss { Silent, Log, Warning, Error };
-    // The group, or none with the line "不存在这个场景 : ..." of that kind.
+    // The group, or none with the line "no such scene: ..." of that kind.
     AssetPackageManager* group(const std::string& sceneName, Miss kind) const;
 };

@@ -65,7 +65,7 @@ engine::Routine AssetBundleRelation::Load() {
 
 std::shared_ptr<engine::Object> AssetBundleRelation::LoadAsset(const std::string& assetName) {
     if (!assetBundleLoader) {
-        Debug::LogError("当前assetBundleLoader为空，无法获取该 " + assetName + " 资源");
+        Debug::LogError("assetBundleLoader is null, cannot get the asset " + assetName);
         return nullptr;
     }
     return assetBundleLoader->LoadAsset(assetName);
@@ -73,7 +73,7 @@ std::shared_ptr<engine::Object> AssetBundleRelation::LoadAsset(const std::string
 
 std::vector<std::shared_ptr<engine::Object>> AssetBundleRelation::LoadAllAssets() {
     if (!assetBundleLoader) {
-        Debug::LogError("当前assetBundleLoader为空，无法获取资源");
+        Debug::LogError("assetBundleLoader is null, cannot get the assets");
         return {};
     }
     return assetBundleLoader->LoadAllAssets();
@@ -82,7 +82,7 @@ std::vector<std::shared_ptr<engine::Object>> AssetBundleRelation::LoadAllAssets(
 std::vector<std::shared_ptr<engine::Object>> AssetBundleRelation::LoadAssetWithSubAssets(
     const std::string& assetName) {
     if (!assetBundleLoader) {
-        Debug::LogError("当前assetBundleLoader为空，无法获取该 " + assetName + " 资源");
+        Debug::LogError("assetBundleLoader is null, cannot get the asset " + assetName);
         return {};
     }
     return assetBundleLoader->LoadAssetWithSubAssets(assetName);
@@ -90,7 +90,7 @@ std::vector<std::shared_ptr<engine::Object>> AssetBundleRelation::LoadAssetWithS
 
 void AssetBundleRelation::UnLoadAsset(const std::shared_ptr<engine::Object>& asset) {
     if (!assetBundleLoader) {
-        Debug::LogError("当前assetBundleLoader包为空");
+        Debug::LogError("assetBundleLoader has no bundle");
         return;
     }
     assetBundleLoader->UnLoadAsset(asset);

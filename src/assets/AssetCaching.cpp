@@ -16,7 +16,7 @@ void TempObject::UnloadAsset() {
 
 void AssetCaching::AddAsset(const std::string& assetName, TempObject temp) {
     if (assetTempDict.contains(assetName)) {
-        engine::Debug::LogWarning("此 " + assetName + " 资源已经加载!");
+        engine::Debug::LogWarning("the asset " + assetName + " is already loaded");
         return;
     }
     assetTempDict.emplace(assetName, std::move(temp));
@@ -31,7 +31,7 @@ const std::vector<std::shared_ptr<engine::Object>>* AssetCaching::GetAsset(
 void AssetCaching::UnLoadAsset(const std::string& assetName) {
     auto it = assetTempDict.find(assetName);
     if (it == assetTempDict.end()) {
-        engine::Debug::LogError("此 " + assetName + " 资源尚未被加载!");
+        engine::Debug::LogError("the asset " + assetName + " is not loaded yet");
         return;
     }
     it->second.UnloadAsset();

@@ -8,11 +8,11 @@ using engine::Debug;
 std::shared_ptr<engine::Object> AssetLoader::LoadAsset(const std::string& assetName) {
     engine::AssetBundle* ab = assetBundle.get();
     if (!ab) {
-        Debug::LogError("当前资源包为空，无法获取该 " + assetName + " 资源");
+        Debug::LogError("no bundle is loaded, cannot get the asset " + assetName);
         return nullptr;
     }
     if (!ab->Contains(assetName)) {
-        Debug::LogError("当前资源包里不包括 " + assetName + " 资源");
+        Debug::LogError("the asset " + assetName + " is not in the bundle");
         return nullptr;
     }
     return ab->LoadAsset(assetName);
@@ -22,7 +22,7 @@ std::vector<std::shared_ptr<engine::Object>> AssetLoader::LoadAllAssets(bool* ok
     engine::AssetBundle* ab = assetBundle.get();
     if (ok) *ok = ab != nullptr;
     if (!ab) {
-        Debug::LogError("当前资源包为空，无法获取资源");
+        Debug::LogError("no bundle is loaded, cannot get the assets");
         return {};
     }
     return ab->LoadAllAssets();
@@ -33,11 +33,11 @@ std::vector<std::shared_ptr<engine::Object>> AssetLoader::LoadAssetWithSubAssets
     engine::AssetBundle* ab = assetBundle.get();
     if (ok) *ok = false;
     if (!ab) {
-        Debug::LogError("当前资源包为空，无法获取该 " + assetName + " 资源");
+        Debug::LogError("no bundle is loaded, cannot get the asset " + assetName);
         return {};
     }
     if (!ab->Contains(assetName)) {
-        Debug::LogError("当前资源包里不包括 " + assetName + " 资源");
+        Debug::LogError("the asset " + assetName + " is not in the bundle");
         return {};
     }
     if (ok) *ok = true;

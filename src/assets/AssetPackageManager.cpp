@@ -11,7 +11,7 @@ using engine::Debug;
 namespace {
 
 std::string noFolderText(const std::string& folderName) {
-    return "找不到这个文件夹 " + folderName + " 对应的包";
+    return "no bundle for the folder " + folderName;
 }
 
 const std::string kGameCommon = "game_common";
@@ -72,7 +72,7 @@ void AssetPackageManager::LoadAssetBundle(const std::string& folderName, LoadPro
 std::string AssetPackageManager::GetBundleName(const std::string& folderName) const {
     auto it = folderBundleDict.find(folderName);
     if (it != folderBundleDict.end()) return it->second;
-    Debug::LogError("没有这个文件夹 : " + folderName);
+    Debug::LogError("no such folder: " + folderName);
     return {};
 }
 

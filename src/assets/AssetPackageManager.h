@@ -62,7 +62,7 @@ public:
 
 private:
     enum class Miss { Warning, Error };
-    // The folder's bundle, or none with the line "找不到这个文件夹 ..." of that kind.
+    // The folder's bundle, or none with the line "no bundle for the folder ..." of that kind.
     const std::string* bundleOf(const std::string& folderName, Miss kind) const;
     engine::Lifetime life_;
 };

@@ -88,7 +88,8 @@ std::optional<std::string> movieFolder(const std::string& package) {
 
 GameDownLoaderControler::GameDownLoaderControler(std::string name) : sceneName(std::move(name)) {
     if (!GameDownLocalData::CreateLock)
-        throw std::logic_error("不能直接 new GameDownLoaderControler,调用 GameDownManager.GetDownByName()");
+        throw std::logic_error(
+            "do not new GameDownLoaderControler directly, call GameDownManager.GetDownByName()");
     OnComplete = std::make_unique<OnCompleteClass>();
     OnError = std::make_unique<OnErrorClass>();
 }
@@ -279,7 +280,7 @@ void GameDownLoaderControler::cancelCompleteSend() {
 void GameDownLoaderControler::missingViedoBundle(const std::string& bundleName) {
     const std::weak_ptr<const void> alive = aliveToken();
     const int load = load_;
-    AppAlert::show("加载视屏文件:" + bundleName + " 失败", [this, alive, load, bundleName] {
+    AppAlert::show("failed to load the video file: " + bundleName, [this, alive, load, bundleName] {
         if (alive.expired() || load != load_) return;
         // In a machine the player goes back to the lobby; either way the load has failed, unless
         // leaving for the lobby stopped it already.
@@ -347,6 +348,7 @@ engine::Routine GameDownLoaderControler::writeViedoFiles(std::shared_ptr<AssetBu
 
     mgr = AssetBundleManager::Instance();
     if (engine::AssetBundle* b = mgr ? mgr->GetAB(sceneName, kViedoFolder) : nullptr) b->Unload(true);
-    Debug::LogFormat("写入视频文件 {0} 用时 {1}s", sceneName, engine::Time::realtimeSinceStartup() - started);
+    Debug::LogFormat("wrote the video file {0} in {1}s", sceneName,
+                     engine::Time::realtimeSinceStartup() - started);
     LoadComplete(loadData->bundleName);
 }

@@ -77,7 +77,7 @@ void GameSceneManager::LoadGameScene(const std::string& game_scene_name, const s
     if (gameLoading || currentScene == game_scene_name) return;
     const LocalDB::GameConfigTempProxy* games = LocalDB::GameConfigTempProxy::GetProxy();
     if (!games || !games->findById(gameId)) {
-        alertAndLog("game name is :" + game_scene_name + "  服务模版配置不存在");
+        alertAndLog("game name is: " + game_scene_name + " has no game configuration row");
         return;
     }
     UserProxy* user = UserProxy::getProxy();
@@ -87,7 +87,7 @@ void GameSceneManager::LoadGameScene(const std::string& game_scene_name, const s
         if (it != user->GameServerInfos.end()) server = &it->second;
     }
     if (!server) {
-        alertAndLog("gameId:" + std::to_string(gameId) + "  服务器连接配置不存在");
+        alertAndLog("gameId: " + std::to_string(gameId) + " has no game server descriptor");
         return;
     }
     if (currentScene != HALL_SCENE) ImageLoaderManager::DeleteLoadManagerForCache(currentScene);

@@ -110,7 +110,8 @@ bool GenerateVersionFile::generate(std::string* error) {
     localFileList = localVersionData.files;
 
     const std::string sceneConfig = PathUtil::Combine(PathUtil::GetAssetBundleOutPath(""), kSceneConfig);
-    if (!isFile(sceneConfig)) return fail(error, "没有生成资源包配置文件 sceneConfig.json");
+    if (!isFile(sceneConfig))
+        return fail(error, "the bundle configuration file sceneConfig.json was not generated");
     auto text = readWhole(sceneConfig, &why);
     if (!text) return fail(error, why);
     auto scenes = VersionSceneJson::FromJson(*text, &why);
@@ -141,10 +142,10 @@ bool GenerateVersionFile::GenerateVersionData(std::string* error) {
     fs::remove(localCacheVersionPath + ".meta", ec);
     if (ec) return fail(error, "cannot delete " + localCacheVersionPath + ".meta: " + ec.message());
     try {
-        FileLog::__LOG_FILE("写入版本" + PathUtil::VERSION + "文件成功");
+        FileLog::__LOG_FILE("wrote the version file " + PathUtil::VERSION);
         if (!writeReplacing(localCacheVersionPath, localVersionData.ToJson() + "\n", &why))
             return fail(error, why);
-        FileLog::__LOG_FILE("写入版本缓存Cache/" + PathUtil::VERSION + "文件成功");
+        FileLog::__LOG_FILE("wrote the version cache file Cache/" + PathUtil::VERSION);
     } catch (const std::exception& e) {
         return fail(error, e.what());
     }

@@ -144,7 +144,7 @@ void HotUpdateManager::getAllVersionDependcies(const std::string& platform, cons
     auto add = [&](const std::string& name) {
         const VersionFileInfo* info = findFileInfo(platform, name);
         if (!info) {
-            engine::Debug::Log("没有获取到 " + name + " 文件版本信息");
+            engine::Debug::Log("no version information for the file " + name);
             return;
         }
         bool listed = std::any_of(allVersionFiles.begin(), allVersionFiles.end(),

@@ -154,7 +154,7 @@ engine::Routine InstallZipPackage::copyListed(std::string embed, std::string des
 bool InstallZipPackage::beginInstall(const std::string& version) {
     if (engine::PlayerPrefs::GetString(AppConst::INSTALL_ZIP_FLAG) == version) {
         isDone = true;
-        Debug::Log("本地资源包已经安装过了");
+        Debug::Log("the local asset package is already installed");
         return false;
     }
     UpdateFlag = true;
@@ -188,7 +188,7 @@ std::optional<std::vector<InstallZipPackage::ListedFile>> InstallZipPackage::rea
     std::string error;
     auto files = parseListing(embed, dest, refused, error);
     if (!files) {
-        fail("没有本地资源安装包" + error);
+        fail("no local asset install package: " + error);
         return std::nullopt;
     }
     for (const Refusal& r : refused) {
@@ -259,8 +259,8 @@ std::optional<std::string> InstallZipPackage::readVersion(const std::string& emb
     std::string signatureError;
     if (readError.empty() && !publicKey.empty())
         readWhole(PathUtil::Combine(embed, signatureName()), signature, signatureError);
-    if (!readError.empty()) return "没有版本文件" + readError;
-    if (text.empty()) return "没有版本文件内容";
+    if (!readError.empty()) return "no version file: " + readError;
+    if (text.empty()) return "the version file is empty";
     if (auto refused = VersionSignature::check(text, publicKey, signature, signatureError,
                                                "the embedded " + PathUtil::VERSION))
         return "embedded " + PathUtil::VERSION + " refused: " + *refused;
@@ -384,7 +384,7 @@ void InstallZipPackage::Install_IOS_Package() {
     std::error_code ec;
     if (!fs::is_directory(embed, ec)) {
         isDone = true;
-        Debug::Log("没有本地资源安装包");
+        Debug::Log("no local asset install package");
         return;
     }
     Debug::Log("=============install package srcpath:" + embed + "===================");

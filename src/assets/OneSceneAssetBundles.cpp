@@ -58,7 +58,7 @@ void OneSceneAssetBundles::LoadAssetBundle(const std::string& bundleName, LoadPr
                                            LoadAssetBundleCallback labcb) {
     std::shared_ptr<AssetBundleRelation> known = shared(bundleName);
     if (known && (known->loading || !known->failed)) {
-        Debug::LogWarning("此包已经加载了 : " + bundleName);
+        Debug::LogWarning("the bundle is already loaded: " + bundleName);
         return;
     }
     if (!manifestLoaded()) {
@@ -183,7 +183,8 @@ std::shared_ptr<AssetBundleLoadData> OneSceneAssetBundles::GenerateAssetBundleLo
         hot->getAllVersionDependcies(platform, bundleName, files);
     for (const VersionFileInfo& f : files)
         data->totalBytes += static_cast<double>(f.fileSize);
-    Debug::LogFormat("加载资源包:{0},platform:{1},size:{2}", bundleName, platform, data->totalBytes);
+    Debug::LogFormat("loading the bundle: {0}, platform: {1}, size: {2}", bundleName, platform,
+                     data->totalBytes);
     return data;
 }
 
@@ -202,7 +203,7 @@ std::shared_ptr<engine::Object> OneSceneAssetBundles::LoadAsset(const std::strin
         if (const auto* cached = c->GetAsset(assetName)) return cached->empty() ? nullptr : cached->front();
     AssetBundleRelation* r = relation(bundleName);
     if (!r) {
-        Debug::Log("当前 " + bundleName + " 包没有加载，无法获取资源");
+        Debug::Log("the bundle " + bundleName + " is not loaded, cannot get the asset");
         return nullptr;
     }
     std::shared_ptr<engine::Object> asset = r->LoadAsset(assetName);
@@ -218,7 +219,7 @@ std::vector<std::shared_ptr<engine::Object>> OneSceneAssetBundles::LoadAllAssets
     const std::string& bundleName) {
     AssetBundleRelation* r = relation(bundleName);
     if (!r) {
-        Debug::Log("当前 " + bundleName + " 包没有加载，无法获取资源");
+        Debug::Log("the bundle " + bundleName + " is not loaded, cannot get the asset");
         return {};
     }
     return r->LoadAllAssets();
@@ -230,7 +231,7 @@ std::vector<std::shared_ptr<engine::Object>> OneSceneAssetBundles::LoadAssetWith
         if (const auto* cached = c->GetAsset(assetName)) return *cached;
     AssetBundleRelation* r = relation(bundleName);
     if (!r) {
-        Debug::Log("当前 " + bundleName + " 包没有加载，无法获取资源");
+        Debug::Log("the bundle " + bundleName + " is not loaded, cannot get the asset");
         return {};
     }
     std::vector<std::shared_ptr<engine::Object>> assets = r->LoadAssetWithSubAssets(assetName);
@@ -247,7 +248,7 @@ engine::AssetBundle* OneSceneAssetBundles::GetAB(const std::string& bundleName) 
 void OneSceneAssetBundles::UnLoadAsset(const std::string& bundleName, const std::string& assetName) {
     AssetCaching* c = cache(bundleName);
     if (!c) {
-        Debug::Log("当前 " + bundleName + " 包没有缓存资源，无法卸载资源");
+        Debug::Log("the bundle " + bundleName + " has no cached assets, cannot unload the asset");
         return;
     }
     c->UnLoadAsset(assetName);
@@ -258,7 +259,7 @@ void OneSceneAssetBundles::UnLoadAllAsset(const std::string& bundleName) {
     auto it = std::find_if(assetCacheDict.begin(), assetCacheDict.end(),
                            [&](const auto& entry) { return entry.first == bundleName; });
     if (it == assetCacheDict.end()) {
-        Debug::Log("当前 " + bundleName + " 包没有缓存资源，无法卸载资源");
+        Debug::Log("the bundle " + bundleName + " has no cached assets, cannot unload the asset");
         return;
     }
     AssetCaching gone = std::move(it->second);

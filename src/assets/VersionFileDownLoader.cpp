@@ -84,7 +84,7 @@ const VersionFileInfo* VersionFileDownLoader::FindFileInfo(const std::string& pl
 const VersionFileInfo* VersionFileDownLoader::GetFileInfo(const std::string& platform,
                                                           const std::string& bundleName) const {
     if (const VersionFileInfo* found = FindFileInfo(platform, bundleName)) return found;
-    const std::string message = "没有获取到 " + bundleName + " 文件版本信息";
+    const std::string message = "no version information for the file " + bundleName;
     AppAlert::show(message);
     engine::Debug::Log(message);
     return nullptr;

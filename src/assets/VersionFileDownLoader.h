@@ -22,7 +22,7 @@ public:
     // The group's records in file order (empty, also while no version file is loaded).
     std::vector<VersionSceneInfo> GetSceneFiles(const std::string& sceneName) const;
     // The first entry of that platform and bundle name ("\" read as "/"); none, with the
-    // message box "没有获取到 {0} 文件版本信息", when missing or nothing is loaded.
+    // message box "no version information for the file {0}", when missing or nothing is loaded.
     const VersionFileInfo* GetFileInfo(const std::string& platform, const std::string& bundleName) const;
     // The same lookup without the message box (the fetch reports a missing entry itself).
     const VersionFileInfo* FindFileInfo(const std::string& platform, const std::string& bundleName) const;

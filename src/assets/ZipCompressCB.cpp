@@ -17,7 +17,7 @@ bool ZipCompressCB::OnPreZip(const ZipUtility::ZipEntry& _entry) {
 
 void ZipCompressCB::OnFinished(bool _result) {
     if (_result)
-        engine::Debug::Log("zip 压缩完成!");
+        engine::Debug::Log("zip compression done");
     else
-        engine::Debug::LogError("zip压缩失败");
+        engine::Debug::LogError("zip compression failed");
 }

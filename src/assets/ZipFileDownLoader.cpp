@@ -38,7 +38,7 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
                                         std::shared_ptr<AssetBundleLoadData> loadInfo,
                                         std::shared_ptr<ZipUnCompressCB> uncb) {
     if (!loadInfo || !loadInfo->www) {
-        errorHandler("", "不能加载控对象");
+        errorHandler("", "cannot load a null object");
         co_return;
     }
     const auto alive = alive_;
@@ -49,7 +49,7 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
     Debug::Log("loader zipFile :" + url);
     const VersionFileInfo* found = GetViedoFileVersion(name);
     if (!found) {
-        errorHandler(name, "没有找到版本信息");
+        errorHandler(name, "no version information found");
         co_return;
     }
     const VersionFileInfo info = *found;  // the version file may be replaced while this waits
@@ -89,7 +89,7 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
         loadInfo->nowFileSize = static_cast<double>(info.fileSize);
         Debug::Log("change loader zipFile :" + url);
     } else {
-        Debug::LogFormat("已经下载过了:{0}", name);
+        Debug::LogFormat("already downloaded: {0}", name);
         completeHandler(url);
         co_return;
     }
@@ -105,7 +105,7 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
         if (contentMd5(*request) == info.md5) break;
         // An archive that is not the version file's is neither stored nor unpacked.
         if (mustWrite) {
-            Debug::LogError("加载资源错误" + request->url() + ": md5 mismatch");
+            Debug::LogError("failed to load the asset " + request->url() + ": md5 mismatch");
             errorHandler(url, "md5 mismatch: the file is not the one the version file lists");
             co_return;
         }
@@ -139,31 +139,31 @@ engine::Routine ZipFileDownLoader::Load(LoadComplete completeHandler, LoadError 
             writeFailed = true;
             Debug::LogFormat("{0}:{1}", failure->kind, failure->message);
         } else {
-            Debug::Log("成功写入文件:" + localPath);
+            Debug::Log("wrote the file: " + localPath);
         }
         if (canUnZip) {
             startUnpack();
-            Debug::Log("开始解压zip 文件==========");
+            Debug::Log("unzipping the zip file==========");
             engine::Routine unpacked = unpacker->WaitForComplete();
             co_await unpacked;
         } else if (fs::exists(*folder, ec)) {
             fs::remove_all(*folder, ec);
         }
     } else if (canUnZip && folderMissing) {
-        Debug::Log("============开始协程线程解压===============》》");
+        Debug::Log("============unzipping in a worker thread===============>>");
         // Forgotten while the folder is being written, so an unpack cut short is done again next time.
         engine::PlayerPrefs::DeleteKey(md5Key);
         startUnpack();
         engine::Routine unpacked = unpacker->WaitForComplete();
         co_await unpacked;
     } else {
-        Debug::LogFormat("已经下载过了:{0}", name);
+        Debug::LogFormat("already downloaded: {0}", name);
     }
 
     const bool unpackFailed = unpacker && !unpacker->res();
     engine::PlayerPrefs::DeleteKey(md5Key);
     if (unpackFailed) {
-        errorHandler(url, "解压失败: " + name);
+        errorHandler(url, "failed to unzip: " + name);
         co_return;
     }
     if (!writeFailed) engine::PlayerPrefs::SetString(md5Key, info.md5);

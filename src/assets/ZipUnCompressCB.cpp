@@ -12,10 +12,10 @@ void ZipUnCompressCB::OnPostUnzip(const ZipUtility::ZipEntry&) {
 
 void ZipUnCompressCB::OnFinished(bool _result) {
     if (!_result) {
-        engine::Debug::LogError("解压失败!");
+        engine::Debug::LogError("unzip failed");
         return;
     }
-    engine::Debug::Log("解压成功!");
+    engine::Debug::Log("unzip done");
     unZipCount.store(FileCount());
 }
 

@@ -55,7 +55,8 @@ void unpackEntry(const std::shared_ptr<PerEntryRun>& run, const ZipUnCompressThr
     } else {
         if (!item.Password.empty()) zip_set_default_password(archive, item.Password.c_str());
         ok = ZipUtility::CopyEntry(archive, item.Index, item.FilePath, error, [&item](int64_t) {
-            Debug::LogFormat("解压文件:{0}, size:{1}", item.ZEntry.Name, ZipUtility::DEFAULT_BYTE_LEN);
+            Debug::LogFormat("unzipping the file: {0}, size: {1}", item.ZEntry.Name,
+                             ZipUtility::DEFAULT_BYTE_LEN);
         });
         zip_discard(archive);
     }

@@ -141,7 +141,7 @@ bool unzipSource(zip_source_t* src, const std::string& outputPath, const std::st
                          : nullptr;
     if (!archive) {
         zip_source_free(src);
-        Debug::LogError("解压文件失败!!");
+        Debug::LogError("failed to unzip the file");
         Debug::LogError("[ZipUtility.UnzipFile]: " + zipError(&error));
         zip_error_fini(&error);
         return finish(cb, false);
@@ -156,7 +156,7 @@ bool unzipSource(zip_source_t* src, const std::string& outputPath, const std::st
         zip_stat_t st;
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME)) {
-            Debug::LogError("解压文件失败!!");
+            Debug::LogError("failed to unzip the file");
             Debug::LogError(std::string("[ZipUtility.UnzipFile]: ") + zip_strerror(archive));
             failed = true;
             break;

@@ -321,7 +321,7 @@ void ZozeRoot::loadManifestOrVersion(bool manifest) {
     engine::Ref<ZozeRoot> self(this);
     LoadComplete loaded = [self, attempt, url, manifest, step](const std::string&) {
         if (!self || self->attempt_ != attempt) return;
-        Debug::Log("加载成功" + url);
+        Debug::Log("loaded: " + url);
         (manifest ? self->manifestWWW : self->versionWWWW).reset();
         self->AppHotUpdateLoader(step + 1);
     };

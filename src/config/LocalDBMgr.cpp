@@ -51,7 +51,7 @@ void LocalDBMgr::InstallLocalXMLData() {
     LoadXML<GiftTempProxy>("game_gift");
     LoadXML<ReelsTempProxy>("Reels");
     LoadXML<TaskNewGuideBetTempProxy>("task_new_guide_bet");
-    engine::Debug::Log("初始化本地数据配置完成");
+    engine::Debug::Log("local data configuration loaded");
 }
 
 std::string LocalDBMgr::tablePath(const std::string& xmlFileName) {
@@ -67,7 +67,7 @@ pugi::xml_document& LocalDBMgr::xml() {
 pugi::xml_node LocalDBMgr::openFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        engine::Debug::LogError("文件不存在:" + path);
+        engine::Debug::LogError("file does not exist: " + path);
         return {};
     }
     pugi::xml_document& doc = xml();

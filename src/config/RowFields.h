@@ -55,7 +55,7 @@ FieldDef<T> field(std::string name, M T::*member) {
         };
     } else {
         def.read = [](T&, std::string_view) -> std::optional<std::string> {
-            return engine::typeName<M>() + "未定义";
+            return engine::typeName<M>() + " is not a supported field type";
         };
     }
     return def;

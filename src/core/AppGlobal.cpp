@@ -7,7 +7,6 @@
 #include "engine/LocalNotifications.h"
 #include "engine/NativeAnalytics.h"
 
-
 void AppGlobal::Awake() {
     Singleton<AppGlobal>::Awake();
     AppFocusStatus = engine::Engine::focused();
@@ -19,7 +18,7 @@ void AppGlobal::OnApplicationFocus(bool focusStatus) {
     AppFocusStatus = focusStatus;
     if (!focusStatus) return;
     if (TimeUtil* clock = TimeUtil::Instance()) clock->resetTime();
-    engine::Debug::Log("返回到游戏");
+    engine::Debug::Log("back in the game");
 }
 
 void AppGlobal::OnApplicationPause(bool pauseStatus) {
@@ -28,14 +27,14 @@ void AppGlobal::OnApplicationPause(bool pauseStatus) {
         paused();
         return;
     }
-    engine::Debug::Log("游戏开始  万物生机");
+    engine::Debug::Log("game resumed, everything running");
     engine::NativeAnalytics::resume();
     // Only what is on show goes; the reminders stay until the next pause replaces them.
     engine::LocalNotifications::clearShown();
 }
 
 void AppGlobal::paused() {
-    engine::Debug::Log("游戏暂停 一切停止");
+    engine::Debug::Log("game paused, everything stopped");
     engine::NativeAnalytics::stop();
     ActiveLocalNotificationPush::PushActiveNotification();
 }

@@ -16,8 +16,13 @@ public:
     // Width and height of one column at scale 1.
     static constexpr float kColumnWidth = 280;
     static constexpr float kColumnHeight = 620;
+    // A root wider than this takes four columns to a page, else three.
+    static constexpr float kWideRootWidth = 1280;
 
     explicit ArrageHallIconController(uikit::List* list);
+    ~ArrageHallIconController();
+    ArrageHallIconController(const ArrageHallIconController&) = delete;
+    ArrageHallIconController& operator=(const ArrageHallIconController&) = delete;
 
     std::vector<ColumnItemVO> ColumnDatas;
     uikit::Ref<uikit::List> listGame;
@@ -35,4 +40,8 @@ public:
     void installAD();
     void installMonthCard();
     void InstallVipRoot();
+
+private:
+    void renderColumn(int index, uikit::Object* item);
+    void appendEmptyColumn();
 };

@@ -8,6 +8,7 @@
 #include "ui/AppUICompBase.h"
 #include "uikit/EventListener.h"
 
+class AssetBundleManager;
 class GameDownLoaderControler;
 class JackpotComp;
 namespace LocalDB {
@@ -40,6 +41,8 @@ public:
     };
     // The art of a column without a game.
     static inline const std::string kPlaceholderUrl = "ui://0kthf2udbg0yxg25x";
+    // The progress text after a failed download; a tap on the icon tries again.
+    static inline const std::string kDownloadFailedText = "Download failed, tap to retry";
 
     GameItemComponent();
     ~GameItemComponent() override;
@@ -91,4 +94,16 @@ private:
     void resetItem();
     void fullDatd(const LocalDB::GameConfigTempData& row);
     void listener();
+    // The bound package's controller while it exists (GameDown is dropped once it is gone).
+    GameDownLoaderControler* down();
+    // Hears the controller's completion and error, once.
+    void watch(GameDownLoaderControler* controller);
+    void unwatch();
+    void setProgress(float fill, const std::string& text);
+    void showHint();
+
+    std::weak_ptr<const void> downAlive_;
+    engine::Ref<AssetBundleManager> frameSource_;
+    // The game whose last download failed: its needs-download state shows the retry message.
+    int failedGame_ = 0;
 };

@@ -47,6 +47,13 @@ class HallView {
 public:
     // Below this root width both bars are scaled down (not the design width 1366).
     static constexpr float kBarScaleWidth = 1336;
+    // The lobby bundle that holds the view's effect templates.
+    static inline const std::string kEffectBundle = "hall";
+    // The package "main" and its lobby screen.
+    static inline const std::string kPackage = "main";
+    static inline const std::string kMainItem = "UI_hall";
+    // The wheel countdown's field in the lobby screen, when the package has one.
+    static inline const std::string kDailyBonusFieldPath = "dailyBonusTimer.txtDailyBonusTime";
 
     HallView();
     virtual ~HallView();
@@ -120,6 +127,9 @@ public:
     void HandleComplete(skeleton::TrackEntry* trackEntry);
     void createGlow();
 
+    // Ends with the view: handlers bound to the view do nothing once it is destroyed.
+    std::weak_ptr<const void> aliveToken() const { return alive_; }
+
     // --- steps ---
     void InternalInit();
     void InitComps();
@@ -133,6 +143,19 @@ public:
 private:
     void onMainViewSizeChanged();
     void onScrollEnd();
+    void leaveVipRoot();
+    // The entry sequence without a loading layer's "hide" to drive it.
+    void revealWithoutLayer();
+    void takeLoadingLayer();
+    void dropLoadingHook();
+
+    std::shared_ptr<const void> alive_ = std::make_shared<char>(0);
     TickSubscription dailyBonusTick_;
+    // The loading background that owns hideT: hideT is valid while it lives.
+    uikit::Ref<uikit::Component> hideOwner_;
+    // The top bar's authored width, given back when the root narrows again.
+    float topBarWidth_ = 0;
+    bool entryEventDone_ = false;
+    bool entryDone_ = false;
     bool disposed_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ui/AppUICompBaseV2.h"
 #include "uikit/EventListener.h"
@@ -14,6 +15,9 @@ struct GameConfigTempData;
 // ColumnItemVO, whose row it puts on its game entry icon.
 class IconColumnComp : public AppUICompBaseV2 {
 public:
+    // The lobby bundle that holds the VIP rows' effect templates.
+    static inline const std::string kEffectBundle = "hall";
+
     GameItemComponent* GameItemAComp = nullptr;
 
     void initComps() override;
@@ -27,4 +31,5 @@ public:
 private:
     void onMonthCardClick(uikit::EventContext& context);
     void onVipRootClick(uikit::EventContext& context);
+    void dropSpecialTile(GameItemComponent* icon);
 };

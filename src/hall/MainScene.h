@@ -4,12 +4,13 @@
 #include <string>
 
 #include "core/ScriptBehaviour.h"
+#include "engine/Object.h"
 #include "hall/HallView.h"
 #include "hall/login/LoginView.h"
+#include "ui/AppViedoManager.h"
+#include "ui/AppWindowBase.h"
 #include "uikit/Object.h"
 
-class AppWindowBase;
-class AppViedoManager;
 namespace uikit {
 class Package;
 }
@@ -39,7 +40,7 @@ public:
     uikit::Ref<AppWindowBase> _dailyBonusView;
     // Reads none once the package is removed.
     uikit::Ref<uikit::Package> mainUIPackage;
-    AppViedoManager* viedoManager = nullptr;
+    engine::Ref<AppViedoManager> viedoManager;
 
     void CSAwake() override;
     void CSStart() override;
@@ -56,4 +57,9 @@ public:
     // Loads "main" and installs its item classes; false (with an error) without the package.
     bool initMainPackage();
     void LuaSettingConst();
+
+private:
+    void disposeDailyBonusView();
+    // Unloads and releases the lobby group's folders but the game backgrounds.
+    void releaseHallFolders();
 };

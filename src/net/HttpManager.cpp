@@ -107,7 +107,8 @@ void HttpManager::httpSend(const std::string& url, std::string data,
 
 void HttpManager::httpSendJson(const std::string& url, const std::string& data, NetHandler2 callback) {
     // The body is a store receipt: its size is logged, never its content.
-    engine::Debug::Log("向服务器发送请求：" + url + " (" + std::to_string(data.size()) + " bytes)");
+    engine::Debug::Log("sending a request to the server: " + url + " (" + std::to_string(data.size()) +
+                       " bytes)");
     Pending p;
     p.kind = Kind::Json;
     p.url = url;
@@ -157,7 +158,7 @@ void HttpManager::failed(const Pending& p, const std::string& error) {
             if (p.text) p.text(nullptr);
             break;
         case Kind::Json:
-            engine::Debug::Log("http 请求错误:" + error);
+            engine::Debug::Log("http request error: " + error);
             if (p.text) p.text(nullptr);
             break;
     }
@@ -172,7 +173,7 @@ void HttpManager::complete(HttpWorker::Result result) {
     // The receipt check reads the server's answer even when it comes with an error status.
     if (p.kind == Kind::Json && result.error.empty()) {
         if (result.status >= 400)
-            engine::Debug::Log("http 请求错误:HTTP status " + std::to_string(result.status));
+            engine::Debug::Log("http request error: HTTP status " + std::to_string(result.status));
         if (p.text) p.text(&result.body);
         return;
     }

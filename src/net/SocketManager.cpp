@@ -93,15 +93,15 @@ void SocketManager::RemoveHandler(const std::string& key) {
 }
 
 void SocketManager::OnConnect(int gameid) {
-    localEvent(gameid, NetConst::OnConnect, "======连接========");
+    localEvent(gameid, NetConst::OnConnect, "======connected========");
 }
 
 void SocketManager::OnDisConnect(int gameid) {
-    localEvent(gameid, NetConst::OnClose, "======断开连接========");
+    localEvent(gameid, NetConst::OnClose, "======disconnected========");
 }
 
 void SocketManager::OnReConnect(int gameid) {
-    localEvent(gameid, NetConst::OnReConnect, "======重连========");
+    localEvent(gameid, NetConst::OnReConnect, "======reconnected========");
 }
 
 void SocketManager::localEvent(int gameid, int code, const char* logLine) {

@@ -1,5 +1,6 @@
 #include "rewards/RewardsItems.h"
 
+#include "rewards/FreeCoins.h"
 #include "rewards/FreeCoinsProgressBar.h"
 #include "rewards/FreeCoinsRatePanel.h"
 #include "rewards/GiftBoxRewardUIComponent.h"
@@ -13,6 +14,7 @@
 #include "rewards/PlayGameNowComponent.h"
 #include "rewards/PushWindow.h"
 #include "ui/CommonUIPackage.h"
+#include "ui/LobbyItemClasses.h"
 
 void RewardsItems::registerClasses() {
     using namespace Common::UI::TopBar;
@@ -28,4 +30,10 @@ void RewardsItems::registerClasses() {
     CommonUIPackage::bindItemClass<GiftBoxUIComponent>("BoxStar");
     CommonUIPackage::bindItemClass<GiftBoxRewardUIComponent>("BoxReward");
     CommonUIPackage::bindItemClass<PushWindow>("jackpot_push");
+    // The rewards' items of the lobby's package "main", which the lobby scene installs.
+    LobbyItemClasses::bind<FreeCoinsWheel>("freecoinsWheel");
+    LobbyItemClasses::bind<FreeCoinsMutipBar>("FreeCoinsMutipBar");
+    LobbyItemClasses::bind<InboxItemRenderer>("InboxItem");
+    LobbyItemClasses::bind<FreeCoins>("FreeCoinsComp");
+    LobbyItemClasses::bind<DailySpinTurntable>("spinturntable");
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "slots/engine/SlotServices.h"
 #include "ui/FeatureWindows.h"
 
-// The rewards as the lobby's bars reach them: the inbox and its badge, the weekly rank window, the
-// pay-scale offer's end and the unlocked-game window.
+// The rewards as the lobby reaches them: the inbox and its badge, the weekly rank window, the
+// pay-scale offer with its end, the unlocked-game window and the daily wheel.
 class RewardsServices : public RewardsWindows {
 public:
     int inboxCount() override;
@@ -19,4 +20,12 @@ public:
     void setWheelShown() override;
     void requestWheel() override;
     AppWindowBase* makeDailyBonusView() override;
+};
+
+// The big-win notices as the lobby and the machines reach them: the queue the rewards keep from the
+// first notice to the logout, nothing while there is none.
+class RewardsPushService : public SlotPushService {
+public:
+    void DelayShowNext() override;
+    void PushMine() override;
 };

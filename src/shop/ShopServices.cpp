@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "shop/PayProxy.h"
+#include "shop/ShopProxy.h"
 #include "shop/ShopWindow.h"
 #include "ui/SceneWindowMgr.h"
 
@@ -18,19 +19,20 @@ void ShopServices::showShop(int shopType, bool modal) {
 }
 
 void ShopServices::RequestPayData(int type, bool cancelShop) {
-    if (!PayProxy::getProxy()) {
+    PayProxy* pay = PayProxy::getProxy();
+    if (!pay) {
         engine::Debug::LogWarning("shop: no purchase-offer proxy is registered; no offers are asked for");
         return;
     }
-    // The offer request and the window its reply opens come with the purchase offers.
-    engine::Debug::LogWarning("shop: purchase offers of type " + std::to_string(type) +
-                              (cancelShop ? " (shop closed)" : "") + " cannot be asked for yet");
+    pay->RequestPayData(type, cancelShop);
 }
 
 bool ShopServices::monthCardOwned() {
-    return false;
+    ShopProxy* shop = ShopProxy::getProxy();
+    return shop && shop->haveTobuyMonthCard > 0;
 }
 
+// The month-card offer record comes with the month-card offer itself.
 std::optional<ShopWindows::MonthCardOffer> ShopServices::monthCardOffer() {
     return std::nullopt;
 }

@@ -60,13 +60,19 @@ public:
 };
 SLOT_SERVICE(ShopWindows, "shop window");
 
-// The app's native side: web pages in the system browser and interstitial ads.
+// The app's native side: web pages in the system browser, interstitial ads and the second-account
+// sign-in.
 class NativeBridge {
 public:
     virtual ~NativeBridge() = default;
     virtual void startWeb(const std::string& url) = 0;
     // Shows an interstitial ad when one is loaded, else starts loading one; `ms` is only logged.
     virtual void timeShowAd(int ms) = 0;
+    // Starts the second-account sign-in; a completed one comes back as "ON_VEXALOGIN" with
+    // [open id, token]. A platform without that service only says so.
+    virtual void vexaLogin() {
+        engine::Debug::LogWarning("native bridge: this platform has no second-account sign-in");
+    }
 
     static void showAd(int ms, std::string_view who) {
         if (NativeBridge* native = featureService<NativeBridge>(who, "native bridge")) native->timeShowAd(ms);

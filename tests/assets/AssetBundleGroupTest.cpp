@@ -93,8 +93,8 @@ protected:
     static const char* kFromNetwork;
 };
 
-const char* AssetBundleGroupTest::kWritten = "成功写入文件:";
-const char* AssetBundleGroupTest::kFromNetwork = "读取网络资源";
+const char* AssetBundleGroupTest::kWritten = "wrote the file: ";
+const char* AssetBundleGroupTest::kFromNetwork = "fetching from the network: ";
 
 }  // namespace
 
@@ -106,7 +106,8 @@ TEST_F(AssetBundleGroupTest, AChainLoadsInManifestOrderAndIsReleasedRecursively)
     EXPECT_FALSE(mgr()->IsFinsh("hall", "hall"));
     const size_t total =
         hostBytes["hall/hall.ab"].size() + hostBytes["hall/mid.ab"].size() + hostBytes["hall/base.ab"].size();
-    EXPECT_TRUE(logged("加载资源包:hall/hall.ab,platform:Android,size:" + std::to_string(total)));
+    EXPECT_TRUE(
+        logged("loading the bundle: hall/hall.ab, platform: Android, size: " + std::to_string(total)));
     ASSERT_TRUE(finished("hall", calls)) << (calls.errors.empty() ? "" : calls.errors[0].second);
 
     // Dependencies first, in the manifest's order, one record for the whole load.
@@ -121,7 +122,7 @@ TEST_F(AssetBundleGroupTest, AChainLoadsInManifestOrderAndIsReleasedRecursively)
     Calls again;
     load("mid", again);
     pumpFrames(3);
-    EXPECT_TRUE(logged("此包已经加载了 : hall/mid.ab", LogType::Warning));
+    EXPECT_TRUE(logged("the bundle is already loaded: hall/mid.ab", LogType::Warning));
     EXPECT_TRUE(again.progress.empty() && again.errors.empty());
     EXPECT_TRUE(mgr()->IsFinsh("hall", "mid"));
 
@@ -141,7 +142,7 @@ TEST_F(AssetBundleGroupTest, AChainLoadsInManifestOrderAndIsReleasedRecursively)
     Calls later;
     load("hall", later);
     ASSERT_TRUE(finished("hall", later));
-    EXPECT_EQ(countLogged("读取本地磁盘文件:"), 3);
+    EXPECT_EQ(countLogged("reading the local file: "), 3);
     EXPECT_FALSE(logged(kFromNetwork));
 }
 
@@ -199,7 +200,7 @@ TEST_F(AssetBundleGroupTest, ARequestAfterAFailedFetchFetchesAgainAndCallsBack) 
     Calls retry;
     load("base", retry);
     ASSERT_TRUE(finished("base", retry));
-    EXPECT_FALSE(logged("此包已经加载了"));
+    EXPECT_FALSE(logged("the bundle is already loaded"));
     EXPECT_FALSE(retry.progress.empty());
     EXPECT_NE(mgr()->GetAB("hall", "base"), nullptr);
 }
@@ -272,15 +273,15 @@ TEST_F(AssetBundleGroupTest, MissesAreCachedOnlyOnceTheBundleIsOpen) {
         EXPECT_EQ(mgr()->LoadAsset("hall", "hall", "nope"), nullptr);
         EXPECT_TRUE(mgr()->LoadAssetWithSubAssets("hall", "hall", "nope_sub").empty());
     }
-    EXPECT_EQ(countLogged("当前资源包里不包括 nope 资源"), 1);
-    EXPECT_EQ(countLogged("当前资源包里不包括 nope_sub 资源"), 1);
+    EXPECT_EQ(countLogged("the asset nope is not in the bundle"), 1);
+    EXPECT_EQ(countLogged("the asset nope_sub is not in the bundle"), 1);
 }
 
 TEST_F(AssetBundleGroupTest, AGroupMadeBeforeTheVersionFileIsFilledOnceItArrives) {
     loadManifest();
     Calls early;
     load("hall", early);
-    EXPECT_EQ(early.errors, (Errors{{"hall", "找不到这个文件夹 hall 对应的包"}}));
+    EXPECT_EQ(early.errors, (Errors{{"hall", "no bundle for the folder hall"}}));
     ASSERT_NE(mgr()->GetAssetPakcage("hall"), nullptr);
     EXPECT_TRUE(mgr()->GetAssetPakcage("hall")->folderBundleDict.empty());
 
@@ -322,7 +323,7 @@ TEST_F(AssetBundleGroupTest, GameCommonFoldersCountOnlyOnTheGroupsFirstRequest) 
     load("reels", without, "slots", false);  // the group is made without "game_common"
     ASSERT_TRUE(finished("reels", without, "slots"));
     load("gc", later, "slots", true);
-    EXPECT_EQ(later.errors, (Errors{{"gc", "找不到这个文件夹 gc 对应的包"}}));
+    EXPECT_EQ(later.errors, (Errors{{"gc", "no bundle for the folder gc"}}));
 
     Calls game;
     load("gc", game, "game2", true);
@@ -351,7 +352,7 @@ TEST_F(AssetBundleGroupTest, CachedAssetsStayUntilTheBundlesCacheIsUnloaded) {
     mgr()->UnLoadAllAsset("hall", "hall");
     EXPECT_TRUE(cached.expired());
     EXPECT_EQ(mgr()->LoadAsset("hall", "hall", "greeting"), nullptr);
-    EXPECT_TRUE(logged("当前 hall/hall.ab 包没有加载，无法获取资源"));
+    EXPECT_TRUE(logged("the bundle hall/hall.ab is not loaded, cannot get the asset"));
 
     Calls again;
     load("hall", again);

@@ -84,7 +84,7 @@ TEST_F(AssetBundleLoaderTest, FirstUseFetchesAndRemembersThenTheLocalCopyServes)
         ASSERT_TRUE(o->completed) << o->error;
         EXPECT_FALSE(o->data->IsUpdateWriteLocalDB);  // read locally, not written
         EXPECT_EQ(fetchesOf("localdb.ab"), 1u);
-        EXPECT_TRUE(logged("读取本地磁盘文件:file:///"));
+        EXPECT_TRUE(logged("reading the local file: file:///"));
         o->loader->Dispose();
     }
     // A local copy without a remembered md5 (first use) is not trusted: the network serves.
@@ -114,7 +114,7 @@ TEST_F(AssetBundleLoaderTest, AFailedFetchMarksTheLoadAndRemembersNothing) {
     EXPECT_TRUE(o->data->IsFault);
     EXPECT_EQ(md5Pref("hall/hall.ab"), "(none)");
     EXPECT_FALSE(fs::exists(localCopy("hall/hall.ab")));
-    EXPECT_TRUE(logged("加载资源错误", engine::LogType::Error));
+    EXPECT_TRUE(logged("failed to load the asset ", engine::LogType::Error));
 }
 
 TEST_F(AssetBundleLoaderTest, AnErrorCallbackMayDropTheLoaderThatCallsIt) {
@@ -190,7 +190,7 @@ TEST_F(AssetBundleLoaderTest, ABundleWithoutAVersionEntryFailsThroughItsErrorCal
     loadHotUpdate();
     auto o = fetch("hall/nothere.ab");
     EXPECT_FALSE(o->completed);
-    EXPECT_EQ(o->error, "hall/nothere.ab|没有获取到 hall/nothere.ab 文件版本信息");
+    EXPECT_EQ(o->error, "hall/nothere.ab|no version information for the file hall/nothere.ab");
     EXPECT_TRUE(o->data->IsFault);
     // The caller's error path reports it; the fetch adds no message box of its own.
     EXPECT_TRUE(alerts.empty());
@@ -207,7 +207,7 @@ TEST_F(AssetBundleLoaderTest, EmbeddedCopyModeReadsTheEmbeddedFolderWhenTheLocal
     auto o = fetch("hall/hall.ab");
     ASSERT_TRUE(o->completed) << o->error;
     EXPECT_EQ(fetchesOf("hall.ab"), 1u);  // not the network
-    EXPECT_TRUE(logged("读取本地磁盘AssertStreaming文件:"));
+    EXPECT_TRUE(logged("reading the embedded file: "));
     EXPECT_TRUE(fs::exists(localCopy("hall/hall.ab")));  // written back
 }
 

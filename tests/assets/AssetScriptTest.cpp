@@ -47,7 +47,7 @@ TEST_F(AssetScriptTest, AScriptStartsAZipDownloadAndHearsItsError) {
     )",
                                             "=test"));
     ASSERT_TRUE(pumpUntil([&] { return global("zipError") != ""; }, 1000));
-    EXPECT_EQ(global("zipError"), "movies.zip|没有找到版本信息");
+    EXPECT_EQ(global("zipError"), "movies.zip|no version information found");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(AssetUtilTest, NamesAreLowerCasedExceptForSubAssets) {
               AssetBundleManager::Instance()->LoadAsset("hall", "hall", "pf_star"));
 
     EXPECT_TRUE(AssetUtil::LoadAssetWithSubAssets("HALL", "hall", "icons").empty());
-    EXPECT_TRUE(logged("不存在这个场景 : HALL"));
+    EXPECT_TRUE(logged("no such scene: HALL"));
     EXPECT_EQ(AssetUtil::LoadAssetWithSubAssets("hall", "hall", "icons").size(), 3u);
 
     auto texture = AssetUtil::GetAssetTexture("Hall", "Hall", "Icons", ".png");

@@ -613,7 +613,7 @@ TEST_F(GameDownQueueTest, EnteringAMachineWritesItsMovieFilesInsideTheirFolderOn
     movie->Loader();
     passDelay();
     ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(ok) || !movie->IsLoading(); }));
-    ASSERT_EQ(alerts, Names{"加载视屏文件:" + kMovie + "/viedo.ab 失败"});
+    ASSERT_EQ(alerts, Names{"failed to load the video file: " + kMovie + "/viedo.ab"});
     EXPECT_TRUE(movie->IsLoading());  // until the box is answered
     ok();
     EXPECT_FALSE(movie->IsLoading());
@@ -706,7 +706,8 @@ TEST_F(GameDownQueueTest, ControllersAreMadeOnlyByTheCacheOnePerPackage) {
         GameDownLoaderControler stray(kAlpha);
         FAIL() << "made outside the cache";
     } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "不能直接 new GameDownLoaderControler,调用 GameDownManager.GetDownByName()");
+        EXPECT_STREQ(e.what(),
+                     "do not new GameDownLoaderControler directly, call GameDownManager.GetDownByName()");
     }
     GameDownLoaderControler* alpha = GameDownLocalData::GetDownByName(kAlpha);
     EXPECT_EQ(GameDownLocalData::GetDownByName(kAlpha), alpha);

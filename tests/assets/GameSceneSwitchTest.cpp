@@ -331,8 +331,8 @@ TEST_F(GameSceneSwitchTest, RefusedEntriesShowTheirBoxEachTimeAndChangeNothing) 
         std::string box;
     };
     const std::vector<Case> cases = {
-        {"slot_missing", 9, "game name is :slot_missing  服务模版配置不存在"},
-        {"slot_unserved", 3, "gameId:3  服务器连接配置不存在"},
+        {"slot_missing", 9, "game name is: slot_missing has no game configuration row"},
+        {"slot_unserved", 3, "gameId: 3 has no game server descriptor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -129,8 +129,9 @@ TEST_F(GenerateVersionFileTest, FirstGenerationListsTheContentInNameOrderAndCach
     EXPECT_FALSE(fs::exists(streaming() / "a_version.json.meta"));
     EXPECT_FALSE(fs::exists(streaming() / "a_version.json.part"));
     EXPECT_EQ(parsed(cache()), parsed(output()));
-    EXPECT_EQ(read(root / "data" / "buildOutput.txt").rfind("写入版本缓存Cache/a_version.json文件成功", 0),
-              0u);
+    EXPECT_EQ(
+        read(root / "data" / "buildOutput.txt").rfind("wrote the version cache file Cache/a_version.json", 0),
+        0u);
 }
 
 TEST_F(GenerateVersionFileTest, ThePlatformFolderIsTheFolderRightBelowStreamingAssets) {
@@ -216,8 +217,8 @@ TEST_F(GenerateVersionFileTest, WithoutTheSceneConfigurationNothingIsWritten) {
     fs::remove(streaming() / "sceneConfig.json");
     std::string error;
     EXPECT_FALSE(GenerateVersionFile::generate(&error));
-    EXPECT_EQ(error, "没有生成资源包配置文件 sceneConfig.json");
-    EXPECT_TRUE(loggedError("没有生成资源包配置文件 sceneConfig.json"));
+    EXPECT_EQ(error, "the bundle configuration file sceneConfig.json was not generated");
+    EXPECT_TRUE(loggedError("the bundle configuration file sceneConfig.json was not generated"));
     EXPECT_FALSE(fs::exists(output()));
     EXPECT_FALSE(fs::exists(cache()));
 }

@@ -150,7 +150,7 @@ TEST_F(InstallZipPackageTest, FirstStartInstallsEveryListedFileOnceAndTheSecondC
     auto second = start();
     EXPECT_FALSE(second->UpdateFlag);
     EXPECT_FALSE(fs::exists(installed() / "hall/hall.ab"));
-    EXPECT_TRUE(logged("本地资源包已经安装过了", engine::LogType::Log));
+    EXPECT_TRUE(logged("the local asset package is already installed", engine::LogType::Log));
 }
 
 TEST_F(InstallZipPackageTest, ListingEndsAtTheFirstEmptyLineAndSkipsLinesWithoutTheFolderName) {

@@ -110,7 +110,7 @@ TEST_F(ZipFileDownLoaderTest, ArchiveIsKeptRememberedAndUnpackedOnlyWhenNeeded) 
     EXPECT_EQ(readFile(local("data.zip")), v1);
     EXPECT_EQ(readFile(fs::path(hotRoot) / "data" / "big"), pattern(9000));
     EXPECT_EQ(storedMd5("data.zip"), versionMd5Text(v1));
-    EXPECT_TRUE(logged("开始解压zip 文件=========="));
+    EXPECT_TRUE(logged("unzipping the zip file=========="));
     ASSERT_NE(loader.zipUnThread, nullptr);
     EXPECT_TRUE(loader.zipUnThread->res());
 
@@ -118,7 +118,7 @@ TEST_F(ZipFileDownLoaderTest, ArchiveIsKeptRememberedAndUnpackedOnlyWhenNeeded) 
     auto again = start("data.zip");
     EXPECT_TRUE(again->completed);
     EXPECT_FALSE(remote->isDone());
-    EXPECT_TRUE(logged("已经下载过了:data.zip"));
+    EXPECT_TRUE(logged("already downloaded: data.zip"));
 
     // Unpacked folder gone: unpacked again from the local copy, the remote request released unread.
     fs::remove_all(fs::path(hotRoot) / "data");
@@ -129,7 +129,7 @@ TEST_F(ZipFileDownLoaderTest, ArchiveIsKeptRememberedAndUnpackedOnlyWhenNeeded) 
     EXPECT_EQ(loadInfo->nowLoadFile, url("data.zip"));
     EXPECT_EQ(readFile(fs::path(hotRoot) / "data" / "a.txt"), "one");
     EXPECT_TRUE(logged("change loader zipFile :" + url("data.zip")));
-    EXPECT_TRUE(logged("============开始协程线程解压===============》》"));
+    EXPECT_TRUE(logged("============unzipping in a worker thread===============>>"));
 
     // A new md5: fetched again, the copy replaced and unpacked over the old files.
     const std::string v2 = makeZip({{"data/", ""}, {"data/a.txt", "two, longer than before"}}, kPass);
@@ -170,7 +170,7 @@ TEST_F(ZipFileDownLoaderTest, FailedUnpackStoresNoMd5AndReportsTheError) {
     EXPECT_EQ(storedMd5("movie.zip"), "<none>");
     EXPECT_FALSE(fs::exists(fs::path(hotRoot) / "movie" / "v.mp4"));
     EXPECT_FALSE(fs::exists(fs::path(hotRoot) / "movie" / "v.mp4.part"));
-    EXPECT_TRUE(logged("解压失败!", engine::LogType::Error));
+    EXPECT_TRUE(logged("unzip failed", engine::LogType::Error));
 
     // With no md5 remembered, the next download fetches again.
     const std::string good = makeZip({{"movie/", ""}, {"movie/v.mp4", pattern(5000)}}, kPass);
@@ -226,7 +226,7 @@ TEST_F(ZipFileDownLoaderTest, RefusedRequestsNamesAndPathsEndInTheErrorHandler) 
         std::string message;    // a part of it
     };
     const Case cases[] = {
-        {"unknown.zip", "unknown.zip", "没有找到版本信息"},
+        {"unknown.zip", "unknown.zip", "no version information found"},
         {".zip", "", ".zip"},
         {"evil.zip", "", "../evil.zip"},
         {"lost.zip", "", "404"},
@@ -248,7 +248,7 @@ TEST_F(ZipFileDownLoaderTest, RefusedRequestsNamesAndPathsEndInTheErrorHandler) 
         nullptr, [&](const std::string& n, const std::string& m) { error.emplace(n, m); },
         std::make_shared<AssetBundleLoadData>("x"), nullptr));
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, (std::pair<std::string, std::string>{"", "不能加载控对象"}));
+    EXPECT_EQ(*error, (std::pair<std::string, std::string>{"", "cannot load a null object"}));
 }
 
 }  // namespace

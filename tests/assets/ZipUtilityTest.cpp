@@ -52,7 +52,7 @@ TEST_F(ZipUtilityTest, PackedFolderUnpacksIdenticallyFromBytesStreamAndFile) {
     const std::string archive = (dir / "out" / "pack.zip").string();
     ZipCompressCB packCb;
     ASSERT_TRUE(ZipUtility::Zip({src.string()}, archive, "pass123456", &packCb));
-    EXPECT_TRUE(logged("zip 压缩完成!", engine::LogType::Log));
+    EXPECT_TRUE(logged("zip compression done", engine::LogType::Log));
     const std::string bytes = readFile(archive);
 
     // Stored, encrypted with the traditional method, UTF-8 names flagged as such.
@@ -83,7 +83,7 @@ TEST_F(ZipUtilityTest, PackedFolderUnpacksIdenticallyFromBytesStreamAndFile) {
         EXPECT_EQ(cb.FileCount(), static_cast<int>(expected.size()));
         EXPECT_EQ(cb.UnZipCount(), cb.FileCount());
     }
-    EXPECT_TRUE(logged("解压成功!"));
+    EXPECT_TRUE(logged("unzip done"));
 }
 
 TEST_F(ZipUtilityTest, UnpackReplacesExistingFilesAndCountsOnlyWrittenEntries) {
@@ -153,7 +153,7 @@ TEST_F(ZipUtilityTest, PackFailuresLeaveNoArchive) {
     ZipCompressCB cb;
     EXPECT_FALSE(ZipUtility::Zip({(dir / "missing").string()}, archive, "", &cb));
     EXPECT_FALSE(fs::exists(archive));
-    EXPECT_TRUE(logged("zip压缩失败", engine::LogType::Error));
+    EXPECT_TRUE(logged("zip compression failed", engine::LogType::Error));
     EXPECT_FALSE(ZipUtility::Zip({}, archive, "", &cb));
     EXPECT_FALSE(ZipUtility::Zip({(dir / "x").string()}, "", "", &cb));
 
@@ -188,7 +188,7 @@ TEST_F(ZipUtilityTest, PasswordIsASettingAndAWrongOneUnpacksNothing) {
             EXPECT_TRUE(logged("System.Exception File: " + (out / "d" / "secret.txt").string()));
         }
     }
-    EXPECT_TRUE(logged("解压失败!", engine::LogType::Error));
+    EXPECT_TRUE(logged("unzip failed", engine::LogType::Error));
     EXPECT_FALSE(logged("0123456789"));
 }
 
@@ -304,7 +304,7 @@ TEST_F(ZipUtilityTest, PerEntryUnpackerFinishesWithAndWithoutFileEntries) {
     EXPECT_EQ(readFile(dir / "out" / "files and folders" / "p" / "a"), pattern(10000));
     EXPECT_EQ(readFile(dir / "out" / "files and folders" / "p" / "q" / "c"), pattern(4096));
     EXPECT_FALSE(fs::exists(dir / "out" / "escape"));
-    EXPECT_TRUE(logged("解压文件:p/a, size:4096"));
+    EXPECT_TRUE(logged("unzipping the file: p/a, size: 4096"));
 }
 
 TEST_F(ZipUtilityTest, CorotineThreadRunsItsActionOnAnotherThread) {

@@ -135,7 +135,9 @@ TEST_F(LoaderTest, CellsReadByTheirFieldType) {
     EXPECT_EQ(b.Kept, 7);
     EXPECT_TRUE(logged(errors, "row 2: I: \"12.5\""));
     EXPECT_TRUE(logged(errors, "row 2: B: \"yes\""));
-    EXPECT_TRUE(logged(errors, "row 2: Unsupported: std.vector<double, std.allocator<double> >未定义"));
+    EXPECT_TRUE(logged(
+        errors,
+        "row 2: Unsupported: std.vector<double, std.allocator<double> > is not a supported field type"));
 
     for (size_t i = 0; i < nonFinite.size(); ++i) {
         const auto& c = nonFinite[i];
@@ -154,8 +156,8 @@ TEST_F(LoaderTest, AMissingFileIsLoggedAndLeavesItsTableOut) {
     std::filesystem::remove(tablePath("User"));
     std::filesystem::remove(tablePath("GameConfig"));
     LocalDBMgr::InstallLocalXMLData();
-    EXPECT_TRUE(logged(errors, "文件不存在:" + tablePath("User")));
-    EXPECT_TRUE(logged(errors, "文件不存在:" + tablePath("GameConfig")));
+    EXPECT_TRUE(logged(errors, "file does not exist: " + tablePath("User")));
+    EXPECT_TRUE(logged(errors, "file does not exist: " + tablePath("GameConfig")));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(table<UserTempProxy>(), nullptr);
     EXPECT_EQ(GameConfigTempProxy::GetProxy(), nullptr);

@@ -50,7 +50,7 @@ TEST_F(QueryTest, EveryTableIsRegisteredUnderItsFullTypeName) {
           "LocalDB.QuestChestPrizesTempProxy", "LocalDB.StatusConfigTempProxy", "LocalDB.TurntableTempProxy",
           "LocalDB.GiftTempProxy", "LocalDB.ReelsTempProxy", "LocalDB.TaskNewGuideBetTempProxy"})
         EXPECT_TRUE(reg->facade().HasProxy(key)) << key;
-    EXPECT_TRUE(logged(logs, "初始化本地数据配置完成"));
+    EXPECT_TRUE(logged(logs, "local data configuration loaded"));
     const auto& special = table<SpecialConfigTempProxy>()->GetData();
     ASSERT_EQ(special.size(), 2u);
     EXPECT_EQ(special[0]->RequireNum, (std::vector<int32_t>{3, 4, 5}));
@@ -98,7 +98,8 @@ TEST_F(QueryTest, SortingReordersTheTableWithoutChangingItsRows) {
     auto heldBefore = games->findById(1);
     GameConfigTempProxy::RowList sorted = games->SortByList();
     EXPECT_EQ(pluck(sorted, [](auto& r) { return r.GameID; }), (std::vector<int>{2, 3, 4, 1, 5, 6}));
-    EXPECT_EQ(pluck(games->GetData(), [](auto& r) { return r.GameID; }), (std::vector<int>{2, 3, 4, 1, 5, 6}));
+    EXPECT_EQ(pluck(games->GetData(), [](auto& r) { return r.GameID; }),
+              (std::vector<int>{2, 3, 4, 1, 5, 6}));
     // Rows handed out before still are the same rows; lookups still find the right ones.
     EXPECT_EQ(heldBefore->Name, "WildAfrica");
     EXPECT_EQ(games->findById(1), heldBefore);

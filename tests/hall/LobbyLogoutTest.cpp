@@ -9,6 +9,7 @@
 #include "hall/LoginOutTeardown.h"
 #include "hall/MainScene.h"
 #include "session/LoginState.h"
+#include "uikit/Package.h"
 
 namespace {
 
@@ -27,6 +28,16 @@ struct RecordedTeardown : LoginOutTeardown {
 
 class LobbyLogoutTest : public CommonPackageFixture {
 protected:
+    void SetUp() override {
+        CommonPackageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // The login screen the lobby comes back to is built from the lobby's package.
+        std::string error;
+        ASSERT_NE(
+            uikit::Package::addPackage(std::string(SLOT_SOURCE_DIR) + "/content/hall/ui/main.xml", &error),
+            nullptr)
+            << error;
+    }
     void TearDown() override {
         LoginState::LOGIN_OUT_FLAG = false;
         CommonPackageFixture::TearDown();

@@ -337,6 +337,16 @@ TEST_F(LobbyConnection, ALobbyThatNeverKeepsTheFirstLoginEndsItInTheMessage) {
 TEST_F(LobbyConnection, OneShotCallbacksRunOnceAndErrorsShowAfterThem) {
     boot();
     guestLogin();
+    const std::string bannerKey =
+        NetConst::getHandId(LoginBackend::kLobbyGameId, NetConst::ADVERTISEMENT_GETS);
+    // The lobby asks for its banners as it opens: its own one-shot is answered first.
+    advanceUntil(
+        [&] {
+            return backend->lobbyCount(NetConst::ADVERTISEMENT_GETS) > 0 &&
+                   hall()->netCallBackDict.count(bannerKey) == 0;
+        },
+        3);
+    const int bannerRequests = backend->lobbyCount(NetConst::ADVERTISEMENT_GETS);
     std::vector<std::string> calls;
     // Two registrations before the reply: only the first runs, and the key is cleared.
     hall()->AddHandler(NetConst::ADVERTISEMENT_GETS,
@@ -346,9 +356,8 @@ TEST_F(LobbyConnection, OneShotCallbacksRunOnceAndErrorsShowAfterThem) {
     hall()->SendMessage(NetConst::ADVERTISEMENT_GETS);
     ASSERT_TRUE(pumpUntil([&] { return !calls.empty(); }));
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
-    EXPECT_EQ(hall()->netCallBackDict.count(
-                  NetConst::getHandId(LoginBackend::kLobbyGameId, NetConst::ADVERTISEMENT_GETS)),
-              0u);
+    EXPECT_EQ(hall()->netCallBackDict.count(bannerKey), 0u);
+    EXPECT_EQ(backend->lobbyCount(NetConst::ADVERTISEMENT_GETS), bannerRequests + 1);
 
     // A refusal runs the callback, then shows the generic message; the relief refusal of the
     // offers shows nothing; a refusal nobody waits for is dropped.

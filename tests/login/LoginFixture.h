@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
 #include "core/AppReg.h"
+#include "core/ScopedService.h"
 #include "core/TimeUtil.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -41,6 +44,9 @@
 #include "rewards/ActivityProxy.h"
 #include "script/Hotfix.h"
 #include "session/HallSocketHandlerProxy.h"
+#include "ui/CommonUIPackage.h"
+#include "ui/UIPackageSource.h"
+#include "uikit/Package.h"
 
 // A loopback address of this test alone (any 127.x.y.z reaches this machine), so that tests running
 // in parallel can each bind the services' fixed ports.
@@ -60,6 +66,31 @@ struct Box {
     bool reward = false;
     std::int64_t points = 0;
     std::int64_t jades = 0;
+};
+
+// The common package and the lobby's "main" as the bundles hand them out: the package named by the
+// last part of the asked path ("Assets/Res/Hall/ui/main" is "main"), added again from the content
+// when the toolkit dropped it (the lobby removes "main" as it leaves for a machine).
+struct ContentPackages : UIPackageSource {
+    static inline const std::map<std::string, std::string> files = {
+        {"common", "/content/common/ui/Common.xml"}, {"main", "/content/hall/ui/main.xml"}};
+
+    // Adds both; false (with the toolkit's reason) when one does not load.
+    static bool addAll(std::string* error) {
+        for (const auto& [name, file] : files)
+            if (!uikit::Package::addPackage(std::string(SLOT_SOURCE_DIR) + file, error)) return false;
+        return true;
+    }
+
+    uikit::Package* GetUIPackage(const std::string& debugPath, const std::string&,
+                                 const std::string&) override {
+        const auto file = files.find(debugPath.substr(debugPath.find_last_of('/') + 1));
+        if (file == files.end()) return nullptr;
+        std::string error;
+        uikit::Package* pkg = uikit::Package::addPackage(std::string(SLOT_SOURCE_DIR) + file->second, &error);
+        if (!pkg) ADD_FAILURE() << error;
+        return pkg;
+    }
 };
 
 // One client run against a scripted backend on a loopback address of its own: the boot run's
@@ -109,6 +140,7 @@ protected:
     void TearDown() override {
         engine::Engine::reset();  // stops the network threads
         backend.reset();
+        packageSource_.reset();
         mvc::Facade::Instance().clear();
         script::clearHotfixes();
         AppAlert::setPresenter({});
@@ -118,11 +150,17 @@ protected:
         std::remove(prefsPath_.c_str());
     }
 
-    // The boot run's part of the road: the registry, the root mediator (and with it the long-lived
-    // proxies), the one-second clock and the lobby scene, whose login view shows.
+    // The boot run's part of the road: the common package and the lobby's "main" as the bundles
+    // would give them, the built-in loading packages, the registry, the root mediator (and with it
+    // the long-lived proxies), the one-second clock and the lobby scene, whose login view shows.
     void boot() {
         ASSERT_NE(MVC::AppReg::Instance(), nullptr);
+        engine::Application::setPaths({}, {}, SLOT_CONTENT_APP_DIR);
+        std::string error;
+        ASSERT_TRUE(ContentPackages::addAll(&error)) << error;
+        if (!packageSource_) packageSource_.emplace(&packages_);
         ClientRoot::boot();
+        CommonUIPackage::InstallPackage();
         TimeUtil::Instance()->StartTick();
         ticks = 0;
         TimeUtil::Instance()->tick_1s_add(TickFunc(this, "tickProbe", [this] { ++ticks; }));
@@ -284,6 +322,8 @@ protected:
     int ticks = 0;  // of the one-second clock since boot
 
 private:
+    ContentPackages packages_;
+    std::optional<services::ScopedService<UIPackageSource>> packageSource_;
     std::string prefsPath_;
     std::mutex logMutex_;
     std::vector<std::pair<engine::LogType, std::string>> logs_;

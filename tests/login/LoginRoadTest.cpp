@@ -341,9 +341,14 @@ TEST_F(GuestLogin, ASecondLoginAfterLogoutSeesNothingOfTheFirstAccount) {
     boot();
     guestLogin();
     const LoginBackend::Account first = backend->account();
+    // The lobby asks for its banners as it opens: its own one-shot is answered first.
+    const std::string bannerKey =
+        NetConst::getHandId(LoginBackend::kLobbyGameId, NetConst::ADVERTISEMENT_GETS);
+    advanceUntil([&] { return hall()->netCallBackDict.count(bannerKey) == 0; }, 3);
     // Something of the first account on every proxy.
     hall()->AddHandler(NetConst::ADVERTISEMENT_GETS,
                        [](const MessageVO*, int) { FAIL() << "a stale callback ran"; });
+    ASSERT_EQ(hall()->netCallBackDict.count(bannerKey), 1u);
     ASSERT_TRUE(user()->NMUInfo());
     ASSERT_TRUE(ActivityProxy::inst()->timerActives);
 
@@ -402,16 +407,19 @@ TEST_F(GuestLogin, ASecondLoginAfterLogoutSeesNothingOfTheFirstAccount) {
     EXPECT_EQ(heartbeatSubscriptions(), 1);
     // Its own activities were asked for, not taken over from the first account.
     EXPECT_EQ(backend->lobbyCount(NetConst::UER_ACTIVE_GETS), 2);
-    // The first account's pending request is gone with it: a reply to it reaches nobody.
+    // The first account's pending request is gone with it: a reply to it reaches nobody (once this
+    // lobby's own banner request is answered).
+    advanceUntil([&] { return hall()->netCallBackDict.count(bannerKey) == 0; }, 3);
+    const int banners = backend->lobbyCount(NetConst::ADVERTISEMENT_GETS);
     hall()->SendMessage(NetConst::ADVERTISEMENT_GETS);
-    ASSERT_TRUE(pumpUntil([&] { return backend->lobbyCount(NetConst::ADVERTISEMENT_GETS) == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return backend->lobbyCount(NetConst::ADVERTISEMENT_GETS) > banners; }));
     pumpFrames(200);
     EXPECT_TRUE(boxes.empty());
     EXPECT_NE(user()->UserInfo->userId, first.user.userId);
 }
 
 // The way back to the lobby's login panel and the loading layer, with the app's built-in packages
-// (the loading screens and the layer) and the lobby's package never loaded.
+// (the loading screens and the layer) and no bundles: the loading screens' loads fail.
 class LobbyReturn : public LoginRoad {
 protected:
     void SetUp() override {
@@ -446,6 +454,8 @@ TEST_F(LobbyReturn, ALogoutIsNotRefusedByTheWayBackToTheLobby) {
     };
     for (const Case c : {Case{"the lobby's package loading", 0}, Case{"its load failed, the box up", 0.6}}) {
         SCOPED_TRACE(c.name);
+        // The loading screen's picture has no bundle here either: its box of the case before goes.
+        boxes.clear();
         guestLogin();
         ASSERT_TRUE(engine::Engine::LoadScene("slot_x"));
         GameSceneManager::currentScene = "slot_x";  // the machine entered
@@ -495,11 +505,14 @@ TEST_F(LobbyReturn, TheLoadingLayerFadesOutOverTheLobbyAndGoes) {
     EXPECT_FALSE(bg);
     EXPECT_FALSE(GameLoadingLayout::exists());
 
-    // Without its transition it goes at once.
-    GameLoadingLayout::Inst().show();
+    // Without its transition it goes as the next lobby opens, with no time passing.
+    mvc::Facade::Instance().SendNotification(AppMediator::LOGIN_OUT);
+    pumpFrames(3);
     bg = layer();
+    ASSERT_TRUE(bg) << "the logout shows the layer again";
     GameLoadingLayout::Inst().hideT = nullptr;
-    scene()->showPanel(MainScene::PanelType::hall);
+    guestLogin();
+    pumpFrames(2);
     EXPECT_FALSE(bg);
     EXPECT_FALSE(GameLoadingLayout::exists());
 }

@@ -259,7 +259,7 @@ TEST_F(HttpTransport, TheReceiptPostIsJsonAnErrorStatusKeepsItsBodyAndNothingSec
     http()->httpSendJson(AppConst::CheckGoogleGoods(), receipt, texts.handler());
     ASSERT_TRUE(pumpUntil([&] { return texts.got.size() == 2; }));
     EXPECT_EQ(texts.got[1], receipt);
-    EXPECT_TRUE(logged("http 请求错误:HTTP status 500"));
+    EXPECT_TRUE(logged("http request error: HTTP status 500"));
 
     // With nothing listening there is no body: none.
     receipts.stop();

@@ -175,6 +175,11 @@ void LoginBackend::setRelief(std::optional<NoMoneyUserInfoVO> relief) {
     relief_ = std::move(relief);
 }
 
+void LoginBackend::setWheel(std::optional<UserLuckPanInfoVO> wheel) {
+    std::lock_guard lock(mutex_);
+    wheel_ = std::move(wheel);
+}
+
 void LoginBackend::setBuffs(std::vector<UserBufVO> buffs) {
     std::lock_guard lock(mutex_);
     buffs_ = std::move(buffs);
@@ -335,6 +340,15 @@ MessageVO LoginBackend::defaultReply(const MessageVO& request) {
         case NetConst::USER_GET_MONTH_CARD_INFO:
             params(m).data = {
                 net::encode(UserMonthCardVO{.day = 1, .rewardPoints = 10'000, .rewardJabe = 5})};
+            break;
+        case NetConst::GAME_LUCK_PAN_GET_INFO:
+            if (wheel_) params(m).data = {net::encode(*wheel_)};
+            break;
+        case NetConst::ADVERTISEMENT_GETS:
+            break;  // no banners
+        case NetConst::Buy_Coins_Root:
+            // The request type back, without offers.
+            if (!in.intValues.empty()) params(m).intValues = {in.intValues[0]};
             break;
         default:
             break;  // an empty success

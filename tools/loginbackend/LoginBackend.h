@@ -16,6 +16,7 @@
 #include "player/NoMoneyUserInfoVO.h"
 #include "player/UserBufVO.h"
 #include "player/UserHallInfoVO.h"
+#include "player/UserLuckPanInfoVO.h"
 #include "player/UserTaskInfoVO.h"
 #include "player/UserVO.h"
 #include "testserver/HttpServer.h"
@@ -29,7 +30,8 @@ namespace testserver {
 // 5000), the match service (9900) and a lobby server. It answers every login kind of 2000000 with
 // its account, the binding 2200001, the match service's 2000007, and on the lobby socket the login
 // (action 1) with its records, the staged-load requests, the heartbeat (the pools rise a little on
-// each) and the social binding, each with valid default records. Tests change the records and the answers per
+// each), the social binding and the lobby entry's wheel record, banners and offers, each with valid
+// default records. Tests change the records and the answers per
 // action (a refusal, an edited reply, silence, a closed connection) and push to the client. With
 // serveMachines it also runs a game server per machine and hands those out as the lobby's game servers.
 class LoginBackend {
@@ -91,6 +93,8 @@ public:
     void setTasks(UserTaskInfoVO tasks);
     void setRelief(std::optional<NoMoneyUserInfoVO> relief);
     void setBuffs(std::vector<UserBufVO> buffs);
+    // The daily wheel record of 2000012 (by default one free spin due now); none: no record.
+    void setWheel(std::optional<UserLuckPanInfoVO> wheel);
     // The lobby login's longValues (favourite game, weekly rank, total gained) and month-card flag.
     void setLobbyNumbers(std::vector<std::int64_t> longValues, int monthCard);
     // The send time of every answer (ms); none: the wall clock.
@@ -126,6 +130,11 @@ public:
     void credit(const MessageVO& sent);
 
 private:
+    static UserLuckPanInfoVO defaultWheel() {
+        UserLuckPanInfoVO wheel;
+        wheel.userLuckPanVO = UserLuckPanVO{.num = 1};
+        return wheel;
+    }
     std::optional<Rule> takeRule(int action);
     // Applies the rule of the request's action to `reply`; false when nothing is to be answered.
     bool applyRule(const MessageVO& request, MessageVO& reply, bool& close);
@@ -150,6 +159,7 @@ private:
     UserTaskInfoVO tasks_;
     std::optional<NoMoneyUserInfoVO> relief_;
     std::vector<UserBufVO> buffs_;
+    std::optional<UserLuckPanInfoVO> wheel_ = defaultWheel();
     std::vector<std::int64_t> lobbyLongs_{7, 12, 987654321};
     int monthCard_ = 0;
     std::atomic<std::int64_t> clockMs_{0};  // 0: the wall clock

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Lifetime.h"
 #include "player/UserProxy.h"
-#include "uikit/EventListener.h"
 #include "uikit/Object.h"
 #include "wire/MessageVO.h"
 
@@ -17,15 +18,18 @@ class Controller;
 class TextField;
 }  // namespace uikit
 
-// The login screen, a plain object of the lobby scene: its four ways in (automatic with the stored
-// token, guest, phone code, second account) and, in debug builds, a developer form. Each way
-// builds its parameter list and sends "ON_LOGIN" with it; the root mediator does the rest. Making
-// it registers the lobby connection and the tournament requests.
+// The login screen, a plain object of the lobby scene: "UI_login" of the package "main" with its
+// four ways in (automatic with the stored token, guest, phone code, second account) and, in debug
+// builds, a developer form. Each way builds its parameter list and sends "ON_LOGIN" with it; the
+// root mediator does the rest. Making it registers the lobby connection and the tournament
+// requests. Without the package the screen is not built (logged); the ways in still send.
 class LoginView {
 public:
     // The tournament requests' registry key (their full type name): a class of the tournaments,
     // made by the maker they add to ProxyMakers.
     static inline const std::string matchNetHandlerProxyKey = "SlotMatch.MatchNetHandlerProxy";
+    static inline const std::string PACKAGE = "main";
+    static inline const std::string ITEM = "UI_login";
     static inline const std::string CONNECTING_TEXT = "Connecting to Server...";
     static inline const std::string CONNECTION_FAILED_TEXT = "Connection Failed";
     // Pages of "c_login".
@@ -33,6 +37,10 @@ public:
     static constexpr int PAGE_BUTTONS = 1;
     static constexpr int PAGE_DEBUG = 2;
     static constexpr int PAGE_PHONE = 3;
+    // The debug form's combo entry that logs in with the guest code.
+    static constexpr int COMBO_LOCAL = 3;
+    // How long "Connection Failed" stays before the buttons come back (seconds).
+    static constexpr float FAILED_SECONDS = 1;
 
     LoginView();
     ~LoginView();
@@ -58,6 +66,8 @@ public:
 
     // The status line as the player sees it: its text while it is visible, else empty.
     std::string connectionText() const;
+    // The page of "c_login"; -1 without the screen.
+    int page() const;
 
     void AutoShow();
     void Show();
@@ -82,16 +92,28 @@ public:
     static std::vector<std::string> debugValues(const std::string& userName, int comboIndex);
     // The operating-system description sent with each login.
     static std::string osText();
+    // Opens the privacy page in the system browser (the login screen's and the agreement's link).
+    static void openPrivacyPage(const std::string& who);
+
+    // Member handlers of the toolkit's events and timers do nothing once the view is gone.
+    std::weak_ptr<const void> aliveToken() const { return alive_.token(); }
 
 private:
     void InternalInit();
+    void bindFields();
     void changeDebugview();
     void OnClickBtn();
     void onGuestClick();
     void onPhoneLoginClick();
+    void onVexaClick();
     void onPrivacyClick();
     void onBgClick();
-    void sendLogin(std::vector<std::string> values, LoginType type, bool keepDebugServer, bool logAddress);
+    void setPage(int page);
+    void showStatus(const std::string& text);
+    // Debug builds: the typed server becomes the login address and is kept for the next start.
+    void keepDebugServer();
+    void sendLogin(std::vector<std::string> values, LoginType type, bool keepServer, bool logAddress);
     void clearConnectionFailed();
-    std::string status_;
+
+    engine::Lifetime alive_;
 };

@@ -7,15 +7,22 @@
 
 namespace uikit {
 class Controller;
+class EventContext;
 class List;
 class TextField;
 }  // namespace uikit
 
 // The phone form (item "ui_phonelogin" of "main", "ui://0kthf2udr9lxxg2al"): the phone number, the
-// area code and the verification code. For now the fields the login screen reads and its close and
-// login buttons; the code request and the binding come with the phone login itself.
+// area code chosen from the area list, and the verification code. Its owner wires the close and
+// login buttons; the form itself switches between the form and the area list.
 class UIPhonelogin : public uikit::Component {
 public:
+    static inline const std::string ITEM = "ui_phonelogin";
+    static inline const std::string URL = "ui://0kthf2udr9lxxg2al";
+    // Pages of m_c1.
+    static constexpr int PAGE_FORM = 0;
+    static constexpr int PAGE_AREAS = 1;
+
     uikit::Controller* m_c1 = nullptr;
     uikit::Button* m_closeButton = nullptr;
     uikit::Button* m_loginbtn = nullptr;
@@ -27,15 +34,22 @@ public:
 
     // The area code the selector holds (its data), "" without one.
     std::string areaCode() const;
+    std::string phoneText() const;
+    std::string codeText() const;
 
 protected:
     void onConstruct() override;
+
+private:
+    void onAreaClick(uikit::EventContext& context);
+    void onSelectClick();
 };
 
 // A row of the area list ("ui://0kthf2udr9lxxg2ax"): its title is the area code, its "name" shows
 // the row's object name.
 class AreaItem : public uikit::Button {
 public:
+    static inline const std::string URL = "ui://0kthf2udr9lxxg2ax";
     uikit::TextField* m_name = nullptr;
     void setdata();
 
@@ -44,4 +58,7 @@ protected:
 };
 
 // The verification-code button ("ui://0kthf2udr9lxxg2au").
-class BtnCode : public uikit::Button {};
+class BtnCode : public uikit::Button {
+public:
+    static inline const std::string URL = "ui://0kthf2udr9lxxg2au";
+};

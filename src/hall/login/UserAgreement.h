@@ -11,6 +11,8 @@ class Component;
 // enabled exactly while the privacy tick is selected, and stores the agreement.
 class UserAgreement : public AppWindowBase {
 public:
+    static inline const std::string ITEM = "user_agreement";
+
     uikit::Button* btn_close = nullptr;
     uikit::Button* btnAgree = nullptr;
     uikit::Button* btn_privcay_policy = nullptr;
@@ -18,4 +20,8 @@ public:
 
 protected:
     void initComps() override;
+
+private:
+    void onTick();
+    void onAgree();
 };
