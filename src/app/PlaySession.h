@@ -6,17 +6,31 @@
 
 #include "core/AbsractMediator.h"
 
+class GameItemComponent;
+class HallView;
 class LoginView;
 namespace uikit {
 class Object;
 }
 
 // A headless player: it watches the session's notifications and message boxes, prints what a
-// player would see, and plays the login road through the screen's own buttons: a guest login, the
-// lobby, a coin push, a logout.
+// player would see, and plays the road through the screens' own buttons: a guest login, the lobby
+// with its game grid (the wheel closed when it opens), the first machine's download and entry, the
+// way back to the lobby, a coin push, a logout.
 class PlaySession : public MVC::AbsractMediator {
 public:
-    enum class Stage { LoginPanel, LoggingIn, InLobby, LoggingOut, Done, Failed };
+    enum class Stage {
+        LoginPanel,
+        LoggingIn,
+        LobbyOpening,
+        Downloading,
+        Entering,
+        InMachine,
+        InLobby,
+        LoggingOut,
+        Done,
+        Failed
+    };
 
     explicit PlaySession(const std::string& mediatorName);
 
@@ -40,7 +54,20 @@ private:
     // form's login with an empty name); true once the screen says it is connecting.
     bool playGuest(LoginView& login);
     void showBalance(const std::string& what);
+    // The grid's pages and each column's game with the state its icon shows.
+    void listGrid(HallView& view);
+    // The icon of the first column of the first page; none before the grid is built.
+    static GameItemComponent* firstIcon(HallView& view);
+    static std::string iconState(const GameItemComponent& icon);
+    // Closes the daily wheel when it is open; true once no wheel holds the screen.
+    bool closeWheel();
+    void sayProgress(const GameItemComponent& icon);
 
     std::int64_t shownPoints_ = -1;
     bool pushSeen_ = false;
+    int shownPercent_ = -1;
+    int machineGame_ = 0;
+    std::string machinePackage_;
+    bool machineMessage_ = false;
+    bool wheelClosed_ = false;
 };
