@@ -525,7 +525,7 @@ TEST_F(LoginScreen, TheHeadlessPlayerLogsInAsAGuestThroughTheScreensButtons) {
             return player->stage != PlaySession::Stage::LoginPanel &&
                    player->stage != PlaySession::Stage::LoggingIn;
         }));
-        EXPECT_EQ(player->stage, PlaySession::Stage::InLobby);
+        EXPECT_EQ(player->stage, PlaySession::Stage::LobbyOpening);
         ASSERT_EQ(logins(), before + 1);
         EXPECT_EQ(lastLogin().at(0), "10000001");
         EXPECT_EQ(user()->loginType, LoginType::device);
