@@ -4,6 +4,7 @@
 
 #include "config/GameConfigTempProxy.h"
 #include "engine/Debug.h"
+#include "hall/IconColumnComp.h"
 #include "ui/AppUICompBaseV2.h"
 #include "ui/FeatureWindows.h"
 #include "uikit/List.h"
@@ -60,8 +61,18 @@ void ArrageHallIconController::FullColumns() {
     }
     const float s = 1;
     list->itemRenderer = [this](int index, uikit::Object* item) { renderColumn(index, item); };
+    // A list centred in the lobby stays centred at its new width (its relation to the screen only
+    // follows the screen's size).
+    uikit::Component* holder = list->parent();
+    const bool centred = holder && list->hasRelation(holder, uikit::RelationType::CenterCenter);
+    const float middle = list->x() + list->width() / 2;
     list->setSize(s * pageSize * kColumnWidth, s * kColumnHeight);
-    list->setNumItems(static_cast<int>(ColumnDatas.size()));
+    if (centred) list->setX(middle - list->width() / 2);
+    // The columns the list is about to put into its pool.
+    const int count = static_cast<int>(ColumnDatas.size());
+    for (int i = list->numChildren() - 1; i >= count; --i)
+        if (auto* column = dynamic_cast<IconColumnComp*>(list->getChildAt(i))) column->unbind();
+    list->setNumItems(count);
 }
 
 void ArrageHallIconController::renderColumn(int index, uikit::Object* item) {

@@ -99,6 +99,7 @@ void GameItemComponent::ConstructFromXML() {
                               {loadingState != nullptr, "btnImage.loadingState"},
                               {txtProgress != nullptr, "btnImage.txtProgress"}});
     if (needLevelText) needLevelText->setText("lv.1");
+    if (unlock_level) unlockY_ = unlock_level->y();
     if (AssetBundleManager* mgr = AssetBundleManager::Instance(); mgr && mgr->onUpdate) {
         mgr->onUpdate->Add({this, &GameItemComponent::OnUpdateHandler});
         frameSource_ = mgr;
@@ -108,6 +109,9 @@ void GameItemComponent::ConstructFromXML() {
 void GameItemComponent::initComps() {
     AppUICompBase::initComps();
     resetItem();
+    // The wheel rolls the pools of the game it was given them for: another game starts without.
+    if (jackpot_comp && jackpot_comp->GameId != gameId && !jackpot_comp->Datas().empty())
+        jackpot_comp->Clear();
     // The retry message stays with its game through rebindings of the grid.
     if (failedGame_ != gameId) failedGame_ = 0;
     if (gameId <= 0) {
@@ -346,9 +350,10 @@ void GameItemComponent::UpdateData() {
 }
 
 void GameItemComponent::SetUnLockPos(int displayMode) {
-    if (!jackpot_comp || !unlock_level) return;
-    if (displayMode == JACKPORT || displayMode == BIG_ICON || displayMode == JACKPORT2)
-        unlock_level->setY(_posY);
+    if (!unlock_level) return;
+    const bool tall = displayMode == JACKPORT || displayMode == BIG_ICON || displayMode == JACKPORT2;
+    // Every other mode puts it back where the item has it: the icon may be rebound from a tall one.
+    unlock_level->setY(jackpot_comp && tall ? _posY : unlockY_);
 }
 
 void GameItemComponent::DownLoaderCompleteHandler(const std::string&) {

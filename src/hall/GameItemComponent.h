@@ -104,6 +104,8 @@ private:
 
     std::weak_ptr<const void> downAlive_;
     engine::Ref<AssetBundleManager> frameSource_;
+    // The overlay's height as the item places it, for the display modes that do not move it.
+    float unlockY_ = 0;
     // The game whose last download failed: its needs-download state shows the retry message.
     int failedGame_ = 0;
 };

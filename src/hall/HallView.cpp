@@ -198,11 +198,14 @@ void HallView::Show() {
     uikit::Component* view = mainView.get();
     if (!view || disposed_) return;
     uikit::Root::inst()->addChildAt(view, 0);
-    if (RewardsWindows* rewards = wheel(); rewards && rewards->wheelHasData()) {
-        const std::int64_t left = rewards->wheelRefreshTime() - serverNow();
+    const bool hasWheel = wheel() && wheel()->wheelHasData();
+    if (hasWheel) {
+        const std::int64_t left = wheel()->wheelRefreshTime() - serverNow();
         MVC::AppReg::Notify(MainSceneMediator::UPDATE_DAILY_BONUS_REMIAN_TIME, left);
-        dailyBonusTick_.start({this, &HallView::DailyBonusTime});
     }
+    // With a field the countdown runs before the wheel data is there (the first visit after a
+    // login asks for it only now): each tick waits for the data and shows it once it came.
+    if (hasWheel || _dailyBonusTimeTextField) dailyBonusTick_.start({this, &HallView::DailyBonusTime});
     if (!listGame) setupGrid();
     adUpdateData();
 }
@@ -335,21 +338,31 @@ void HallView::registerIcon(GameItemComponent* icon) {
     gameIcons.emplace_back(icon);
 }
 
-void HallView::UpdateJackpot() {
+std::vector<uikit::Ref<GameItemComponent>> HallView::listedIcons() {
+    // A column the list put back into its pool keeps its icon alive but off screen: such an icon
+    // must not download or enter for the player, nor answer twice for one game.
+    const uikit::List* list = listGame.get();
+    std::erase_if(gameIcons, [list](const uikit::Ref<GameItemComponent>& r) {
+        const GameItemComponent* icon = r.get();
+        const uikit::Component* column = icon ? icon->parent() : nullptr;
+        return !list || !column || column->parent() != list;
+    });
     // A copy: an icon's update may bind or drop icons.
-    const std::vector<uikit::Ref<GameItemComponent>> icons = gameIcons;
-    for (const auto& r : icons)
+    return gameIcons;
+}
+
+void HallView::UpdateJackpot() {
+    for (const auto& r : listedIcons())
         if (GameItemComponent* icon = r.get()) icon->UpdateData();
 }
 
 void HallView::UpdateGameIconState() {
-    const std::vector<uikit::Ref<GameItemComponent>> icons = gameIcons;
-    for (const auto& r : icons)
+    for (const auto& r : listedIcons())
         if (GameItemComponent* icon = r.get(); icon && icon->GameID() > 0) icon->UpdateState();
 }
 
 void HallView::GameDownLoaderOrEnterRoom(const LocalDB::GameConfigTempData& row) {
-    const std::vector<uikit::Ref<GameItemComponent>> icons = gameIcons;
+    const std::vector<uikit::Ref<GameItemComponent>> icons = listedIcons();
     for (auto it = icons.rbegin(); it != icons.rend(); ++it) {
         GameItemComponent* icon = it->get();
         if (!icon || icon->GameID() != row.GameID) continue;
@@ -379,7 +392,11 @@ void HallView::adUpdateData() {
 
 void HallView::SetDailyBonusTimerTextField(uikit::TextField* field) {
     _dailyBonusTimeTextField = field;
-    if (field) field->setVisible(false);
+    if (!field) return;
+    field->setVisible(false);
+    // A field handed in while the lobby is up counts from the next second.
+    uikit::Component* view = mainView.get();
+    if (view && !disposed_ && view->parent()) dailyBonusTick_.start({this, &HallView::DailyBonusTime});
 }
 
 void HallView::DailyBonusTime() {

@@ -62,7 +62,8 @@ public:
 
     // --- fields, as the lobby and the scripting layer see them ---
     uikit::Ref<uikit::Component> mainView;
-    // The entry icons the grid has bound (see registerIcon); dead ones are skipped.
+    // The entry icons the grid has bound (see registerIcon); dead ones and those whose column left
+    // the list are skipped.
     std::vector<uikit::Ref<GameItemComponent>> gameIcons;
     uikit::Ref<Common::UI::TopBar::TopBarV2Component> topBar;
     uikit::Ref<BottomBar> bottomBar;
@@ -141,6 +142,8 @@ public:
     void adUpdateData();
 
 private:
+    // The registered icons whose column the list shows now; the others are dropped.
+    std::vector<uikit::Ref<GameItemComponent>> listedIcons();
     void onMainViewSizeChanged();
     void onScrollEnd();
     void leaveVipRoot();

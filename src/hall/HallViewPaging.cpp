@@ -62,7 +62,8 @@ void HallView::onScrollEnd() {
 
 void HallView::pageClickHandler(uikit::EventContext& context) {
     int* index = pageIndex();
-    if (!index) return;
+    // The buttons are the main view's: a script may have disposed it.
+    if (!index || !mainView) return;
     const int pages = arrageIconsController ? arrageIconsController->pageCount : 0;
     if (context.sender && context.sender == btnPageLeft)
         *index = std::max(0, *index - 1);
@@ -76,7 +77,7 @@ void HallView::pageClickHandler(uikit::EventContext& context) {
 
 void HallView::pageCheck() {
     int* index = pageIndex();
-    if (!index) return;
+    if (!index || !mainView) return;
     const int pages = arrageIconsController ? arrageIconsController->pageCount : 0;
     if (pages <= 0) {
         if (btnPageLeft) btnPageLeft->setVisible(false);
@@ -94,6 +95,8 @@ void HallView::pageCheck() {
 }
 
 void HallView::setVipRoot(bool val) {
+    // The transitions and the back button die with the main view.
+    if (!mainView) return;
     if (!val) {
         if (uikit::List* list = listGame.get()) {
             for (int i = 0; i < list->numChildren(); ++i)
@@ -101,14 +104,14 @@ void HallView::setVipRoot(bool val) {
         }
     }
     auto refreshList = [this, val] {
+        if (!mainView) return;
         if (arrageIconsController) arrageIconsController->setVip(val);
         if (btnVipBack) btnVipBack->setVisible(val);
         pageCheck();
         if (!val) adUpdateData();
     };
     uikit::Transition* transition = val ? vipRoot : normalRoot;
-    uikit::Component* view = mainView.get();
-    if (!transition || !view) {
+    if (!transition) {
         engine::Debug::LogWarning(std::string("HallView: no transition \"") +
                                   (val ? "vipRoot" : "normalRoot") + "\"; the room is switched at once");
         refreshList();

@@ -113,6 +113,13 @@ void IconColumnComp::hideEffect() {
     }
 }
 
+void IconColumnComp::unbind() {
+    if (!GameItemAComp) return;
+    hideEffect();
+    dropSpecialTile(GameItemAComp);
+    if (GameItemAComp->GameID() != 0) SetGameComps(nullptr, GameItemAComp);
+}
+
 // Undoes what a month-card or VIP-entry tile left on the icon.
 void IconColumnComp::dropSpecialTile(GameItemComponent* icon) {
     icon->onClick.remove({this, &IconColumnComp::onMonthCardClick});

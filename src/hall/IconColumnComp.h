@@ -27,6 +27,9 @@ public:
     void setMonthCard(GameItemComponent* icon);
     void setVipRoot(GameItemComponent* icon);
     void hideEffect();
+    // Clears the column as it goes into the list's pool: no effects, no special tile, no game, so
+    // that an off-screen column shows nothing and hears no download.
+    void unbind();
 
 private:
     void onMonthCardClick(uikit::EventContext& context);

@@ -12,6 +12,12 @@ void JackpotComp::setDatas(std::vector<JackpotInfoVO> pools) {
     UpdateData();
 }
 
+void JackpotComp::Clear() {
+    GameId = 0;
+    setDatas({});
+    if (text_pool) text_pool->setText("");
+}
+
 void JackpotComp::initComps() {
     AppUICompBaseV2::initComps();
     text_pool = getChild<uikit::TextField>("text_pool");

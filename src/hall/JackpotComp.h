@@ -27,6 +27,8 @@ public:
     const std::vector<JackpotInfoVO>& Datas() const { return datas_; }
     // Setting the pools refreshes.
     void setDatas(std::vector<JackpotInfoVO> pools);
+    // Holds no game any more: no pools, no roll, an empty pool text.
+    void Clear();
 
     void initComps() override;
     void UpdateData() override;

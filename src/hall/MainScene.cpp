@@ -10,6 +10,7 @@
 #include "assets/GameLoadingLayout.h"
 #include "assets/GameSceneManager.h"
 #include "assets/ZozeRoot.h"
+#include "core/AppAlert.h"
 #include "core/AppConst.h"
 #include "core/AppReg.h"
 #include "core/XLanguage.h"
@@ -21,11 +22,13 @@
 #include "hall/GameItemComponent.h"
 #include "hall/IconColumnComp.h"
 #include "hall/JackpotComp.h"
+#include "hall/LobbyScriptBindings.h"
 #include "hall/LoginOutTeardown.h"
 #include "hall/MainSceneMediator.h"
 #include "hall/MonthChardItem.h"
 #include "hall/login/UIPhonelogin.h"
 #include "player/UserProxy.h"
+#include "script/Binding.h"
 #include "session/LoginState.h"
 #include "ui/FeatureWindows.h"
 #include "ui/LobbyItemClasses.h"
@@ -133,6 +136,8 @@ bool MainScene::initMainPackage() {
         engine::Debug::LogError("mainUIPackage is empty");
         engine::Debug::LogError(kWho + ": the lobby package \"" + MAIN_PACKAGE +
                                 "\" is not loaded; no lobby item is bound and no lobby screen can be built");
+        // Otherwise the player would wait on the loading layer with nothing to say why.
+        AppAlert::show(kMissingContentMessage);
         return false;
     }
     for (const ItemBinding& b : mainItemBindings()) {
@@ -205,7 +210,13 @@ void MainScene::LoginOutHandler() {
     GameLoadingLayout::Inst().show();
     showPanel(PanelType::login);
     GameLoadingLayout::Inst().layoutToBottom();
-    if (LoginOutTeardown* root = services::get<LoginOutTeardown>()) root->LoginOutSucceed();
+    if (LoginOutTeardown* root = services::get<LoginOutTeardown>()) {
+        root->LoginOutSucceed();
+    } else {
+        engine::Debug::LogWarning(kWho +
+                                  ": no LoginOutTeardown service is installed; the logout flags, "
+                                  "the download queue and the scene's windows are left as they are");
+    }
 }
 
 void MainScene::ShowLuckyTurnTable() {
@@ -260,3 +271,17 @@ void MainScene::releaseHallFolders() {
         hall->Dispose(folder);
     }
 }
+
+void MainScene::scriptBind(script::Binder<MainScene>& b) {
+    bindLobbyScriptClasses();
+    b.name("MainScene")
+        .base<ScriptBehaviour>()
+        .staticProperty(
+            "OneEnterScene", [] { return OneEnterScene; }, [](bool v) { OneEnterScene = v; })
+        .property("hallView", [](MainScene& s) { return s.hallView.get(); })
+        .property("dailyBonusView", [](MainScene& s) { return s._dailyBonusView.get(); })
+        .method("showPanel", &MainScene::showPanel)
+        .method("ShowLuckyTurnTable", &MainScene::ShowLuckyTurnTable);
+}
+
+SCRIPT_GLOBAL_CLASS(MainScene);

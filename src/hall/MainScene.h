@@ -11,6 +11,10 @@
 #include "ui/AppWindowBase.h"
 #include "uikit/Object.h"
 
+namespace script {
+template <class T>
+class Binder;
+}
 namespace uikit {
 class Package;
 }
@@ -54,9 +58,16 @@ public:
     void loadError(const std::string& bundleName, const std::string& errorMsg);
 
     void SceneInit();
-    // Loads "main" and installs its item classes; false (with an error) without the package.
+    // Loads "main" and installs its item classes; false without the package (logged, and the
+    // player is told once per scene load).
     bool initMainPackage();
     void LuaSettingConst();
+
+    // The player's message when the lobby's package cannot be loaded.
+    static inline const std::string kMissingContentMessage =
+        "The lobby cannot be shown: its content is missing. Please restart the game.";
+
+    static void scriptBind(script::Binder<MainScene>& b);
 
 private:
     void disposeDailyBonusView();

@@ -7,10 +7,12 @@
 #include "hall/AdvertisementLocation.h"
 #include "hall/BottomBar.h"
 #include "hall/HallView.h"
+#include "hall/LobbyScriptBindings.h"
 #include "hall/MainScene.h"
 #include "hall/MonthChardItem.h"
 #include "hall/player/TopBarLevelComponent.h"
 #include "hall/player/TopBarV2Component.h"
+#include "script/Binding.h"
 #include "session/HallSocketHandlerProxy.h"
 #include "slots/engine/SlotServices.h"
 #include "ui/AppWindowBase.h"
@@ -174,3 +176,30 @@ void MainSceneMediator::RequestPayLead() {
 void MainSceneMediator::ShowLuckyTurnTable() {
     if (MainScene* scene = mainSceneBehavior()) scene->ShowLuckyTurnTable();
 }
+
+void MainSceneMediator::scriptBind(script::Binder<MainSceneMediator>& b) {
+    bindLobbyScriptClasses();
+    b.name("MainSceneMediator")
+        .base<MVC::AbsractMediator>()
+        .function("GetMediator", &MainSceneMediator::GetMediator)
+        .property("mainSceneBehavior", &MainSceneMediator::mainSceneBehavior)
+        .property("hallView", &MainSceneMediator::hallView)
+        .method("UpdateUserGoldAndJade", &MainSceneMediator::UpdateUserGoldAndJade)
+        .method("updateJackpot", &MainSceneMediator::updateJackpot)
+        .method("GameUnlockCheck", &MainSceneMediator::GameUnlockCheck)
+        .method("GameDownLoaderOrEnterRoom", &MainSceneMediator::GameDownLoaderOrEnterRoom)
+        .method("PayScaleActive", &MainSceneMediator::PayScaleActive)
+        .method("RequestPayLead", &MainSceneMediator::RequestPayLead)
+        .method("ShowLuckyTurnTable", &MainSceneMediator::ShowLuckyTurnTable);
+    // The notification names, for scripts that send or listen to them.
+    for (const std::string* name :
+         {&HALL_LOGIN_SUCCEED, &UPDATE_JACKPOT, &UPDATE_FREE_COINS, &LOGIN_OUT_HANDING, &NERI_CHANGE_AD,
+          &UPDATE_MATCHLIST_WINDOW, &PUSH_JACKPOT, &REFRESH_GAME_LIST, &UPDATE_MAIN_USER_MONEY,
+          &UPDATE_LOBBY_BUFF, &UPDATE_DAILY_BONUS_REMIAN_TIME, &DAILY_BONUS_AUTO_SHOW,
+          &UPDATE_ADVERTISEMENT_DATA, &UPDATE_MATCH_CAME_ICON_STATE, &UPDATE_HALL_CAMEICON_STATE,
+          &INIT_DATA_NEXT_STEP})
+        b.staticProperty(*name, [name] { return *name; });
+    b.staticProperty("UPDATE_USER_ACTIVE_INFO", [] { return UPDATE_USER_ACTIVE_INFO; });
+}
+
+SCRIPT_GLOBAL_CLASS(MainSceneMediator);

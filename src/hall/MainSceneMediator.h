@@ -10,6 +10,10 @@
 namespace LocalDB {
 struct GameConfigTempData;
 }
+namespace script {
+template <class T>
+class Binder;
+}
 
 class MainScene;
 class HallView;
@@ -64,4 +68,8 @@ public:
     void PayScaleActive() override;
     void RequestPayLead() override;
     void ShowLuckyTurnTable() override;
+
+    // Scripts reach the lobby as MainSceneMediator.GetMediator(), then mainSceneBehavior, then its
+    // hallView, each nil while absent.
+    static void scriptBind(script::Binder<MainSceneMediator>& b);
 };

@@ -357,11 +357,28 @@ TEST_F(GameEntryIconTest, WheelRollsTheLargestPoolOfTheGamesJackpotType) {
     advance(61);  // a full roll
     EXPECT_EQ(wheel->text_pool->text(), "9,000");
 
-    // A game whose type matches no pool leaves the wheel as it was.
-    i->setGameID(1);
+    // An update that finds no pool of the game leaves the wheel as it was.
+    JackpotInfosVO others;
+    others.jackpotInfos = {{.jackpotId = 8, .type = 1, .rewardPoint = 99999}};
+    user->updateJackpotDatas(others);
+    i->UpdateData();
     EXPECT_EQ(wheel->GameId, 6);
     EXPECT_EQ(wheel->Datas().size(), 3u);
     EXPECT_NE(wheel->jackportCacl, nullptr);
+    EXPECT_EQ(wheel->text_pool->text(), "9,000");
+
+    // Rebound to a game without pools, the wheel drops the other game's: no roll, no amount.
+    user->updateJackpotDatas(pools);
+    i->setGameID(1);
+    EXPECT_EQ(wheel->GameId, 0);
+    EXPECT_TRUE(wheel->Datas().empty());
+    EXPECT_EQ(wheel->jackportCacl, nullptr);
+    EXPECT_EQ(wheel->text_pool->text(), "");
+    advance(2);
+    EXPECT_EQ(wheel->text_pool->text(), "") << "nothing rolls into it";
+    i->setGameID(6);
+    EXPECT_EQ(wheel->GameId, 6) << "its own game fills it again";
+    EXPECT_EQ(wheel->Datas().size(), 3u);
 
     // No pools: the roll stops and its display is dropped.
     wheel->setDatas({});
@@ -369,6 +386,29 @@ TEST_F(GameEntryIconTest, WheelRollsTheLargestPoolOfTheGamesJackpotType) {
     const std::string shown = wheel->text_pool->text();
     advance(1);
     EXPECT_EQ(wheel->text_pool->text(), shown);
+}
+
+TEST_F(GameEntryIconTest, TheOverlaySitsLowOnTallArtOnlyAndReturnsWhenRebound) {
+    setGames({{.id = 6, .column = 1, .package = "slot3_bountyhunter"}});
+    GameItemComponent* i = icon(6);
+    ASSERT_NE(i->jackpot_comp, nullptr);
+    const float authored = i->unlock_level->y();
+    ASSERT_NE(authored, i->_posY);
+    const float x = i->unlock_level->x();
+    struct Case {
+        int mode;
+        float y;
+    };
+    // In the order a grid might rebind one icon: tall and plain art alternating.
+    for (const Case& c :
+         {Case{GameItemComponent::JACKPORT, 355}, Case{GameItemComponent::NORMAL, authored},
+          Case{GameItemComponent::BIG_ICON, 355}, Case{GameItemComponent::OPEN_SOON, authored},
+          Case{GameItemComponent::JACKPORT2, 355}, Case{GameItemComponent::AD, authored}}) {
+        i->setGameID(6);
+        i->SetUnLockPos(c.mode);
+        EXPECT_FLOAT_EQ(i->unlock_level->y(), c.y) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(i->unlock_level->x(), x);
+    }
 }
 
 // Machine packages on a content host of this test's own loopback address, one bundle each

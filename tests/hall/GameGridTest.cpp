@@ -126,6 +126,15 @@ protected:
         return ids;
     }
     static int pageIndex() { return AppGlobal::Instance()->nowGameListPageIndex; }
+    // The list centred on the screen, the right page button at its right edge as the left one is
+    // at its left.
+    void expectLaidOutFor(float width) const {
+        SCOPED_TRACE(width);
+        EXPECT_FLOAT_EQ(view->mainView->width(), width);
+        EXPECT_FLOAT_EQ(list()->x() + list()->width() / 2, width / 2);
+        EXPECT_FLOAT_EQ(width - (view->btnPageRight->x() + view->btnPageRight->width()),
+                        view->btnPageLeft->x());
+    }
     // Which page buttons show: "<>", "<", ">" or "".
     std::string buttons() const {
         return std::string(view->btnPageLeft->visible() ? "<" : "") +
@@ -154,7 +163,17 @@ TEST_F(GameGridTest, TheRootWidthGivesThreeOrFourColumnsToAPage) {
         EXPECT_FLOAT_EQ(list()->height(), 620);
         EXPECT_EQ(list()->numItems(), c.pageSize * c.pages) << "the list holds whole pages";
         EXPECT_FLOAT_EQ(pane()->viewWidth(), c.listWidth) << "a page is one view of columns";
+        expectLaidOutFor(c.width);
     }
+
+    // The screen turns while the lobby is up; the next rebuild keeps the narrower list centred.
+    setRootWidth(1366);
+    expectLaidOutFor(1366);
+    normalGames(5);
+    setRootWidth(1280);
+    view->RefreshGameList();
+    EXPECT_FLOAT_EQ(list()->width(), 840);
+    expectLaidOutFor(1280);
 }
 
 TEST_F(GameGridTest, SevenGamesFillTwoPagesAndTheEighthColumnIsComingSoon) {
@@ -470,4 +489,103 @@ TEST_F(GameGridTest, SpecialColumnsAreAddedOnlyInTheRoomsThatHaveThem) {
             EXPECT_EQ(grid.ColumnDatas[i].ColumnIndex, static_cast<int>(i));
         }
     }
+}
+
+TEST_F(GameGridTest, ColumnsPutBackIntoThePoolAreNeitherUpdatedNorUsedToEnter) {
+    // Games of jackpot type `pool`, whose pools only come after the columns were bound.
+    const auto jackpotGames = [](std::vector<std::pair<int, int>> idsAndColumns, int pool) {
+        std::vector<Game> games;
+        for (auto [id, column] : idsAndColumns) {
+            games.push_back(game(id, column));
+            games.back().jackpotType = pool;
+        }
+        return games;
+    };
+    // The lobby's row of `id` reaches the icon on screen, if any, and never the pooled one.
+    const auto expectPassedBy = [this](GameItemComponent* shown, GameItemComponent* pooled, int id,
+                                       int pool) {
+        view->GameDownLoaderOrEnterRoom(*LocalDB::GameConfigTempProxy::GetProxy()->findById(id));
+        EXPECT_EQ(pooled->downLoading, 0) << "the pooled icon starts no download";
+        if (shown) {
+            EXPECT_EQ(shown->downLoading, 1) << "the one on screen does";
+        }
+        for (const auto& r : view->gameIcons)
+            EXPECT_NE(r.get(), pooled) << "dropped from the register";
+        user->updateJackpotDatas({.jackpotInfos = {{.jackpotId = pool, .type = 1, .rewardPoint = 5000}}});
+        GameDownLocalData::SaveDownFlag("slot_" + std::to_string(id), 1);
+        view->UpdateJackpot();
+        view->UpdateGameIconState();
+        EXPECT_TRUE(pooled->jackpot_comp->Datas().empty());
+        EXPECT_EQ(pooled->isDown, 0);
+        if (shown) {
+            EXPECT_EQ(shown->jackpot_comp->Datas().size(), 1u);
+            EXPECT_EQ(shown->isDown, 1);
+        }
+    };
+
+    {
+        SCOPED_TRACE("a refresh with fewer columns: game 7 moves from the second page to the first");
+        setGames(jackpotGames({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}, 7));
+        openLobby();
+        uikit::Ref<GameItemComponent> pooled(icon(6));
+        ASSERT_EQ(pooled->GameID(), 7);
+        setGames(jackpotGames({{7, 1}, {2, 2}, {3, 3}}, 7));
+        view->RefreshGameList();
+        ASSERT_EQ(list()->numChildren(), 4);
+        ASSERT_NE(pooled.get(), nullptr) << "in the pool, not disposed";
+        EXPECT_EQ(pooled->parent()->parent(), nullptr);
+        EXPECT_EQ(pooled->GameID(), 0) << "a pooled column holds no game";
+        expectPassedBy(icon(0), pooled.get(), 7, 7);
+    }
+    {
+        SCOPED_TRACE("a script puts a column into the pool: its icon keeps its game");
+        GameDownLocalData::reset();
+        setGames(jackpotGames({{1, 1}, {2, 2}, {3, 3}, {4, 4}}, 9));
+        openLobby();
+        GameItemComponent* pooled = icon(3);
+        list()->removeChildToPoolAt(3);
+        ASSERT_EQ(pooled->GameID(), 4);
+        expectPassedBy(nullptr, pooled, 4, 9);
+    }
+}
+
+TEST_F(GameGridTest, AVipRefreshWithFewerColumnsTakesThePooledColumnsEffectsAlong) {
+    std::vector<Game> games;
+    for (int i = 1; i <= 6; ++i)
+        games.push_back(game(10 + i, i, 1, 1));
+    setGames(games);
+    ArrageHallIconController::isVipRoot = true;
+    openLobby();
+    ASSERT_EQ(list()->numChildren(), 8);
+    std::vector<engine::Ref<engine::GameObject>> effects;
+    for (int i = 4; i < 6; ++i)
+        for (const char* graph : {"effect", "effectB"}) {
+            effects.emplace_back(icon(i)->getChild<uikit::Graph>(graph)->nativeObject());
+            ASSERT_NE(effects.back().get(), nullptr);
+        }
+
+    setGames({games[0], games[1]});
+    view->RefreshGameList();
+    ASSERT_EQ(list()->numChildren(), 4);
+    frame();
+    for (const auto& effect : effects)
+        EXPECT_EQ(effect.get(), nullptr) << "no effect is left in the pool";
+}
+
+TEST_F(GameGridTest, PagingAfterAScriptDisposedTheLobbyScreenDoesNothing) {
+    normalGames(9);
+    openLobby();
+    click(view->btnPageRight);
+    advance(0.5);
+    ASSERT_EQ(pageIndex(), 1);
+    view->mainView->dispose();
+    uikit::EventContext right;
+    view->pageClickHandler(right);
+    view->pageCheck();
+    view->setVipRoot(true);
+    view->setVipRoot(false);
+    view->RefreshGameList();
+    advance(1);
+    EXPECT_EQ(pageIndex(), 1);
+    EXPECT_FALSE(ArrageHallIconController::isVipRoot);
 }

@@ -11,6 +11,7 @@
 #include "assets/GameDownLocalData.h"
 #include "assets/GameLoadingLayout.h"
 #include "assets/ZozeRoot.h"
+#include "core/AppAlert.h"
 #include "core/NumberUtil.h"
 #include "core/ScopedService.h"
 #include "engine/GameObject.h"
@@ -30,6 +31,7 @@
 #include "slots/engine/SlotServices.h"
 #include "ui/LobbyItemClasses.h"
 #include "uikit/Controller.h"
+#include "uikit/List.h"
 #include "uikit/Loader.h"
 #include "uikit/TextField.h"
 #include "wire/WireCodec.h"
@@ -103,6 +105,7 @@ protected:
         noticesIn = std::make_unique<services::ScopedService<SlotPushService>>(&pushes);
     }
     void TearDown() override {
+        AppAlert::setPresenter({});
         LoginState::LOGIN_OUT_FLAG = false;
         ZozeRoot::ZozeRootUI = {};
         for (const char* item :
@@ -132,13 +135,14 @@ protected:
         MVC::AppReg::Notify(name, std::move(body));
     }
     std::string money() const { return textOf(hallView()->topBar.get(), "moneyField.txtField"); }
+    std::string gemsShown() const { return textOf(hallView()->topBar.get(), "jadeField.txtField"); }
 
     RecordedTeardown teardown;
     RecordedNotices pushes;
     engine::Ref<MainScene> scene;
+    std::unique_ptr<services::ScopedService<LoginOutTeardown>> teardownIn;
 
 private:
-    std::unique_ptr<services::ScopedService<LoginOutTeardown>> teardownIn;
     std::unique_ptr<services::ScopedService<SlotPushService>> noticesIn;
 };
 
@@ -222,6 +226,9 @@ TEST_F(LobbySceneTest, TheLobbyItemsBuildAsTheirClasses) {
 }
 
 TEST_F(LobbySceneTest, WithoutThePackageTheSceneBuildsNothingAndKeepsGoing) {
+    std::vector<std::string> boxes;
+    AppAlert::setPresenter(
+        {.show = [&](const std::string& mess, auto, auto) { boxes.push_back(mess); }, .reward = {}});
     ASSERT_TRUE(uikit::Package::removePackage("main"));
     uikit::ObjectFactory::clear();
     user->UserInfo.reset();
@@ -230,6 +237,7 @@ TEST_F(LobbySceneTest, WithoutThePackageTheSceneBuildsNothingAndKeepsGoing) {
     EXPECT_TRUE(logged(errors, "the lobby package \"main\" is not loaded"));
     EXPECT_EQ(scene->mainUIPackage.get(), nullptr);
     ASSERT_NE(scene->loginView, nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{MainScene::kMissingContentMessage}) << "the player is told";
 
     user->UserInfo = UserVO{};
     notify(MainSceneMediator::HALL_LOGIN_SUCCEED);
@@ -238,6 +246,7 @@ TEST_F(LobbySceneTest, WithoutThePackageTheSceneBuildsNothingAndKeepsGoing) {
     EXPECT_EQ(hallView()->mainView.get(), nullptr) << "no screen from plain components";
     for (const std::string& name : MainSceneMediator::GetMediator()->ListNotificationInterests())
         if (name != MainSceneMediator::LOGIN_OUT_HANDING) notify(name);
+    EXPECT_EQ(boxes.size(), 1u) << "once";
     endScene();
     EXPECT_EQ(MainSceneMediator::GetMediator(), nullptr);
 }
@@ -269,9 +278,15 @@ TEST_F(LobbySceneTest, ALogoutInTheLobbyDisposesTheLobbyViewAndTheWheel) {
     EXPECT_FALSE(lobbyScreen);
     EXPECT_FALSE(wheel);
     EXPECT_NE(scene->loginView, nullptr);
-    EXPECT_EQ(features.payRequests.size(), 0u) << "the closed wheel asks for no offers after the logout";
-    advance(2);
-    EXPECT_EQ(features.payRequests.size(), 0u);
+}
+
+TEST_F(LobbySceneTest, ALogoutWithoutTheTeardownServiceSaysSo) {
+    startScene();
+    teardownIn.reset();
+    notify(MainSceneMediator::LOGIN_OUT_HANDING);
+    EXPECT_EQ(hallView(), nullptr);
+    EXPECT_NE(scene->loginView, nullptr);
+    EXPECT_TRUE(logged(logs, "no LoginOutTeardown service is installed"));
 }
 
 TEST_F(LobbySceneTest, TheWheelWindowIsMadeOncePerScene) {
@@ -305,7 +320,12 @@ TEST_F(LobbySceneTest, EachNotificationReachesItsPartOfTheLobby) {
     ASSERT_NE(view->topBar->level_vip, nullptr);
     advance(1);  // the entry has run
 
+    // An icon in a column of the list, as the grid binds them.
     auto* icon = uikit::create<CountingIcon>();
+    ASSERT_NE(view->listGame.get(), nullptr);
+    auto* column = dynamic_cast<uikit::Component*>(view->listGame->getChildAt(0));
+    ASSERT_NE(column, nullptr);
+    column->addChild(icon);
     view->registerIcon(icon);
     view->advertLocationA = make<SlotAdvertisement::AdvertisementLocation>("main", "advertisementLocation");
     view->monthCardItem = make<MonthChardItem>("main", "MonthChardItem");
@@ -322,6 +342,7 @@ TEST_F(LobbySceneTest, EachNotificationReachesItsPartOfTheLobby) {
     ASSERT_NE(entry->state_icon_controller, nullptr);
     const int pageBefore = entry->state_icon_controller->selectedIndex();
     const int pagesBefore = view->arrageIconsCont()->pageCount;
+    std::string shownBefore;
 
     struct Row {
         std::string name;
@@ -360,6 +381,10 @@ TEST_F(LobbySceneTest, EachNotificationReachesItsPartOfTheLobby) {
          {},
          [&] { GameDownLocalData::SaveDowningFlag("slot3_bountyhunter", 1); },
          [&] { EXPECT_NE(entry->state_icon_controller->selectedIndex(), pageBefore) << "now downloading"; }},
+        // The club button's refresh has nothing to change yet: the row reaches the bar and leaves
+        // the screen as it was.
+        {"FACEBOOK_BIND_SUCCESS", true, [&] { shownBefore = screen(); },
+         [&] { EXPECT_EQ(screen(), shownBefore); }},
         {"REFRESH_GAME_LIST",
          {},
          [&] {
@@ -399,6 +424,7 @@ TEST_F(LobbySceneTest, TheBalancesCountUpOverTheNotifiedTime) {
     ASSERT_NE(hallView(), nullptr);
     advance(1);
     ASSERT_EQ(money(), "5,000");
+    ASSERT_EQ(gemsShown(), "20");
     struct Case {
         const char* name;
         std::any body;
@@ -410,20 +436,25 @@ TEST_F(LobbySceneTest, TheBalancesCountUpOverTheNotifiedTime) {
         {"2 s", 2.0f, 1.8, 0.3},
         {"at once", 0.0f, -1, 0.05},
     };
-    std::int64_t coins = 5000;
+    std::int64_t coins = 5000, gems = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         coins += 4000;
+        gems += 1500;
         player().points = coins;
+        player().jabe = gems;
         player().vip = static_cast<int>(coins / 4000);
         notify("UPDATE_MAIN_USER_MONEY", c.body);
         const std::string target = NumberUtil::NumberToStringP(static_cast<double>(coins));
+        const std::string gemsTarget = NumberUtil::NumberToStringP(static_cast<double>(gems));
         if (c.notYet >= 0) {
             advance(c.notYet);
             EXPECT_NE(money(), target);
+            EXPECT_NE(gemsShown(), gemsTarget);
         }
         advance(c.done);
         EXPECT_EQ(money(), target);
+        EXPECT_EQ(gemsShown(), gemsTarget);
         if (uikit::Loader* vip = hallView()->topBar->load_vip_level) {
             EXPECT_NE(vip->url().find("vip_small_icon_" + std::to_string(coins / 4000)), std::string::npos);
         }

@@ -10,6 +10,8 @@
 #include "engine/AssetBundle.h"
 #include "hall/AdvertisementNetProxy.h"
 #include "hall/player/TopBarV2Component.h"
+#include "net/NetConst.h"
+#include "net/SocketManager.h"
 #include "session/LoginState.h"
 #include "skeleton/AnimationState.h"
 #include "uikit/Graph.h"
@@ -262,6 +264,47 @@ TEST_F(LobbyViewTest, TheWheelCountdownRunsOnTheServerClock) {
     EXPECT_FALSE(ticks(view.get()));
 }
 
+TEST_F(LobbyViewTest, OnTheFirstVisitTheCountdownShowsOnceTheWheelDataArrives) {
+    // After a login the wheel data is asked for only as the lobby opens.
+    features.wheelData = false;
+    listen({"UPDATE_DAILY_BONUS_REMIAN_TIME"});
+    arrive();
+    finishEntry();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(features.wheelRequests, 1);
+    uikit::TextField* field = view->_dailyBonusTimeTextField.get();
+    ASSERT_NE(field, nullptr);
+    advance(2);
+    EXPECT_FALSE(field->visible()) << "nothing to count yet";
+    EXPECT_EQ(features.wheelRequests, 1);
+
+    // The reply: the next second shows the time left.
+    features.wheelData = true;
+    features.wheelRefresh = clock->ServerTime() + 90'500;
+    advance(1);
+    EXPECT_TRUE(field->visible());
+    EXPECT_EQ(field->text(),
+              DateUtil::DayTimeStampFormat_MS(
+                  static_cast<double>(features.wheelRefresh - clock->ServerTime()), false, false));
+
+    // A lobby shown without field or data does not count; a field a script hands in then does.
+    view->SetDailyBonusTimerTextField(nullptr);
+    features.wheelData = false;
+    view->Hide();
+    view->Show();
+    EXPECT_FALSE(ticks(view.get()));
+    auto* scripted = uikit::create<uikit::TextField>();
+    field->parent()->addChild(scripted);
+    view->SetDailyBonusTimerTextField(scripted);
+    EXPECT_FALSE(scripted->visible());
+    features.wheelData = true;
+    advance(1);
+    EXPECT_TRUE(scripted->visible());
+    EXPECT_EQ(scripted->text(),
+              DateUtil::DayTimeStampFormat_MS(
+                  static_cast<double>(features.wheelRefresh - clock->ServerTime()), false, false));
+}
+
 TEST_F(LobbyViewTest, WithoutACountdownFieldTheWheelIsNeitherCountedNorAsked) {
     features.wheelData = true;
     features.wheelRefresh = kStartTime + 1'500;
@@ -411,14 +454,23 @@ TEST_F(LobbyViewTest, ANewlyUnlockedGameIsOfferedOnce) {
     EXPECT_EQ(features.playNow.size(), 1u);
 }
 
-TEST_F(LobbyViewTest, EachShowingRefreshesTheBannersItHolds) {
+TEST_F(LobbyViewTest, EachShowingRefreshesTheBannersItHoldsOrAsksForThem) {
     listen({"UPDATE_ADVERTISEMENT_DATA"});
+    // The lobby request's mark: its reply callback waits on the lobby connection.
+    const auto asked = [this] {
+        const SocketManager* sockets = SocketManager::Existing();
+        return sockets && hall->netCallBackDict.count(
+                              NetConst::getHandId(sockets->hallId, NetConst::ADVERTISEMENT_GETS)) == 1;
+    };
     arrive();
-    EXPECT_TRUE(notices.empty()) << "none held: they are asked for instead";
+    EXPECT_TRUE(notices.empty()) << "none held";
+    EXPECT_TRUE(asked()) << "so they are asked for";
     auto* adverts = MVC::AppReg::Instance()->RetrieveProxy<SlotAdvertisement::AdvertisementNetProxy>();
     ASSERT_NE(adverts, nullptr) << "registered by the view";
     adverts->advertisementVOList = std::vector<SlotAdvertisement::AdvertisementVO>(1);
+    hall->netCallBackDict.clear();
     view->Hide();
     view->Show();
     EXPECT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(asked()) << "held banners are not asked for again";
 }

@@ -16,6 +16,7 @@
 #include "app/PlaySession.h"
 #include "assets/ClientTempProxy.h"
 #include "assets/GameLoadingLayout.h"
+#include "assets/SystemUtil.h"
 #include "core/PathUtil.h"
 #include "core/ScopedService.h"
 #include "core/UrlOpener.h"
@@ -179,7 +180,10 @@ TEST_F(LoginScreen, EachWaySendsItsValuesAndSetsItsLoginType) {
         std::function<std::vector<std::string>()> values;
         LoginType type;
     };
-    auto device = [] { return engine::Application::deviceUniqueIdentifier(); };
+    auto device = [] { return SystemUtil::GetDeviceID(); };
+    const std::string version = SystemUtil::getClientVersion(), channel = SystemUtil::GetChannelID();
+    ASSERT_FALSE(version.empty());
+    ASSERT_FALSE(channel.empty());
     auto debugForm = [&](const std::string& name, int combo) {
         return [this, name, combo](LoginView& v) {
             tap(v.btn_privcay_policy);
@@ -198,7 +202,7 @@ TEST_F(LoginScreen, EachWaySendsItsValuesAndSetsItsLoginType) {
          [](LoginView&) {},
          [&] {
              return std::vector<std::string>{
-                 "10000006", "uid-stored-4412", "tok-stored-9931", os, device(), "1.0.2", "10000", "", ""};
+                 "10000006", "uid-stored-4412", "tok-stored-9931", os, device(), version, channel, "", ""};
          },
          LoginType::phone},
         {"guest",
@@ -208,7 +212,7 @@ TEST_F(LoginScreen, EachWaySendsItsValuesAndSetsItsLoginType) {
              tap(v.btn_privcay_policy);
              tap(v.btn_local);
          },
-         [&] { return std::vector<std::string>{"10000001", os, device(), "1.0.2", "10000", ""}; },
+         [&] { return std::vector<std::string>{"10000001", os, device(), version, channel, ""}; },
          LoginType::device},
         {"phone code",
          false,
@@ -228,7 +232,7 @@ TEST_F(LoginScreen, EachWaySendsItsValuesAndSetsItsLoginType) {
          },
          [&] {
              return std::vector<std::string>{"10000005", "7700900123", "44",    "246810", os,
-                                             device(),   "1.0.2",      "10000", "",       ""};
+                                             device(),   version,      channel, "",       ""};
          },
          LoginType::phone},
         {"second account",
@@ -240,26 +244,26 @@ TEST_F(LoginScreen, EachWaySendsItsValuesAndSetsItsLoginType) {
          },
          [&] {
              return std::vector<std::string>{"10000007", "open-77", "vexa-tok", os, device(),
-                                             "1.0.2",    "10000",   "",         ""};
+                                             version,    channel,   "",         ""};
          },
          LoginType::vexa},
         {"debug form, fourth server",
          true,
          {},
          debugForm("  tester  ", LoginView::COMBO_LOCAL),
-         [] { return std::vector<std::string>{"10000001", "Android", "tester", "1.0.2", "10000", ""}; },
+         [&] { return std::vector<std::string>{"10000001", "Android", "tester", version, channel, ""}; },
          LoginType::device},
         {"debug form, another server",
          true,
          {},
          debugForm("tester", 1),
-         [&] { return std::vector<std::string>{"10000000", "tester", os, device(), "1.0.2", ""}; },
+         [&] { return std::vector<std::string>{"10000000", "tester", os, device(), version, ""}; },
          LoginType::device},
         {"debug form without a name",
          true,
          {},
          debugForm("   ", LoginView::COMBO_LOCAL),
-         [&] { return std::vector<std::string>{"10000001", os, device(), "1.0.2", "10000", ""}; },
+         [&] { return std::vector<std::string>{"10000001", os, device(), version, channel, ""}; },
          LoginType::device},
     };
     for (const Way& w : ways) {
@@ -309,6 +313,68 @@ TEST_F(LoginScreen, TheDebugFormKeepsItsNameAndServerForTheNextStart) {
     ASSERT_NE(view(), nullptr);
     EXPECT_EQ(view()->inputField->text(), "tester");
     EXPECT_EQ(view()->txt_address->text(), "http://" + host + "/");
+}
+
+TEST_F(LoginScreen, TheTypedServerIsKeptOnlyWhenTheLoginAddressTookIt) {
+    const std::string base = "http://" + host;
+    const std::string serverKey = "__USER_NAME_INPUT_VALUE__s";
+    struct Case {
+        const char* what;
+        bool debugBuild;
+        bool stored;                       // a token for the automatic login
+        std::optional<std::string> typed;  // the server typed before the second-account login
+        std::optional<std::string> kept;   // under the server key afterwards
+    };
+    const std::vector<Case> cases = {
+        {"automatic, debug build: the prefilled server", true, true, std::nullopt, base},
+        {"automatic, release build", false, true, std::nullopt, std::nullopt},
+        {"second account, debug build", true, false, " " + base + "/ ", base + "/"},
+        {"second account, release build", false, false, base + "/", std::nullopt},
+        {"second account, a port refused", true, false, base + ":5000", std::nullopt},
+        {"second account, a path refused", true, false, base + "/login", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PlayerPrefs::DeleteAll();
+        if (c.stored) {
+            engine::PlayerPrefs::SetString(AppConst::USER_ID, "uid-1");
+            engine::PlayerPrefs::SetString(AppConst::QVD_TOKEN, "tok-1");
+        }
+        engine::PlayerPrefs::Save();
+        backend->silence(NetConst::Http_Login, 1);
+        const std::size_t before = backend->loginRequests(NetConst::Http_Login).size();
+        restart(c.debugBuild);
+        LoginView* v = view();
+        ASSERT_NE(v, nullptr);
+        if (c.typed) {
+            type(v->txt_address, *c.typed);
+            mvc::Facade::Instance().SendNotification(AppMediator::ON_VEXALOGIN,
+                                                     std::vector<std::string>{"open-1", "vexa-1"});
+        }
+        ASSERT_EQ(logins(), before + 1) << "the login goes out either way";
+        EXPECT_EQ(AppConst::BaseHttpAddress(), base);
+        if (c.kept) {
+            EXPECT_EQ(engine::PlayerPrefs::GetString(serverKey), *c.kept);
+        } else {
+            EXPECT_FALSE(engine::PlayerPrefs::HasKey(serverKey));
+        }
+    }
+    EXPECT_TRUE(logged("\"" + base + ":5000\" is not an http or https address"));
+
+    // The debug form's own login button keeps only what was taken, too.
+    engine::PlayerPrefs::DeleteAll();
+    engine::PlayerPrefs::Save();
+    restart(true);
+    tap(view()->btn_privcay_policy);
+    tap(view()->btn_local);
+    type(view()->inputField, "tester");
+    type(view()->txt_address, base + ":8080");
+    backend->silence(NetConst::Http_Login, 1);
+    tap(view()->btn_login3);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("__USER_NAME_INPUT_VALUE__"), "tester");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(serverKey));
+    restart(true);
+    EXPECT_EQ(view()->txt_address->text(), base) << "the next start offers the address in use";
 }
 
 TEST_F(LoginScreen, AStoredTokenOfBlanksStartsNoLogin) {

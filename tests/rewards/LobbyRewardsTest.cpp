@@ -156,21 +156,47 @@ TEST_F(LobbyRewardsTest, ClosingTheWheelGivesTheLobbyItsMusicAndASecondLaterItsO
     EXPECT_EQ(mediator->dailyBonusView.get(), view);
 
     view->show();
-    view->hideImmediately();
+    engine::Engine::advance(0.4);  // opened
+    ASSERT_NE(view->closeButton(), nullptr);
+    ASSERT_TRUE(uikit::Root::inst()->click(view->closeButton()));
+    EXPECT_TRUE(view->isShowing()) << "closing";
+    EXPECT_EQ(music(), "-");
+    engine::Engine::advance(0.35);
+    EXPECT_FALSE(view->isShowing());
     EXPECT_EQ(music(), "mp3_bgm_hall2");
     EXPECT_EQ(SoundUtil::bgTargetVolume(), 0.8f);
     engine::Engine::advance(0.9);
     EXPECT_EQ(lobby->payScale, 0);
     engine::Engine::advance(0.2);
     EXPECT_EQ(lobby->payScale, 1);
+}
 
-    // Disposed right after closing (a logout): no offers.
-    view->show();
-    view->hideImmediately();
-    view->dispose();
-    engine::Engine::advance(2);
-    EXPECT_EQ(lobby->payScale, 1);
-    EXPECT_FALSE(mediator->dailyBonusView);
+// The lobby takes the wheel away at a logout or at its end: hidden at once, then disposed. The
+// lobby's music and offers are not for a lobby that is going, also when the player's close was
+// under way.
+TEST_F(LobbyRewardsTest, TheWheelTakenAwayByTheLobbyLeavesTheMusicAndAsksForNoOffers) {
+    struct Case {
+        const char* name;
+        double closingFor;  // seconds of the player's close before the teardown; < 0: none
+    };
+    for (const Case c : {Case{"shown", -1}, Case{"closing", 0.1}}) {
+        SCOPED_TRACE(c.name);
+        SoundUtil::setDefault();
+        SoundUtil::playBgSound("main", "mp3_bgm_hall", 0.8f);
+        AppWindowBase* view = rewards.makeDailyBonusView();
+        view->show();
+        engine::Engine::advance(0.4);
+        if (c.closingFor >= 0) {
+            view->hide();
+            engine::Engine::advance(c.closingFor);
+        }
+        view->hideImmediately();
+        view->dispose();
+        engine::Engine::advance(2);
+        EXPECT_EQ(music(), "mp3_bgm_hall");
+        EXPECT_EQ(lobby->payScale, 0);
+        EXPECT_FALSE(mediator->dailyBonusView);
+    }
 }
 
 TEST_F(LobbyRewardsTest, ThePayScaleOfferIsModalAndItsCloseAsksForTheLobbyOffer) {

@@ -4,6 +4,7 @@
 
 #include "assets/ClientTempProxy.h"
 #include "assets/GameLoadingLayout.h"
+#include "assets/SystemUtil.h"
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
 #include "core/AppReg.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-const std::string kClientVersion = "1.0.2";
-const std::string kChannel = "10000";
 const std::string kWho = "LoginView";
 
 std::string trimmed(const std::string& s) {
@@ -284,11 +283,7 @@ void LoginView::onPhoneLoginClick() {
 void LoginView::OnClickBtn() {
     const std::string name = trimmed(textOf(inputField));
     if (!name.empty()) engine::PlayerPrefs::SetString(USER_NAME_KEY, name);
-    const std::string server = trimmed(textOf(txt_address));
-    if (!server.empty()) {
-        AppConst::setBaseHttpAddress(server);
-        engine::PlayerPrefs::SetString(USER_NAME_KEY + "s", server);
-    }
+    keepServer(trimmed(textOf(txt_address)));
     engine::PlayerPrefs::Save();
     engine::Debug::Log("Http Login " + AppConst::HttpAddress());
     if (name.empty())
@@ -297,12 +292,20 @@ void LoginView::OnClickBtn() {
         Login(name);
 }
 
-void LoginView::keepDebugServer() {
-    if (!engine::Application::isDebugBuild()) return;
-    const std::string server = trimmed(textOf(txt_address));
+void LoginView::keepServer(const std::string& server) {
     if (server.empty()) return;
     AppConst::setBaseHttpAddress(server);
-    engine::PlayerPrefs::SetString(USER_NAME_KEY + "s", server);
+    // A base the setter refused (a port, a path, another scheme) is logged there and not kept:
+    // the next start would prefill it and fail again. The setter drops only trailing slashes.
+    const std::string& taken = AppConst::BaseHttpAddress();
+    const bool accepted = server.compare(0, taken.size(), taken) == 0 &&
+                          server.find_first_not_of('/', taken.size()) == std::string::npos;
+    if (accepted) engine::PlayerPrefs::SetString(USER_NAME_KEY + "s", server);
+}
+
+void LoginView::keepDebugServer() {
+    if (!engine::Application::isDebugBuild()) return;
+    keepServer(trimmed(textOf(txt_address)));
     engine::PlayerPrefs::Save();
 }
 
@@ -317,21 +320,28 @@ std::vector<std::string> LoginView::autoLoginValues() {
             engine::PlayerPrefs::GetString(AppConst::USER_ID),
             engine::PlayerPrefs::GetString(AppConst::QVD_TOKEN),
             osText(),
-            engine::Application::deviceUniqueIdentifier(),
-            kClientVersion,
-            kChannel,
+            SystemUtil::GetDeviceID(),
+            SystemUtil::getClientVersion(),
+            SystemUtil::GetChannelID(),
             "",
             ""};
 }
 
 std::vector<std::string> LoginView::vexaValues(const std::string& open_id, const std::string& token) {
-    return {AppConst::BUSINESS_VEXA, open_id,  token, osText(), engine::Application::deviceUniqueIdentifier(),
-            kClientVersion,          kChannel, "",    ""};
+    return {AppConst::BUSINESS_VEXA,
+            open_id,
+            token,
+            osText(),
+            SystemUtil::GetDeviceID(),
+            SystemUtil::getClientVersion(),
+            SystemUtil::GetChannelID(),
+            "",
+            ""};
 }
 
 std::vector<std::string> LoginView::deviceValues() {
-    return {AppConst::BUSINESS_LOCAL, osText(), engine::Application::deviceUniqueIdentifier(),
-            kClientVersion,           kChannel, ""};
+    return {AppConst::BUSINESS_LOCAL,   osText(), SystemUtil::GetDeviceID(), SystemUtil::getClientVersion(),
+            SystemUtil::GetChannelID(), ""};
 }
 
 std::vector<std::string> LoginView::phoneValues(const std::string& phone, const std::string& areaCode,
@@ -341,19 +351,19 @@ std::vector<std::string> LoginView::phoneValues(const std::string& phone, const 
             areaCode,
             code,
             osText(),
-            engine::Application::deviceUniqueIdentifier(),
-            kClientVersion,
-            kChannel,
+            SystemUtil::GetDeviceID(),
+            SystemUtil::getClientVersion(),
+            SystemUtil::GetChannelID(),
             "",
             ""};
 }
 
 std::vector<std::string> LoginView::debugValues(const std::string& userName, int comboIndex) {
     if (comboIndex == COMBO_LOCAL)
-        return {
-            AppConst::BUSINESS_LOCAL, PathUtil::GetPlatformName(), userName, kClientVersion, kChannel, ""};
-    return {AppConst::BUSINESS_DEBUG, userName, osText(), engine::Application::deviceUniqueIdentifier(),
-            kClientVersion,           ""};
+        return {AppConst::BUSINESS_LOCAL,       PathUtil::GetPlatformName(), userName,
+                SystemUtil::getClientVersion(), SystemUtil::GetChannelID(),  ""};
+    return {AppConst::BUSINESS_DEBUG,       userName, osText(), SystemUtil::GetDeviceID(),
+            SystemUtil::getClientVersion(), ""};
 }
 
 void LoginView::sendLogin(std::vector<std::string> values, LoginType loginType, bool keepServer,

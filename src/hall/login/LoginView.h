@@ -110,7 +110,10 @@ private:
     void onBgClick();
     void setPage(int page);
     void showStatus(const std::string& text);
-    // Debug builds: the typed server becomes the login address and is kept for the next start.
+    // The typed server becomes the login address and, when it was taken, is kept for the next
+    // start.
+    void keepServer(const std::string& server);
+    // Debug builds: keepServer with the debug form's server.
     void keepDebugServer();
     void sendLogin(std::vector<std::string> values, LoginType type, bool keepServer, bool logAddress);
     void clearConnectionFailed();
