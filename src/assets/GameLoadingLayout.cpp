@@ -89,19 +89,6 @@ void GameLoadingLayout::hide() {
     if (uikit::Component* bg = loadingBg.get()) bg->removeFromParent();
 }
 
-void GameLoadingLayout::hideAndDispose() {
-    uikit::Transition* hide = loadingBg ? hideT : nullptr;
-    if (!hide) {
-        Dispose();
-        return;
-    }
-    GameLoadingLayout* self = this;
-    // Only while it is still the layer: a new run may have dropped it.
-    hide->play([self] {
-        if (instance().get() == self) self->Dispose();
-    });
-}
-
 void GameLoadingLayout::Dispose() {
     if (uikit::Component* bg = loadingBg.get()) bg->dispose();
     loadingBg.reset();

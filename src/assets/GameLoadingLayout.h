@@ -32,9 +32,6 @@ public:
     void show();
     void layoutToBottom();
     void hide();
-    // Plays hideT and disposes the layer when it ends; at once without a transition. A show
-    // meanwhile keeps the layer.
-    void hideAndDispose();
     // Removes and disposes the background and forgets the layer.
     void Dispose();
 

@@ -27,22 +27,6 @@
 #include "uikit/TextField.h"
 #include "uikit/Transition.h"
 
-namespace {
-
-// The lobby as the icons' shortcuts reach it: the mediator key answering the test's lobby view.
-class GridLobby : public MVC::AbsractMediator, public LobbySceneSource {
-public:
-    using AbsractMediator::AbsractMediator;
-    HallView* view = nullptr;
-    MainScene* mainSceneBehavior() const override { return nullptr; }
-    HallView* hallView() const override { return view; }
-    void PayScaleActive() override {}
-    void RequestPayLead() override {}
-    void ShowLuckyTurnTable() override {}
-};
-
-}  // namespace
-
 class GameGridTest : public LobbyFixture {
 protected:
     void SetUp() override {
@@ -50,8 +34,7 @@ protected:
         if (HasFatalFailure()) return;
         ArrageHallIconController::isVipRoot = false;
         AppGlobal::Instance()->nowGameListPageIndex = 0;
-        lobby = std::make_shared<GridLobby>(LobbySceneSource::key);
-        MVC::AppReg::Instance()->facade().RegisterMediator(lobby);
+        reachLobby();
         // The lobby bundle's effect templates: the screen's background and the VIP rows' effects.
         engine::AssetBundle* hall = engine::AssetBundle::Create("hall/prefab");
         std::vector<std::string> templates = {"pf_effdating"};
@@ -76,7 +59,6 @@ protected:
         closeLobby();
         GameLoadingLayout::Inst().show();
         view = std::make_unique<HallView>();
-        lobby->view = view.get();
         view->Show();
         finishEntry();
     }
@@ -85,7 +67,6 @@ protected:
         view->Hide();
         view->Dispose();
         view.reset();
-        lobby->view = nullptr;
         frame();
     }
 
@@ -140,8 +121,6 @@ protected:
         return std::string(view->btnPageLeft->visible() ? "<" : "") +
                (view->btnPageRight->visible() ? ">" : "");
     }
-
-    std::shared_ptr<GridLobby> lobby;
 };
 
 TEST_F(GameGridTest, TheRootWidthGivesThreeOrFourColumnsToAPage) {
