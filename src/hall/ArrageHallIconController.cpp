@@ -59,14 +59,13 @@ void ArrageHallIconController::FullColumns() {
         engine::Debug::LogWarning(std::string(kWho) + ": the game list is gone; the columns are not shown");
         return;
     }
-    const float s = 1;
     list->itemRenderer = [this](int index, uikit::Object* item) { renderColumn(index, item); };
     // A list centred in the lobby stays centred at its new width (its relation to the screen only
     // follows the screen's size).
     uikit::Component* holder = list->parent();
     const bool centred = holder && list->hasRelation(holder, uikit::RelationType::CenterCenter);
     const float middle = list->x() + list->width() / 2;
-    list->setSize(s * pageSize * kColumnWidth, s * kColumnHeight);
+    list->setSize(pageSize * kColumnWidth, kColumnHeight);
     if (centred) list->setX(middle - list->width() / 2);
     // The columns the list is about to put into its pool.
     const int count = static_cast<int>(ColumnDatas.size());
@@ -77,8 +76,7 @@ void ArrageHallIconController::FullColumns() {
 
 void ArrageHallIconController::renderColumn(int index, uikit::Object* item) {
     if (!item) return;
-    const float s = 1;
-    item->setScale(s, s);
+    item->setScale(1, 1);
     if (index < 0 || index >= static_cast<int>(ColumnDatas.size())) return;
     if (auto* column = dynamic_cast<AppUICompBaseV2*>(item))
         column->setUserData(ColumnDatas[index]);
@@ -93,8 +91,7 @@ void ArrageHallIconController::RefreshIcons() {
 
 void ArrageHallIconController::setVip(bool vipRoot) {
     isVipRoot = vipRoot;
-    AnalysisColumns();
-    FullColumns();
+    RefreshIcons();
 }
 
 void ArrageHallIconController::appendEmptyColumn() {

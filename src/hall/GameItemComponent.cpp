@@ -140,8 +140,7 @@ void GameItemComponent::initComps() {
         return;
     }
     game_scene_name = row->PackageName;
-    GameDown = GameDownLocalData::GetDownByName(game_scene_name);
-    downAlive_ = GameDown ? GameDown->aliveToken() : std::weak_ptr<const void>();
+    bindDown();
     isDown = GameDownLocalData::GetDownFlag(game_scene_name);
     downLoading = GameDownLocalData::GameDowningFlag(game_scene_name);
     if (GameDownLoaderControler* c = down()) {
@@ -177,6 +176,12 @@ void GameItemComponent::fullDatd(const LocalDB::GameConfigTempData& row) {
 
 void GameItemComponent::listener() {
     onClick.add({this, &GameItemComponent::clickHandler});
+}
+
+GameDownLoaderControler* GameItemComponent::bindDown() {
+    GameDown = GameDownLocalData::GetDownByName(game_scene_name);
+    downAlive_ = GameDown ? GameDown->aliveToken() : std::weak_ptr<const void>();
+    return GameDown;
 }
 
 GameDownLoaderControler* GameItemComponent::down() {
@@ -289,9 +294,7 @@ void GameItemComponent::clickHandler(uikit::EventContext&) {
         // Under way: the icon shows its progress.
     } else if (page == kPageDownload) {
         GameDownLoad();
-        if (DataMonitor* monitor = DataMonitor::Instance())
-            monitor->SendMonitor2Server(MonitorType::MT_HallGameDownloaddClick,
-                                        {{"download_click", std::string("1")}});
+        DataMonitor::report(MonitorType::MT_HallGameDownloaddClick, "download_click");
     }
     if (DataMonitor* monitor = DataMonitor::Instance())
         monitor->SendMonitor2Server(MonitorType::MT_HallGameClick, {{"gameclick", std::to_string(gameId)}});
@@ -310,11 +313,7 @@ void GameItemComponent::showHint() {
 void GameItemComponent::GameDownLoad() {
     if (game_scene_name.empty()) return;
     GameDownLoaderControler* c = down();
-    if (!c) {
-        GameDown = GameDownLocalData::GetDownByName(game_scene_name);
-        downAlive_ = GameDown ? GameDown->aliveToken() : std::weak_ptr<const void>();
-        c = GameDown;
-    }
+    if (!c) c = bindDown();
     if (!c) return;
     failedGame_ = 0;
     GameDownQueue::instance().AddToQueue(c);

@@ -96,6 +96,8 @@ private:
     void listener();
     // The bound package's controller while it exists (GameDown is dropped once it is gone).
     GameDownLoaderControler* down();
+    // Takes the controller of game_scene_name's package (none without one).
+    GameDownLoaderControler* bindDown();
     // Hears the controller's completion and error, once.
     void watch(GameDownLoaderControler* controller);
     void unwatch();

@@ -72,7 +72,6 @@ HallView::~HallView() {
 }
 
 void HallView::InternalInit() {
-    gameIcons.clear();
     SoundUtil::stopBgSound(kMusicFadeOut, false);
 }
 
@@ -325,8 +324,7 @@ LocalDB::GameConfigTempProxy* HallView::gameConfigTempProxy() const {
 
 void HallView::RefreshGameList() {
     if (disposed_ || !arrageIconsController) return;
-    arrageIconsController->AnalysisColumns();
-    arrageIconsController->FullColumns();
+    arrageIconsController->RefreshIcons();
     pageCheck();
 }
 

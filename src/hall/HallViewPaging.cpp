@@ -44,8 +44,7 @@ void HallView::setupGrid() {
     uikit::ScrollPane* pane = list->scrollPane();
     if (pane) pane->setPageAlignRatio(kPageAlignRatio);
     arrageIconsController = std::make_unique<ArrageHallIconController>(list);
-    arrageIconsController->AnalysisColumns();
-    arrageIconsController->FullColumns();
+    arrageIconsController->RefreshIcons();
     if (btnVipBack) btnVipBack->setVisible(ArrageHallIconController::isVipRoot);
     pageCheck();
     if (pane) pane->onScrollEnd.add({this, &HallView::onScrollEnd});

@@ -82,10 +82,7 @@ void IconColumnComp::SetGameComps(std::shared_ptr<const LocalDB::GameConfigTempD
 
 void IconColumnComp::setMonthCard(GameItemComponent* icon) {
     if (!icon) return;
-    dropSpecialTile(icon);
-    icon->gameId = 0;
-    showLockOverlay(icon, false);
-    showArtPage(icon, GameItemComponent::MONTH_CARD);
+    showSpecialTile(icon, GameItemComponent::MONTH_CARD);
     if (auto* tile = icon->getChild<MonthChardItem>("monthCard")) {
         tile->setVisible(true);
         tile->UpdateData();
@@ -96,11 +93,16 @@ void IconColumnComp::setMonthCard(GameItemComponent* icon) {
 
 void IconColumnComp::setVipRoot(GameItemComponent* icon) {
     if (!icon) return;
+    showSpecialTile(icon, GameItemComponent::VIP_ROOT);
+    icon->onClick.add({this, &IconColumnComp::onVipRootClick});
+}
+
+// A tile in place of a game: no game, no lock, the tile's art page.
+void IconColumnComp::showSpecialTile(GameItemComponent* icon, int artPage) {
     dropSpecialTile(icon);
     icon->gameId = 0;
     showLockOverlay(icon, false);
-    showArtPage(icon, GameItemComponent::VIP_ROOT);
-    icon->onClick.add({this, &IconColumnComp::onVipRootClick});
+    showArtPage(icon, artPage);
 }
 
 void IconColumnComp::hideEffect() {

@@ -35,4 +35,5 @@ private:
     void onMonthCardClick(uikit::EventContext& context);
     void onVipRootClick(uikit::EventContext& context);
     void dropSpecialTile(GameItemComponent* icon);
+    void showSpecialTile(GameItemComponent* icon, int artPage);
 };

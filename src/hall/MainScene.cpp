@@ -189,6 +189,13 @@ void MainScene::closeLogin() {
     loginView.reset();
 }
 
+void MainScene::closeHall() {
+    if (!hallView) return;
+    hallView->Hide();
+    hallView->Dispose();
+    hallView.reset();
+}
+
 void MainScene::disposeDailyBonusView() {
     if (AppWindowBase* wheel = _dailyBonusView.get()) {
         wheel->hideImmediately();
@@ -198,11 +205,7 @@ void MainScene::disposeDailyBonusView() {
 }
 
 void MainScene::LoginOutHandler() {
-    if (hallView) {
-        hallView->Hide();
-        hallView->Dispose();
-        hallView.reset();
-    }
+    closeHall();
     disposeDailyBonusView();
     // Closes the game loading screen; a machine switch still waiting here is dropped with it, so
     // that the next login can enter the machine.
@@ -243,11 +246,7 @@ void MainScene::CSOnDestroy() {
     }
     closeLogin();
     disposeDailyBonusView();
-    if (hallView) {
-        hallView->Hide();
-        hallView->Dispose();
-        hallView.reset();
-    }
+    closeHall();
     if (uikit::Package* pkg = mainUIPackage.get()) uikit::Package::removePackage(pkg->id());
     mainUIPackage.reset();
     releaseHallFolders();

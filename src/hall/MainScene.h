@@ -70,6 +70,7 @@ public:
     static void scriptBind(script::Binder<MainScene>& b);
 
 private:
+    void closeHall();
     void disposeDailyBonusView();
     // Unloads and releases the lobby group's folders but the game backgrounds.
     void releaseHallFolders();

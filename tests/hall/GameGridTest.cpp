@@ -49,7 +49,6 @@ protected:
 
     void TearDown() override {
         closeLobby();
-        MVC::AppReg::Instance()->facade().RemoveMediator(LobbySceneSource::key);
         ArrageHallIconController::isVipRoot = false;
         LobbyFixture::TearDown();
     }
@@ -57,9 +56,7 @@ protected:
     // A lobby arrival, past its entry sequence; the lobby answers the new view from its construction.
     void openLobby() {
         closeLobby();
-        GameLoadingLayout::Inst().show();
-        view = std::make_unique<HallView>();
-        view->Show();
+        arrive();
         finishEntry();
     }
     void closeLobby() {

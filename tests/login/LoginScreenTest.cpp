@@ -447,25 +447,20 @@ TEST_F(LoginScreen, TheScreenAsksBeforeItSendsAndSendsNothingWithoutAText) {
         std::string key;
         int page;  // where the screen stays
     };
+    auto phoneLogin = [&](const char* phone, const char* code) {
+        return [&, phone, code](LoginView& v) {
+            tap(v.btn_facebook);
+            type(v.phoneview->m_phone, phone);
+            type(v.phoneview->m_code, code);
+            tap(v.phoneview->m_loginbtn);
+        };
+    };
     const std::vector<Ask> asks = {
         {"guest without the privacy tick", [&](LoginView& v) { tap(v.btn_local); }, "PRIVACY_POLICY",
          LoginView::PAGE_BUTTONS},
-        {"phone login without a phone number",
-         [&](LoginView& v) {
-             tap(v.btn_facebook);
-             type(v.phoneview->m_phone, "");
-             type(v.phoneview->m_code, "246810");
-             tap(v.phoneview->m_loginbtn);
-         },
-         "ENTER_PHONE", LoginView::PAGE_PHONE},
-        {"phone login without a code",
-         [&](LoginView& v) {
-             tap(v.btn_facebook);
-             type(v.phoneview->m_phone, "7700900123");
-             type(v.phoneview->m_code, "");
-             tap(v.phoneview->m_loginbtn);
-         },
-         "ENTER_CODE", LoginView::PAGE_PHONE},
+        {"phone login without a phone number", phoneLogin("", "246810"), "ENTER_PHONE",
+         LoginView::PAGE_PHONE},
+        {"phone login without a code", phoneLogin("7700900123", ""), "ENTER_CODE", LoginView::PAGE_PHONE},
     };
     for (bool withTexts : {true, false}) {
         writeTexts(withTexts);

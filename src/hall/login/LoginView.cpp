@@ -50,6 +50,13 @@ void tell(const std::string& key) {
     if (!text.empty()) AppAlert::show(text);
 }
 
+// The account part of a login followed by what every account login sends about this client.
+std::vector<std::string> withDeviceTail(std::vector<std::string> values) {
+    values.insert(values.end(), {LoginView::osText(), SystemUtil::GetDeviceID(),
+                                 SystemUtil::getClientVersion(), SystemUtil::GetChannelID(), "", ""});
+    return values;
+}
+
 }  // namespace
 
 LoginView::LoginView() : USER_NAME_KEY("__USER_NAME_INPUT_VALUE__") {
@@ -109,11 +116,8 @@ void LoginView::InternalInit() {
     }
     if (btn_login3) btn_login3->onClick.add({this, &LoginView::OnClickBtn});
 
-    if (DataMonitor* monitor = DataMonitor::Instance()) {
-        monitor->SendMonitor2Server(MonitorType::MT_FirstStartUpSuccess,
-                                    {{"firststartupsuccess", std::string("1")}});
-        monitor->SendMonitor2Server(MonitorType::MT_HotFixSuccess, {{"hotfixsuccess", std::string("1")}});
-    }
+    DataMonitor::report(MonitorType::MT_FirstStartUpSuccess, "firststartupsuccess");
+    DataMonitor::report(MonitorType::MT_HotFixSuccess, "hotfixsuccess");
 
     if (phoneview) {
         if (phoneview->m_closeButton)
@@ -184,7 +188,7 @@ void LoginView::Show() {
     uikit::Root* root = uikit::Root::inst();
     // Shown again (a login fault): it keeps its place, which the lobby put above the loading layer.
     if (pane->parent() != root) root->addChildAt(pane, 0);
-    pane->setSize(root->width(), root->height());
+    OnSizeHandler();
     root->onSizeChanged.add({this, &LoginView::OnSizeHandler});
 }
 
@@ -316,27 +320,12 @@ std::string LoginView::osText() {
 }
 
 std::vector<std::string> LoginView::autoLoginValues() {
-    return {AppConst::BUSINESS_QVD_LOACAL,
-            engine::PlayerPrefs::GetString(AppConst::USER_ID),
-            engine::PlayerPrefs::GetString(AppConst::QVD_TOKEN),
-            osText(),
-            SystemUtil::GetDeviceID(),
-            SystemUtil::getClientVersion(),
-            SystemUtil::GetChannelID(),
-            "",
-            ""};
+    return withDeviceTail({AppConst::BUSINESS_QVD_LOACAL, engine::PlayerPrefs::GetString(AppConst::USER_ID),
+                           engine::PlayerPrefs::GetString(AppConst::QVD_TOKEN)});
 }
 
 std::vector<std::string> LoginView::vexaValues(const std::string& open_id, const std::string& token) {
-    return {AppConst::BUSINESS_VEXA,
-            open_id,
-            token,
-            osText(),
-            SystemUtil::GetDeviceID(),
-            SystemUtil::getClientVersion(),
-            SystemUtil::GetChannelID(),
-            "",
-            ""};
+    return withDeviceTail({AppConst::BUSINESS_VEXA, open_id, token});
 }
 
 std::vector<std::string> LoginView::deviceValues() {
@@ -346,16 +335,7 @@ std::vector<std::string> LoginView::deviceValues() {
 
 std::vector<std::string> LoginView::phoneValues(const std::string& phone, const std::string& areaCode,
                                                 const std::string& code) {
-    return {AppConst::BUSINESS_QVD,
-            phone,
-            areaCode,
-            code,
-            osText(),
-            SystemUtil::GetDeviceID(),
-            SystemUtil::getClientVersion(),
-            SystemUtil::GetChannelID(),
-            "",
-            ""};
+    return withDeviceTail({AppConst::BUSINESS_QVD, phone, areaCode, code});
 }
 
 std::vector<std::string> LoginView::debugValues(const std::string& userName, int comboIndex) {
