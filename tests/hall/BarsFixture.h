@@ -12,6 +12,7 @@
 
 #include "CommonPackageFixture.h"
 #include "NoticeRecorder.h"
+#include "TestFolder.h"
 #include "config/GameConfigTempProxy.h"
 #include "config/GiftTempProxy.h"
 #include "config/UserTempProxy.h"
@@ -136,15 +137,9 @@ protected:
         CommonPackageFixture::SetUp();
         if (HasFatalFailure()) return;
         tween::setDefaultEase(tween::Ease::OutQuad);
-        dir = std::filesystem::temp_directory_path() /
-              ("bars_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = freshTestFolder("bars");
         engine::Application::setPaths(dir.string());
-        engine::PlayerPrefs::setFilePath((dir / "prefs.json").string());
-        engine::PlayerPrefs::reload();
-        engine::PlayerPrefs::DeleteAll();
+        emptyPreferencesIn(dir);
         ASSERT_NE(uikit::Package::addPackage(std::string(SLOT_SOURCE_DIR) +
                                              "/content/game_common/game_common_ui/game_common_ui.xml"),
                   nullptr);

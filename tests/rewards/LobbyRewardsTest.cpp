@@ -8,6 +8,7 @@
 
 #include "CommonPackageFixture.h"
 #include "NoticeRecorder.h"
+#include "TestFolder.h"
 #include "core/AbsractMediator.h"
 #include "core/AppReg.h"
 #include "engine/AudioClip.h"
@@ -66,11 +67,8 @@ protected:
     void SetUp() override {
         CommonPackageFixture::SetUp();
         if (HasFatalFailure()) return;
-        dir = std::filesystem::temp_directory_path() / ("lobby_rewards_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        engine::PlayerPrefs::setFilePath((dir / "prefs.json").string());
-        engine::PlayerPrefs::reload();
-        engine::PlayerPrefs::DeleteAll();
+        dir = freshTestFolder("lobby_rewards");
+        emptyPreferencesIn(dir);
         std::string error;
         ASSERT_NE(
             uikit::Package::addPackage(std::string(SLOT_SOURCE_DIR) + "/content/hall/ui/main.xml", &error),

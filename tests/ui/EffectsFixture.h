@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "NoticeRecorder.h"
+#include "TestFolder.h"
 #include "core/AppReg.h"
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
@@ -43,15 +44,9 @@ protected:
     void SetUp() override {
         engine::Engine::reset();
         tween::setDefaultEase(tween::Ease::OutQuad);
-        dir = std::filesystem::temp_directory_path() /
-              ("effects_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = freshTestFolder("effects");
         engine::Application::setPaths(dir.string());
-        engine::PlayerPrefs::setFilePath((dir / "prefs.json").string());
-        engine::PlayerPrefs::reload();
-        engine::PlayerPrefs::DeleteAll();
+        emptyPreferencesIn(dir);
         engine::Application::setDebugBuild(true);  // the log lines are part of what is checked
         engine::Debug::setSink([this](engine::LogType, std::string_view line) { logs.emplace_back(line); });
         std::string error;
