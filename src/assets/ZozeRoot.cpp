@@ -75,8 +75,7 @@ std::string groupOf(int step) {
 void hotFixFailed() {
     // The monitor sends nothing in this build: the log shows that and when the event was reported.
     Debug::Log("usage event MT_HotFixFailed load_fail=1");
-    if (DataMonitor* monitor = DataMonitor::Instance())
-        monitor->SendMonitor2Server(MonitorType::MT_HotFixFailed, {{"load_fail", std::string("1")}});
+    DataMonitor::report(MonitorType::MT_HotFixFailed, "load_fail");
 }
 
 // The bar of step 8 runs from 45 to 75, that of step 9 from 75 to 100; a group of no bytes is complete.
@@ -116,8 +115,7 @@ void ZozeRoot::CSAwake() {
     engine::Engine::setTargetFrameRate(AppConst::FPS_FRAME_RATE);
     uikit::Root::inst()->setContentScaleFactor(AppConst::SCREEN_WIDTH, AppConst::SCREEN_HEIGHT,
                                                uikit::ScreenMatchMode::MatchHeight);
-    if (DataMonitor* monitor = DataMonitor::Instance())
-        monitor->SendMonitor2Server(MonitorType::MT_Start, {{"start", std::string("1")}});
+    DataMonitor::report(MonitorType::MT_Start, "start");
 }
 
 void ZozeRoot::CSStart() {

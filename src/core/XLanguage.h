@@ -17,5 +17,11 @@ public:
     void Awake() override;
     std::string getString(const std::string& key) const;
     static std::string GetLanguage(const std::string& key);
+    // The text with every "{0}" replaced by the value; a table text may hold other braces, which stay.
+    static std::string withValue(std::string text, const std::string& value) {
+        for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
+            text.replace(at, 3, value);
+        return text;
+    }
     static void scriptBind(script::Binder<XLanguage>& b);
 };

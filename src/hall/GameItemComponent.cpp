@@ -42,13 +42,6 @@ constexpr int kPageLock = 0;
 constexpr int kPageDownload = 1;
 constexpr int kPageLoading = 2;
 
-// Every "{0}" of a table text; other braces stay as they are.
-std::string withValue(std::string text, const std::string& value) {
-    for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
-        text.replace(at, 3, value);
-    return text;
-}
-
 void setPage(uikit::Controller* c, int page) {
     if (c) c->setSelectedIndex(page);
 }
@@ -170,7 +163,7 @@ void GameItemComponent::resetItem() {
 void GameItemComponent::fullDatd(const LocalDB::GameConfigTempData& row) {
     if (needLevelText)
         needLevelText->setText(
-            withValue(XLanguage::GetLanguage("UN_LOCK_LV"), std::to_string(row.NeedLevel)));
+            XLanguage::withValue(XLanguage::GetLanguage("UN_LOCK_LV"), std::to_string(row.NeedLevel)));
     if (img_Loader) img_Loader->setURL(fmt::format("ui://main/game{:03d}rukou", gameId));
 }
 

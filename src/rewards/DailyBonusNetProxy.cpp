@@ -6,8 +6,9 @@
 #include "net/LobbyChannel.h"
 #include "net/NetConst.h"
 #include "net/ReplyRecords.h"
+#include "player/FormulaUtil.h"
 #include "player/UserProxy.h"
-#include "rewards/RewardsLobby.h"
+#include "ui/LobbySceneSource.h"
 
 namespace SlotDailyBonus {
 
@@ -17,8 +18,8 @@ DailyBonusNetProxy* DailyBonusNetProxy::getProxy() {
 }
 
 bool DailyBonusNetProxy::checkOpenLimit() const {
-    UserProxy* user = UserProxy::getProxy();
-    return user && user->UserInfo && user->UserInfo->level > kOpenLevel;
+    const UserVO* user = FormulaUtil::userInfo();
+    return user && user->level > kOpenLevel;
 }
 
 void DailyBonusNetProxy::GetLuckyTurntableInfo() {
@@ -44,7 +45,7 @@ void DailyBonusNetProxy::luckyTurntableInfoHandler(const MessageVO* mess, int ac
     }
     if (isEnabled()) {
         if (checkOpenLimit()) SendNotification(DAILY_BONUS_AUTO_SHOW);
-    } else if (LobbySceneSource* lobby = lobbyScene()) {
+    } else if (LobbySceneSource* lobby = LobbySceneSource::current()) {
         lobby->PayScaleActive();
     }
 }

@@ -2,8 +2,8 @@
 
 #include "core/AppReg.h"
 #include "rewards/DailyBonusMediator.h"
-#include "rewards/RewardsLobby.h"
 #include "tween/Tweens.h"
+#include "ui/LobbySceneSource.h"
 #include "ui/PlainWindowPane.h"
 #include "ui/SoundUtil.h"
 #include "uikit/Timers.h"
@@ -33,7 +33,7 @@ void DailyBonusView::afterClose() {
     // A window disposed meanwhile (logout, scene end) asks for no offers.
     tween::delayedCall(kOffersDelay, [alive = aliveToken()] {
         if (alive.expired()) return;
-        if (LobbySceneSource* lobby = lobbyScene()) lobby->PayScaleActive();
+        if (LobbySceneSource* lobby = LobbySceneSource::current()) lobby->PayScaleActive();
     });
 }
 

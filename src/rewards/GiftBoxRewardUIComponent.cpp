@@ -85,8 +85,7 @@ void GiftBoxRewardUIComponent::onClosed() {
     open_ = false;
     setBlocked(false);
     setPaused(false);
-    if (MVC::AppReg* reg = MVC::AppReg::Instance())
-        reg->facade().SendNotification(SlotBaseSceneMediator::UPDATA_RESULT);
+    MVC::AppReg::Notify(SlotBaseSceneMediator::UPDATA_RESULT);
     SlotTopBar* bar = topBarV2();
     if (!bar) return;
     if (auto* level = dynamic_cast<SlotLevelBar*>(bar->levelBar())) level->CreateOrUpdateExpBuf();

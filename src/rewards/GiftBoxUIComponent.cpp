@@ -14,14 +14,6 @@ namespace {
 
 constexpr float kSetUpDelay = 0.5f;
 
-// Every "{0}" of the text; a table text may hold other braces, which stay as they are.
-std::string withLevel(std::string text, std::int32_t level) {
-    const std::string value = std::to_string(level);
-    for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
-        text.replace(at, 3, value);
-    return text;
-}
-
 }  // namespace
 
 void GiftBoxUIComponent::initComps() {
@@ -55,7 +47,8 @@ void GiftBoxUIComponent::UpdateData() {
     readGiftLevel();
     // A hidden box needs no text: no lookup, and no missing-text line while the table is not up.
     if (txtNeedLevel)
-        txtNeedLevel->setText(gift_level > 0 ? withLevel(XLanguage::GetLanguage("LEVEL_BOX_TIP"), gift_level)
+        txtNeedLevel->setText(gift_level > 0 ? XLanguage::withValue(XLanguage::GetLanguage("LEVEL_BOX_TIP"),
+                                                                    std::to_string(gift_level))
                                              : std::string());
     if (txtLevel) txtLevel->setText(std::to_string(gift_level));
     setVisible(gift_level > 0);

@@ -1,6 +1,6 @@
 #include "rewards/PayScaleActivityWin.h"
 
-#include "rewards/RewardsLobby.h"
+#include "ui/LobbySceneSource.h"
 #include "ui/PlainWindowPane.h"
 
 void PayScaleActivityWin::initComps() {
@@ -10,5 +10,5 @@ void PayScaleActivityWin::initComps() {
 }
 
 void PayScaleActivityWin::onClose() {
-    if (LobbySceneSource* lobby = lobbyScene()) lobby->RequestPayLead();
+    if (LobbySceneSource* lobby = LobbySceneSource::current()) lobby->RequestPayLead();
 }

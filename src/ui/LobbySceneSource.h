@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/AppReg.h"
+
 class MainScene;
 class HallView;
 
@@ -13,6 +15,13 @@ public:
     static inline const std::string key = "MainSceneMediator";
 
     virtual ~LobbySceneSource() = default;
+
+    // The registered lobby mediator; none outside the lobby scene or once the registry is gone.
+    static LobbySceneSource* current() {
+        MVC::AppReg* reg = MVC::AppReg::Instance();
+        return reg ? dynamic_cast<LobbySceneSource*>(reg->facade().RetrieveMediator(key)) : nullptr;
+    }
+
     // The lobby scene root; none when it is gone.
     virtual MainScene* mainSceneBehavior() const = 0;
     // That scene's lobby view; none without a scene or before the view is built.

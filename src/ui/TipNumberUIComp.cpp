@@ -10,10 +10,8 @@
 namespace Common::Tip {
 
 TipNumberUIComp::TipNumberUIComp() {
-    uikit::Object* made = uikit::Package::createObject(CommonUIPackage::packageName, "TipNumberComponents");
-    auto* ui = dynamic_cast<uikit::Component*>(made);
+    auto* ui = CommonUIPackage::createAs<uikit::Component>("TipNumberComponents");
     if (!ui) {
-        if (made) made->dispose();
         engine::Debug::LogError("TipNumberUIComp: no badge item 'TipNumberComponents' in the common package");
         return;
     }

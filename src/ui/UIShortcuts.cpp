@@ -4,28 +4,18 @@
 #include "ui/LobbySceneSource.h"
 #include "ui/ProxyMakers.h"
 
-namespace {
-
-LobbySceneSource* lobby() {
-    MVC::AppReg* reg = MVC::AppReg::Instance();
-    return reg ? dynamic_cast<LobbySceneSource*>(reg->facade().RetrieveMediator(LobbySceneSource::key))
-               : nullptr;
-}
-
-}  // namespace
-
 UserHallInfoVO* UIShortcuts::HallInfo() {
     UserProxy* p = userProxy();
     return p && p->HallInfo ? &*p->HallInfo : nullptr;
 }
 
 MainScene* UIShortcuts::mainScene() {
-    LobbySceneSource* source = lobby();
+    LobbySceneSource* source = LobbySceneSource::current();
     return source ? source->mainSceneBehavior() : nullptr;
 }
 
 HallView* UIShortcuts::hallView() {
-    LobbySceneSource* source = lobby();
+    LobbySceneSource* source = LobbySceneSource::current();
     return source ? source->hallView() : nullptr;
 }
 

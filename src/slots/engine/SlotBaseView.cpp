@@ -234,8 +234,7 @@ void SlotBaseView::onSpinLongClick() {
     if (bottomcomp) bottomcomp->showAutoSpinParticle();
     if (parent) parent->playEffectSound("mp3_button_autospin", GameCommonUIPackage::packageName, 1);
     if (SlotTime* t = timers()) t->DelayedCall(1, {this, &SlotBaseView::onSpinClick}, true);
-    if (DataMonitor* monitor = DataMonitor::Instance())
-        monitor->SendMonitor2Server(MonitorType::MT_AutoSpinClick, {{"MT_AutoSpinClick", std::string("1")}});
+    DataMonitor::report(MonitorType::MT_AutoSpinClick, "MT_AutoSpinClick");
 }
 
 void SlotBaseView::onSpinClick() {

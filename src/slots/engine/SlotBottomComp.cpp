@@ -298,8 +298,7 @@ void SlotBottomComp::onReduceClick(uikit::EventContext&) {
 void SlotBottomComp::onMaxClick(uikit::EventContext&) {
     if (betdatas_.empty()) return;
     setNowIndex(static_cast<int>(betdatas_.size()) - 1);
-    if (DataMonitor* monitor = DataMonitor::Instance())
-        monitor->SendMonitor2Server(MonitorType::MT_MaxBetClick, {{"MT_MaxBetClick", std::string("1")}});
+    DataMonitor::report(MonitorType::MT_MaxBetClick, "MT_MaxBetClick");
     checkJackpotBet(true, false);
     maxbetEffect();
     setMaxSelect(1);
