@@ -232,10 +232,10 @@ engine::GameObject* EffectUtil::addPrefab(uikit::Graph* holder, const std::strin
 }
 
 engine::GameObject* EffectUtil::addOwnedPrefab(uikit::Graph* holder, const std::string& sceneName,
-                                               const std::string& prefabName) {
+                                               const std::string& prefabName, bool isGameCommonPrefab) {
     if (!holder) return nullptr;
     holder->destroyNativeOnDispose = true;
-    return addPrefab(holder, sceneName, prefabName);
+    return addPrefab(holder, sceneName, prefabName, isGameCommonPrefab);
 }
 
 uikit::Graph* EffectUtil::getParticle(const std::string& assetName, const std::string& sceneName,

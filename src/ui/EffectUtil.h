@@ -53,10 +53,9 @@ public:
     // holder, replacing what it showed; none when the template or holder is missing.
     static engine::GameObject* addPrefab(uikit::Graph* holder, const std::string& sceneName,
                                          const std::string& prefabName, bool isGameCommonPrefab = false);
-    // addPrefab (folder "prefab"), and the holder destroys the instance when it is disposed; none
-    // without a holder.
+    // addPrefab, and the holder destroys the instance when it is disposed; none without a holder.
     static engine::GameObject* addOwnedPrefab(uikit::Graph* holder, const std::string& sceneName,
-                                              const std::string& prefabName);
+                                              const std::string& prefabName, bool isGameCommonPrefab = false);
     // A new holder (not added anywhere) showing an instance; disposing it destroys the instance.
     static uikit::Graph* getParticle(const std::string& assetName, const std::string& sceneName,
                                      const std::string& packageName);

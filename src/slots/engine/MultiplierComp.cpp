@@ -71,9 +71,8 @@ void MultiplierComp::onConstruct() {
     }
 
     if (effect) {
-        effect->destroyNativeOnDispose = true;
         if (engine::GameObject* go =
-                EffectUtil::addPrefab(effect, SlotProxy::currentPackage(), "pf_SpinMultiplier", true)) {
+                EffectUtil::addOwnedPrefab(effect, SlotProxy::currentPackage(), "pf_SpinMultiplier", true)) {
             spinObject_ = go;
             auto* anim = go->GetComponentInChildren<skeleton::SkeletonAnimation>();
             if (anim && anim->state()) {
@@ -87,10 +86,7 @@ void MultiplierComp::onConstruct() {
             go->SetActive(false);
         }
     }
-    if (line_effect) {
-        line_effect->destroyNativeOnDispose = true;
-        EffectUtil::addPrefab(line_effect, "common", "pf_multiplier", false);
-    }
+    EffectUtil::addOwnedPrefab(line_effect, "common", "pf_multiplier");
 
     if (TimeUtil* clock = TimeUtil::Instance()) clock->tick_1s_add({this, &MultiplierComp::timeHandler});
 }

@@ -67,8 +67,7 @@ void attachPrefab(uikit::Component* owner, std::string_view holderPath, const st
         warn("no graph '" + std::string(holderPath) + "' for '" + name + "'");
         return;
     }
-    holder->destroyNativeOnDispose = true;
-    EffectUtil::addPrefab(holder, SlotProxy::currentPackage(), name, true);
+    EffectUtil::addOwnedPrefab(holder, SlotProxy::currentPackage(), name, true);
 }
 
 // A count-up into the text field or label of that name; the completion runs at once without one.

@@ -300,9 +300,8 @@ void SpecialBonusWindow::initComps() {
 
     auto* effect = spinbtn ? spinbtn->getChild<uikit::Graph>("effect") : nullptr;
     if (effect) {
-        effect->destroyNativeOnDispose = true;
         engine::GameObject* shown =
-            EffectUtil::addPrefab(effect, SlotProxy::currentPackage(), "pf_slot_fanbei", true);
+            EffectUtil::addOwnedPrefab(effect, SlotProxy::currentPackage(), "pf_slot_fanbei", true);
         skeleton::SkeletonAnimation* a =
             shown ? shown->GetComponentInChildren<skeleton::SkeletonAnimation>() : nullptr;
         if (a && a->state()) {
