@@ -91,12 +91,13 @@ const std::string& AppConst::phonecode() {
 const std::string& AppConst::BaseHttpAddress() {
     return endpoints().baseHttp;
 }
-void AppConst::setBaseHttpAddress(std::string base) {
+bool AppConst::setBaseHttpAddress(std::string base) {
     if (auto ok = serviceBase(base)) {
         endpoints().baseHttp = *ok;
-    } else {
-        engine::Debug::LogError(refusal("BaseHttpAddress", base, endpoints().baseHttp));
+        return true;
     }
+    engine::Debug::LogError(refusal("BaseHttpAddress", base, endpoints().baseHttp));
+    return false;
 }
 const std::string& AppConst::GAME_SHARE_LINK() {
     return endpoints().shareLink;

@@ -49,7 +49,8 @@ public:
     static const std::string& phonecode();
     static const std::string& BaseHttpAddress();
     // Only the debug builds' login form replaces it; a base that is refused leaves it unchanged.
-    static void setBaseHttpAddress(std::string base);
+    // False (logged) when the base is refused and the address in use stays.
+    static bool setBaseHttpAddress(std::string base);
     static const std::string& GAME_SHARE_LINK();
     static const std::string& ASSERT_WEB_DOMAIN();
 

@@ -19,6 +19,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "hall/JackpotComp.h"
+#include "hall/MainSceneMediator.h"
 #include "player/UserProxy.h"
 #include "player/UserVO.h"
 #include "tween/Shortcuts.h"
@@ -34,7 +35,6 @@
 namespace {
 
 const std::string kWho = "GameItemComponent";
-const std::string kMatchIconState = "UPDATE_MATCH_CAME_ICON_STATE";
 constexpr float kHintSeconds = 3;
 
 // State pages of the state icon.
@@ -356,7 +356,7 @@ void GameItemComponent::DownLoaderCompleteHandler(const std::string&) {
     changeState();
     SoundUtil::playEffectSound("main", "mp3_download", 1);
     unwatch();
-    MVC::AppReg::Notify(kMatchIconState);
+    MVC::AppReg::Notify(MainSceneMediator::UPDATE_MATCH_CAME_ICON_STATE);
 }
 
 void GameItemComponent::DownLoaderError(const std::string& bundleName, const std::string& error) {

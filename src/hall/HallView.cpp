@@ -129,10 +129,8 @@ void HallView::InitComps() {
 
     // A lobby without its connection cannot go on: the box leads to the logout. A missing
     // connection proxy is no connection either.
-    HallSocketHandlerProxy* hall = HallSocketHandlerProxy::getProxy();
-    if (!hall) {
-        if (MVC::AppReg* reg = MVC::AppReg::Instance()) hall = reg->RegisterProxy<HallSocketHandlerProxy>();
-    }
+    MVC::AppReg* reg = MVC::AppReg::Instance();
+    HallSocketHandlerProxy* hall = reg ? reg->RegisterProxy<HallSocketHandlerProxy>() : nullptr;
     if (hall && !hall->ConnectionState()) hall->DisconnectionHandler("");
 }
 

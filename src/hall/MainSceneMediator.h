@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/AbsractMediator.h"
+#include "hall/AdvertisementNetProxy.h"
 #include "ui/LobbySceneSource.h"
 
 namespace LocalDB {
@@ -36,7 +37,8 @@ public:
     static inline const std::string UPDATE_USER_ACTIVE_INFO = "_UPDATE_USER_ACTIVE_";
     static inline const std::string UPDATE_DAILY_BONUS_REMIAN_TIME = "UPDATE_DAILY_BONUS_REMIAN_TIME";
     static inline const std::string DAILY_BONUS_AUTO_SHOW = "DAILY_BONUS_AUTO_SHOW";
-    static inline const std::string UPDATE_ADVERTISEMENT_DATA = "UPDATE_ADVERTISEMENT_DATA";
+    static inline const std::string& UPDATE_ADVERTISEMENT_DATA =
+        SlotAdvertisement::AdvertisementNetProxy::UPDATE_ADVERTISEMENT_DATA;
     static inline const std::string UPDATE_MATCH_CAME_ICON_STATE = "UPDATE_MATCH_CAME_ICON_STATE";
     static inline const std::string UPDATE_HALL_CAMEICON_STATE = "UPDATE_HALL_CAMEICON_STATE";
     static inline const std::string INIT_DATA_NEXT_STEP = "INIT_DATA_NEXT_STEP";

@@ -298,13 +298,9 @@ void LoginView::OnClickBtn() {
 
 void LoginView::keepServer(const std::string& server) {
     if (server.empty()) return;
-    AppConst::setBaseHttpAddress(server);
     // A base the setter refused (a port, a path, another scheme) is logged there and not kept:
-    // the next start would prefill it and fail again. The setter drops only trailing slashes.
-    const std::string& taken = AppConst::BaseHttpAddress();
-    const bool accepted = server.compare(0, taken.size(), taken) == 0 &&
-                          server.find_first_not_of('/', taken.size()) == std::string::npos;
-    if (accepted) engine::PlayerPrefs::SetString(USER_NAME_KEY + "s", server);
+    // the next start would prefill it and fail again.
+    if (AppConst::setBaseHttpAddress(server)) engine::PlayerPrefs::SetString(USER_NAME_KEY + "s", server);
 }
 
 void LoginView::keepDebugServer() {
