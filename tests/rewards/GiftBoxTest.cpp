@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CommonPackageFixture.h"
+#include "TestFolder.h"
 #include "config/GiftTempProxy.h"
 #include "config/UserTempProxy.h"
 #include "core/MvcMediator.h"
@@ -38,9 +39,7 @@ protected:
     void SetUp() override {
         CommonPackageFixture::SetUp();
         if (HasFatalFailure()) return;
-        dir = fs::temp_directory_path() / ("giftbox_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = freshTestFolder("giftbox");
         engine::Application::setPaths(dir.string());
         const fs::path texts = fs::path(PathUtil::GetHotUpdatePath()) / "LuaScript" / "Language.lua";
         fs::create_directories(texts.parent_path());
