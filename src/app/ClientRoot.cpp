@@ -46,6 +46,7 @@
 #include "shop/ShopProxy.h"
 #include "shop/ShopServices.h"
 #include "slots/engine/SlotProxy.h"
+#include "slots/games/BountyHunter/BountyHunter.h"
 #include "ui/Alert.h"
 #include "ui/CoinEffect.h"
 #include "ui/EffectUtil.h"
@@ -124,7 +125,9 @@ struct Core : BootCore {
 
 // The scene builders of the machines this build carries, by package name.
 const std::map<std::string, engine::Engine::SceneBuilder>& machineScenes() {
-    static const std::map<std::string, engine::Engine::SceneBuilder> scenes;
+    static const std::map<std::string, engine::Engine::SceneBuilder> scenes{
+        {SlotBountyHunter::kPackage, SlotBountyHunter::sceneBuilder()},
+    };
     return scenes;
 }
 
