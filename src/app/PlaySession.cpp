@@ -59,6 +59,7 @@ std::vector<std::string> PlaySession::ListNotificationInterests() {
 }
 
 void PlaySession::say(const std::string& line) {
+    transcript.push_back(line);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
@@ -268,8 +269,35 @@ void PlaySession::update() {
             stage = Stage::InMachine;
             return;
         case Stage::InMachine:
+            if (!machineLeft_ && !machineMessage_ && engine::Engine::activeSceneName() == machinePackage_) {
+                if (!machine_)
+                    machine_ = std::make_unique<MachinePlay>([this](const std::string& line) { say(line); },
+                                                             kMachineSpins);
+                switch (machine_->update()) {
+                    case MachinePlay::Result::Failed:
+                        stage = Stage::Failed;
+                        return;
+                    case MachinePlay::Result::Left:
+                        machineLeft_ = true;
+                        break;
+                    case MachinePlay::Result::Playing:
+                        return;
+                }
+            }
             if (engine::Engine::activeSceneName() != GameSceneManager::HALL_SCENE || !lobbyShown(scene))
                 return;
+            if (machine_ && !machineMessage_) {
+                say("[machine] " + std::to_string(machine_->settled()) + " spins settled; free spins " +
+                    (machine_->freeRoundSeen() ? "played" : "not seen") + ", the gallery bonus " +
+                    (machine_->bonusPlayed() ? "played" : "not seen") + ", the jackpot board " +
+                    (machine_->jackpotPlayed() ? "played" : "not seen"));
+                if (machine_->settled() < kMachineSpins || !machine_->freeRoundSeen() ||
+                    !machine_->bonusPlayed() || !machine_->jackpotPlayed()) {
+                    stage = Stage::Failed;
+                    return;
+                }
+            }
+            machine_.reset();
             if (!machineMessage_) say("[machine] the machine scene ended");
             say("[lobby] back in the lobby");
             listGrid(*scene->hallView);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/MachinePlay.h"
 #include "core/AbsractMediator.h"
 
 class GameItemComponent;
@@ -16,7 +18,8 @@ class Object;
 // A headless player: it watches the session's notifications and message boxes, prints what a
 // player would see, and plays the road through the screens' own buttons: a guest login, the lobby
 // with its game grid (the wheel closed when it opens), the first machine's download and entry, the
-// way back to the lobby, a coin push, a logout.
+// machine played for a number of spins (MachinePlay), the way back to the lobby, a coin push, a
+// logout.
 class PlaySession : public MVC::AbsractMediator {
 public:
     enum class Stage {
@@ -32,6 +35,9 @@ public:
         Failed
     };
 
+    // Spins the player sees settle at the machine before it goes back to the lobby.
+    static constexpr int kMachineSpins = 20;
+
     explicit PlaySession(const std::string& mediatorName);
 
     std::vector<std::string> ListNotificationInterests() override;
@@ -45,6 +51,8 @@ public:
     bool succeeded() const { return stage == Stage::Done; }
 
     Stage stage = Stage::LoginPanel;
+    // Every line said, in order.
+    std::vector<std::string> transcript;
 
 private:
     void say(const std::string& line);
@@ -70,4 +78,6 @@ private:
     std::string machinePackage_;
     bool machineMessage_ = false;
     bool wheelClosed_ = false;
+    std::unique_ptr<MachinePlay> machine_;
+    bool machineLeft_ = false;
 };

@@ -9,11 +9,13 @@
 // Settings come from the JSON file, then from the environment (SLOT_BASE_HTTP_ADDRESS for
 // "BaseHttpAddress"). Folders: SLOT_DATA_DIR (preferences and the hot-update folder), SLOT_EMBED_DIR
 // (the content the app carries) and SLOT_APP_DIR (the app's built-in resources under "builtin/").
-// --until-login ends the run once the login panel shows.
+// --until-login ends the run once the login panel shows. At the end the run says how long it took and
+// the most memory it held (resident set).
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,21 @@
 #include "engine/Settings.h"
 
 namespace {
+
+// The process's peak resident set in kB ("VmHWM"); 0 where the system does not say.
+long peakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            status >> value;
+            return value;
+        }
+        std::getline(status, key);
+    }
+    return 0;
+}
 
 int usage(const char* self) {
     std::fprintf(
@@ -123,6 +140,7 @@ int main(int argc, char** argv) {
     if (timedOut) std::printf("[play] nothing more happened within %.0f s\n", timeout);
     const bool ok = untilLogin ? loginShown : player && player->succeeded();
     std::printf("[play] %s\n", ok ? "the road ended as it should" : "the road did not end as it should");
+    std::printf("[play] wall time %.1f s, peak memory (RSS) %.1f MB\n", seconds(), peakResidentKb() / 1024.0);
     std::fflush(stdout);
     engine::Engine::reset();
     return ok ? 0 : 1;

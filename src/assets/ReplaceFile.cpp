@@ -8,6 +8,7 @@
 
 #include "core/PathUtil.h"
 #include "engine/AssetBundle.h"
+#include "engine/VideoClip.h"
 
 namespace fs = std::filesystem;
 
@@ -47,15 +48,26 @@ std::optional<TextAssetFailure> writeTextAssets(const std::vector<std::shared_pt
                                                 const std::string& folder, const std::string& extension,
                                                 int& written) {
     for (const std::shared_ptr<engine::Object>& asset : assets) {
-        const auto* text = dynamic_cast<const engine::TextAsset*>(asset.get());
-        if (!text || dynamic_cast<const engine::UIPackageAsset*>(asset.get())) continue;
-        const std::string name = text->name + extension;
+        // Movies are written out as they came, like text: the players open them as files.
+        const std::string* assetName = nullptr;
+        const std::string* bytes = nullptr;
+        if (const auto* text = dynamic_cast<const engine::TextAsset*>(asset.get());
+            text && !dynamic_cast<const engine::UIPackageAsset*>(asset.get())) {
+            assetName = &text->name;
+            bytes = &text->bytes;
+        } else if (const auto* movie = dynamic_cast<const engine::VideoClip*>(asset.get())) {
+            assetName = &movie->name;
+            bytes = &movie->bytes;
+        } else {
+            continue;
+        }
+        const std::string name = *assetName + extension;
         const std::optional<std::string> path =
-            text->name.empty() ? std::nullopt : PathUtil::CombineInside(folder, name);
+            assetName->empty() ? std::nullopt : PathUtil::CombineInside(folder, name);
         if (!path) return TextAssetFailure{name, "the name leaves the folder " + folder, true};
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), ec);
-        if (std::optional<WriteFailure> cut = replaceFile(*path, text->bytes, kWriteChunk))
+        if (std::optional<WriteFailure> cut = replaceFile(*path, *bytes, kWriteChunk))
             return TextAssetFailure{*path, cut->kind + ":" + cut->message};
         ++written;
     }

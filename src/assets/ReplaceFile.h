@@ -35,7 +35,8 @@ struct TextAssetFailure {
     bool refused = false;  // the name is empty or would leave the folder
 };
 
-// Writes every text asset among `assets` (UI packages left out) as the file folder/<name><extension>,
+// Writes every text asset and movie among `assets` (UI packages left out) as the file
+// folder/<name><extension>,
 // making the subfolders a name asks for; every name is joined so that it stays in the folder.
 // Stops at the first failure. `written` counts the files written.
 std::optional<TextAssetFailure> writeTextAssets(const std::vector<std::shared_ptr<engine::Object>>& assets,

@@ -95,11 +95,12 @@ protected:
         addBundle({art, {}, [](auto& w) { w.addText("art", std::string(48 * 1024, 'a')); }});
         addBundle({base, {art}, [](auto& w) { w.addText("base", "b"); }});
         std::vector<std::string> deps{base};
+        // Movies go into their bundle as the content builder puts them: as video assets.
         if (!movies.empty()) {
             const std::string viedo = name + "/viedo.ab";
             addBundle({viedo, {}, [movies](auto& w) {
                            for (const auto& [file, bytes] : movies)
-                               w.addBytes(file, bytes);
+                               w.addVideo(file, bytes);
                        }});
             addScene(scene, "viedo", viedo);
             deps.push_back(viedo);

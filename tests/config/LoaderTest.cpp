@@ -6,6 +6,7 @@
 #include "TableFixture.h"
 #include "config/BetLevelTempProxy.h"
 #include "config/GameConfigTempProxy.h"
+#include "config/PayLineTempProxy.h"
 #include "config/QuestTempProxy.h"
 #include "config/ReelsTempProxy.h"
 #include "config/SymbolsConfigTempProxy.h"
@@ -184,9 +185,11 @@ TEST_F(LoaderTest, AMalformedFileShowsTheFileErrorAndTheOthersStillLoad) {
 }
 
 TEST_F(LoaderTest, AFileAboveTheSizeBoundIsRefusedLikeAMalformedOne) {
-    const auto bound = std::filesystem::file_size(tablePath("GameConfig"));
+    // The pay lines are the largest table after the symbols.
+    const auto bound = std::filesystem::file_size(tablePath("PayLine"));
     const auto large = std::filesystem::file_size(tablePath("SymbolsConfig"));
     ASSERT_GT(large, bound);
+    ASSERT_LT(std::filesystem::file_size(tablePath("GameConfig")), bound);
     ASSERT_LT(std::filesystem::file_size(tablePath("Reels")), bound);
     engine::Settings::set("MaxDataFileBytes", std::to_string(bound));
     LocalDBMgr::InstallLocalXMLData();
@@ -195,7 +198,8 @@ TEST_F(LoaderTest, AFileAboveTheSizeBoundIsRefusedLikeAMalformedOne) {
                                    " bytes, the bound is " + std::to_string(bound) +
                                    ", setting MaxDataFileBytes)"));
     EXPECT_EQ(table<SymbolsConfigTempProxy>(), nullptr);
-    EXPECT_EQ(GameConfigTempProxy::GetProxy()->GetData().size(), 6u) << "a file at the bound loads";
+    EXPECT_EQ(table<PayLineTempProxy>()->GetData().size(), 30u) << "a file at the bound loads";
+    EXPECT_EQ(GameConfigTempProxy::GetProxy()->GetData().size(), 6u);
     EXPECT_EQ(table<ReelsTempProxy>()->GetData().size(), 17u);
 
     // Read before with no bound set, the table keeps its rows.

@@ -38,6 +38,7 @@
 #include "core/AppAlert.h"
 #include "core/AppConst.h"
 #include "core/AppReg.h"
+#include "core/PathUtil.h"
 #include "core/ScopedService.h"
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
@@ -48,6 +49,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/VideoClip.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SpinScripts.h"
 #include "net/NetConst.h"
@@ -78,39 +80,54 @@
 #include "uikit/Root.h"
 #include "uikit/TextField.h"
 
-// The test machine "slot_testbed" as the client runs it, against its game server on loopback.
+// A machine as the client runs it, against its game server on loopback. MachineHarnessOf<Scene> is
+// the fixture of any machine; the subclass names the machine (machine()): its package (also the name
+// of its content group and scene), its game id, the folder its group is built from, and the bundle
+// group whose folder "localdb" holds the tables; and it plays the machine's pick games
+// (playFeatureGames). MachineHarness below is the test machine "slot_testbed".
 //
-// Set-up: the content of tests/slots/machine (the machine's group) and the client's own groups
-// "common" and "game_common" are built with the content builder into a host tree, served over HTTP
-// on loopback and loaded the way the client loads them: the manifest and the version file, the
-// group "common" as the boot loads it, the machine's group with the game common folders as a game
-// download loads it; the UI packages come through the asset layer (AssetUtil::GetUIPackage) and the
-// object templates through the bundle prefab source. The machine's tables are written out to the
-// hot-update folder and loaded from there as the boot's tables are. Then come the slot state, the
-// player record with the game server's descriptor as the current game server, and the socket
-// manager; startMachine() makes the scene object with SlotTestbed::SlotScene and runs it until the
-// login reply has restored the reels.
+// Set-up: the machine's group and the client's own groups "common" and "game_common" are built with
+// the content builder into a host tree, served over HTTP on loopback and loaded the way the client
+// loads them: the manifest and the version file, the group "common" as the boot loads it, the
+// machine's group with the game common folders as a game download loads it, its movies (folder
+// "viedo") written out to the hot-update movie folder; the UI packages come through the asset layer
+// (AssetUtil::GetUIPackage) and the object templates through the bundle prefab source. The tables are
+// written out to the hot-update folder and loaded from there as the boot's tables are. Then come the
+// slot state, the player record with the game server's descriptor as the current game server, and
+// the socket manager; startMachine() makes the scene object with Scene and runs it until the login
+// reply has restored the reels.
 //
 // Time: the network is waited for with frames that do not move the clock (pumpUntil); everything
 // the machine times runs on the engine clock, moved in whole frames of 1/60 s (advance).
-class MachineHarness : public ::testing::Test {
+template <class Scene>
+class MachineHarnessOf : public ::testing::Test {
 public:
-    static constexpr std::int64_t kBet = 500;
     static constexpr double kSlack = 0.1;  // a few frames either way
 
-    // Five reels of three rows, no feature symbol and no line.
-    static testserver::spins::Grid restGrid() {
-        return {{"A", "K", "B"}, {"Q", "B", "K"}, {"B", "Q", "A"}, {"K", "A", "Q"}, {"Q", "K", "B"}};
-    }
-
 protected:
-    static constexpr int kGameId = 999;
+    // What makes the fixture this machine's.
+    struct Machine {
+        std::string package;  // the UI package, the content group and the scene's name
+        int gameId = 0;
+        std::filesystem::path group;  // the folder the group is built from (copied as content/<package>)
+        std::string tableGroup;       // the bundle group whose "localdb" holds the tables
+    };
+    virtual Machine machine() const = 0;
+    // The player's part in the machine's pick games (called by takeOffers); none by default.
+    virtual void playFeatureGames() {}
 
     // Items of the machine's package the content is built without (a fixture subclass names them).
     virtual std::vector<std::string> leftOutItems() const { return {}; }
     virtual std::uint32_t serverSeed() const { return 7; }
+    // The client's own content groups built beside the machine's ("hall" too, for a test that
+    // goes back to the lobby).
+    virtual std::vector<std::string> clientGroups() const { return {"common", "game_common"}; }
+
+    const std::string& machinePackage() const { return machine_.package; }
+    int machineGameId() const { return machine_.gameId; }
 
     void SetUp() override {
+        machine_ = machine();
         static std::atomic<int> counter{0};
         dir = std::filesystem::temp_directory_path() /
               ("slot-machine-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -147,19 +164,22 @@ protected:
         ASSERT_EQ(bundlehost::tryLoadManifest(), "");
         ASSERT_EQ(bundlehost::tryLoadVersionFile(), "");
         ASSERT_EQ(bundlehost::tryLoadGroup("common", "common", false), "");
-        ASSERT_EQ(bundlehost::tryLoadGroup(SlotTestbed::kPackage, SlotTestbed::kPackage, true), "");
+        ASSERT_EQ(bundlehost::tryLoadGroup(machinePackage(), machinePackage(), true), "");
+        writeMovies();
+        if (HasFatalFailure()) return;
         loadTables();
         if (HasFatalFailure()) return;
 
         slot = reg->RegisterProxy<SlotProxy>();
         ASSERT_NE(slot, nullptr);
         // What the scene switch tells the slot state when a machine is entered.
-        slot->gameId = kGameId;
-        slot->packageName = SlotTestbed::kPackage;
-        GameSceneManager::currentScene = SlotTestbed::kPackage;
+        slot->gameId = machineGameId();
+        slot->packageName = machinePackage();
+        GameSceneManager::currentScene = machinePackage();
 
-        server = std::make_unique<testserver::GameServer>(testserver::MachineConfig::fromTables(kGameId),
-                                                          testserver::uniqueLoopback(), 0, serverSeed());
+        server =
+            std::make_unique<testserver::GameServer>(testserver::MachineConfig::fromTables(machineGameId()),
+                                                     testserver::uniqueLoopback(), 0, serverSeed());
         user = reg->RegisterProxy<UserProxy>();
         ASSERT_NE(user, nullptr);
         UserVO record = testserver::userOf(server->player());
@@ -173,7 +193,7 @@ protected:
         for (int action : {NetConst::Socket_Login, NetConst::Slots_Spin_Normal, NetConst::Slots_Spin_Free,
                            NetConst::Slots_RESpin, NetConst::Slots_Spin_Bouns, NetConst::Slots_Spin_Jackpot,
                            NetConst::Slots_Spin_Burts, NetConst::Slots_Commit_BOUNS})
-            sockets->AddHandler(NetConst::getHandId(kGameId, action),
+            sockets->AddHandler(NetConst::getHandId(machineGameId(), action),
                                 [this, action](const MessageVO*, int) { delivered.push_back(action); });
         SoundUtil::soundCtrl = &sounds;
         GameCommonUIPackage::bindItemClass<RecordingTopBar>("Buycoins2");
@@ -212,7 +232,7 @@ protected:
     // reels: the start-up's frame, the connection and login, then the second of the start-up.
     void startMachine() {
         auto* go = engine::GameObject::New("SlotScene");
-        scene = go->AddComponent<SlotTestbed::SlotScene>();
+        scene = go->AddComponent<Scene>();
         ASSERT_NE(scene, nullptr);
         frame();
         ASSERT_TRUE(pumpUntil([&] { return deliveredCount(NetConst::Socket_Login) > 0; }))
@@ -220,14 +240,18 @@ protected:
         advance(1);
         frames(2);
         ASSERT_TRUE(scene->view) << "the view was not made one second after the start";
+        onStarted();
+        if (HasFatalFailure()) return;
         // Whatever the start-up played is not what a test looks at.
         sounds.clear();
     }
+    // What the player does once the machine is up, before a test looks at it (nothing by default).
+    virtual void onStarted() {}
 
-    // The machine started on a plain last result with the bet of kBet chosen.
-    void startOnRest() {
-        SlotsGameResultVO last = testserver::spins::result(testserver::spins::stage(restGrid()));
-        last.betNum = kBet;
+    // The machine started on a plain last result showing `grid`, with the bet of `bet` chosen.
+    void startOn(const testserver::spins::Grid& grid, std::int64_t bet) {
+        SlotsGameResultVO last = testserver::spins::result(testserver::spins::stage(grid));
+        last.betNum = bet;
         last.points = server->player().points;
         server->setLastResult(last);
         startMachine();
@@ -279,14 +303,13 @@ protected:
         ASSERT_TRUE(pressSpin()) << "the spin button takes no press";
         ASSERT_TRUE(waitReplies(action, before + 1)) << "no reply to " << action;
     }
-    // The player's part: collects the big win and the totals once they can be collected, picks in a
-    // pick game, finishes a jackpot game.
+    // The player's part: collects the big win and the totals once they can be collected, plays the
+    // pick games (playFeatureGames).
     void takeOffers() {
         if (bigWinCollectShown()) pressBigWinCollect();
         if (overlay() && overlay()->visible() && (overlayPage() == 1 || overlayPage() == 5))
             pressOverlayCollect();
-        if (auto* bonus = findChild<SlotTestbed::BonusView>(mainView())) bonus->pick();
-        if (auto* jackpot = findChild<SlotTestbed::JackpotView>(mainView())) jackpot->finish();
+        playFeatureGames();
     }
     bool bigWinCollectShown() const {
         auto* panel = overlay() ? overlay()->newWin : nullptr;
@@ -435,26 +458,25 @@ protected:
     SlotProxy* slot = nullptr;
     UserProxy* user = nullptr;
     SocketManager* sockets = nullptr;
-    SlotTestbed::SlotScene* scene = nullptr;
+    Scene* scene = nullptr;
     SoundLog sounds;
     std::vector<int> delivered;  // the actions of the replies the scene has had, in order
     std::vector<Box> alerts;
 
 private:
-    // content/ClientVersion.xml, content/common, content/game_common and the machine's group, built
-    // into dir/host.
+    // content/ClientVersion.xml, the client's groups and the machine's group, built into dir/host.
     void buildContent() {
         namespace fs = std::filesystem;
         const fs::path content = dir / "content";
         const fs::path source = fs::path(SLOT_SOURCE_DIR) / "content";
         fs::create_directories(content);
         fs::copy_file(source / "ClientVersion.xml", content / "ClientVersion.xml");
-        for (const char* group : {"common", "game_common"})
+        for (const std::string& group : clientGroups())
             fs::copy(source / group, content / group, fs::copy_options::recursive);
-        fs::copy(fs::path(SLOT_TEST_DIR) / "machine", content, fs::copy_options::recursive);
+        ASSERT_TRUE(fs::is_directory(machine_.group)) << "no content group at " << machine_.group;
+        fs::copy(machine_.group, content / machinePackage(), fs::copy_options::recursive);
         if (!leftOutItems().empty()) {
-            const fs::path xml =
-                content / SlotTestbed::kPackage / "ui" / (std::string(SlotTestbed::kPackage) + ".xml");
+            const fs::path xml = content / machinePackage() / "ui" / (machinePackage() + ".xml");
             pugi::xml_document doc;
             ASSERT_TRUE(doc.load_file(xml.c_str()));
             for (const std::string& item : leftOutItems()) {
@@ -470,10 +492,29 @@ private:
             << error;
     }
 
-    // The machine's tables, written out of its bundle to the hot-update folder and read from there.
+    // The machine's movies (its group's folder "viedo"), written out to the hot-update movie folder
+    // as a game download writes them, so that a machine with videos finds them when it starts.
+    void writeMovies() {
+        engine::AssetBundle* movies = AssetBundleManager::Instance()->GetAB(machinePackage(), "viedo");
+        if (!movies) return;
+        const std::filesystem::path folder = std::filesystem::path(PathUtil::GetHotUpdatePath()) /
+                                             PathUtil::VIEDO_DIRECTORY / machinePackage();
+        std::filesystem::create_directories(folder);
+        for (const std::string& name : movies->GetAllAssetNames()) {
+            std::string bytes;
+            if (auto clip = movies->LoadAsset<engine::VideoClip>(name))
+                bytes = clip->bytes;
+            else if (auto text = movies->LoadAsset<engine::TextAsset>(name))
+                bytes = text->bytes;
+            else
+                continue;
+            std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << bytes;
+        }
+    }
+
+    // The tables, written out of their bundle to the hot-update folder and read from there.
     void loadTables() {
-        engine::AssetBundle* localdb =
-            AssetBundleManager::Instance()->GetAB(SlotTestbed::kPackage, "localdb");
+        engine::AssetBundle* localdb = AssetBundleManager::Instance()->GetAB(machine_.tableGroup, "localdb");
         ASSERT_NE(localdb, nullptr);
         for (const std::string& name : localdb->GetAllAssetNames()) {
             auto text = localdb->LoadAsset<engine::TextAsset>(name);
@@ -485,7 +526,8 @@ private:
         using namespace LocalDB;
         ASSERT_TRUE(LocalDBMgr::LoadXML<GameConfigTempProxy>("GameConfig"));
         ASSERT_TRUE(LocalDBMgr::LoadXML<SymbolsConfigTempProxy>("SymbolsConfig"));
-        addSpecialBonusSymbols();
+        // The client's one table set has them already.
+        if (machine_.tableGroup != "common") addSpecialBonusSymbols();
         ASSERT_TRUE(LocalDBMgr::LoadXML<BetLevelTempProxy>("BetLevel"));
         ASSERT_TRUE(LocalDBMgr::LoadXML<PayLineTempProxy>("PayLine"));
         ASSERT_TRUE(LocalDBMgr::LoadXML<UserTempProxy>("User"));
@@ -519,4 +561,34 @@ private:
     services::ScopedService<PrefabSource> prefabService_{&prefabs_};
     mutable std::mutex logMutex_;
     std::vector<std::string> logs_, errors_;
+    Machine machine_;
+};
+
+// The test machine "slot_testbed" (tests/slots/machine) with its own tables.
+class MachineHarness : public MachineHarnessOf<SlotTestbed::SlotScene> {
+public:
+    static constexpr std::int64_t kBet = 500;
+
+    // Five reels of three rows, no feature symbol and no line.
+    static testserver::spins::Grid restGrid() {
+        return {{"A", "K", "B"}, {"Q", "B", "K"}, {"B", "Q", "A"}, {"K", "A", "Q"}, {"Q", "K", "B"}};
+    }
+
+protected:
+    static constexpr int kGameId = 999;
+
+    Machine machine() const override {
+        return {
+            SlotTestbed::kPackage, kGameId,
+            std::filesystem::path(SLOT_SOURCE_DIR) / "tests" / "slots" / "machine" / SlotTestbed::kPackage,
+            SlotTestbed::kPackage};
+    }
+    // Picks in the bonus game, finishes the jackpot game.
+    void playFeatureGames() override {
+        if (auto* bonus = findChild<SlotTestbed::BonusView>(mainView())) bonus->pick();
+        if (auto* jackpot = findChild<SlotTestbed::JackpotView>(mainView())) jackpot->finish();
+    }
+
+    // The machine started on a plain last result with the bet of kBet chosen.
+    void startOnRest() { startOn(restGrid(), kBet); }
 };

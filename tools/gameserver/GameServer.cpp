@@ -1,6 +1,7 @@
 #include "gameserver/GameServer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -22,6 +23,9 @@ constexpr int kJackpot = SlotProxy::TypeJackPot;
 constexpr int kWild = SlotProxy::TypeWild;
 constexpr int kNeverRandom = LocalDB::SymbolsConfigTempProxy::kNeverRandomType;
 constexpr int kFreeSpinsWon = 5;
+constexpr int kGalleryLives = 3;
+// A robber of the gallery carries one of these many bets.
+constexpr std::int64_t kRobberBets[] = {1, 2, 3, 5, 10};
 
 // Requests of the spin cycle: a script step that expects another one of these is a script error.
 bool spinCycle(int action) {
@@ -51,7 +55,61 @@ SlotsGameVO quietStage(const SlotsGameResultVO& r) {
     return s;
 }
 
+std::string spinText(int number) {
+    return "paid spin " + std::to_string(number);
+}
+
 }  // namespace
+
+// ---- plan ----
+
+std::optional<FeaturePlan> FeaturePlan::parse(std::string_view text, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<FeaturePlan> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    FeaturePlan plan;
+    // Every piece between commas is an item, an empty one too ("free@3," is a mistake).
+    for (bool more = !text.empty(); more;) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        more = comma != std::string_view::npos;
+        if (more) text = text.substr(comma + 1);
+        const std::size_t at = item.find('@');
+        if (at == std::string_view::npos) return fail("'" + std::string(item) + "' is not feature@spin");
+        const std::string_view feature = item.substr(0, at);
+        const std::string_view number = item.substr(at + 1);
+        Feature f{};
+        if (feature == "free") {
+            f = Feature::Free;
+        } else if (feature == "bonus") {
+            f = Feature::Bonus;
+        } else if (feature == "jackpot") {
+            f = Feature::Jackpot;
+        } else {
+            return fail("unknown feature '" + std::string(feature) + "' (free, bonus or jackpot)");
+        }
+        int spin = 0;
+        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), spin);
+        if (ec != std::errc() || end != number.data() + number.size() || spin < 1)
+            return fail("'" + std::string(number) + "' is no paid-spin number (1 or more)");
+        if (!plan.at.emplace(spin, f).second)
+            return fail("paid spin " + std::to_string(spin) + " is planned twice");
+    }
+    return plan;
+}
+
+const char* FeaturePlan::name(Feature feature) {
+    switch (feature) {
+        case Feature::Free:
+            return "free";
+        case Feature::Bonus:
+            return "bonus";
+        case Feature::Jackpot:
+            return "jackpot";
+    }
+    return "?";
+}
 
 // ---- steps ----
 
@@ -88,14 +146,24 @@ SpinStep SpinStep::close(int action) {
     return s;
 }
 
+SpinStep SpinStep::byDefault(int action) {
+    SpinStep s;
+    s.action = action;
+    s.kind = Kind::Default;
+    return s;
+}
+
 // ---- server ----
 
 GameServer::GameServer(MachineConfig machine, const std::string& host, int port, std::uint32_t seed)
     : machine_(std::move(machine)), rng_(seed) {
     machine_.reels = std::clamp(machine_.reels, 1, 5);
     machine_.rows = std::max(machine_.rows, 1);
+    if (!machine_.freeSpinTall.empty() && !machine_.tallDrawing(machine_.freeSpinTall))
+        log_.push_back("the free-spin tall symbol " + machine_.freeSpinTall +
+                       " has no symbol row drawing it; free spins show none");
     // Before any spin the machine shows a window without a win.
-    last_.slotsGame = quietStage(SlotsGameResultVO{.slotsGame = drawStage(0, false)});
+    last_.slotsGame = quietStage(SlotsGameResultVO{.slotsGame = drawStage(0, {})});
     tcp_ = std::make_unique<TcpServer>(host, port);
     tcp_->onAny([this](TcpServer& server, int session, const MessageVO& request) {
         onRequest(server, session, request);
@@ -148,6 +216,22 @@ void GameServer::setLastResult(SlotsGameResultVO result) {
     std::lock_guard lock(mutex_);
     last_ = std::move(result);
     commitPending_ = false;
+    galleryIssued_.reset();
+}
+
+void GameServer::setPlan(FeaturePlan plan) {
+    std::lock_guard lock(mutex_);
+    plan_ = std::move(plan);
+}
+
+int GameServer::paidSpins() const {
+    std::lock_guard lock(mutex_);
+    return paidSpins_;
+}
+
+void GameServer::setJackpotPools(std::function<JackpotInfosVO()> pools) {
+    std::lock_guard lock(mutex_);
+    pools_ = std::move(pools);
 }
 
 SlotsGameResultVO GameServer::lastResult() const {
@@ -213,15 +297,36 @@ SlotsGameResultVO GameServer::drawPaidSpin(std::int64_t bet) {
     return drawPaid(bet);
 }
 
-SlotsGameResultVO GameServer::drawPaid(std::int64_t bet) {
-    // Scatters are put on the reels now and then; on strips only the strips decide.
-    const bool plant = machine_.strips.empty() && !machine_.firstOfType(kScatter).empty() && next(20) == 0;
+SlotsGameResultVO GameServer::drawPaid(std::int64_t bet, std::optional<FeaturePlan::Feature> planned) {
+    using Feature = FeaturePlan::Feature;
+    Plant plant;
+    if (planned) {
+        plant.scatters = *planned == Feature::Free;
+        plant.bonus = *planned == Feature::Bonus;
+        plant.jackpot = *planned == Feature::Jackpot;
+    } else {
+        // Scatters are put on the reels now and then; on strips only the strips decide.
+        plant.scatters = machine_.strips.empty() && !machine_.firstOfType(kScatter).empty() && next(20) == 0;
+    }
     SlotsGameResultVO r;
     r.slotsGame = drawStage(bet, plant);
     r.winPoints = r.slotsGame->winPoints;
-    if (!r.slotsGame->specElements.empty()) {
+    const auto& spec = r.slotsGame->specElements;
+    if (std::any_of(spec.begin(), spec.end(), [](const SlotsElementVO& e) { return e.type == kScatter; })) {
         r.isFree = 1;
         r.freeTimes = kFreeSpinsWon;
+    }
+    if (plant.bonus) {
+        r.isBouns = 1;
+        r.bounsTimes = 1;
+        const std::string symbol = machine_.firstOfType(kBonus);
+        const auto landed =
+            std::count_if(spec.begin(), spec.end(), [](const SlotsElementVO& e) { return e.type == kBonus; });
+        r.collectElements.push_back({.symbols = symbol, .num = static_cast<std::int32_t>(landed)});
+    }
+    if (plant.jackpot) {
+        r.isJackPot = 1;
+        r.jackPottimes = 1;
     }
     return r;
 }
@@ -245,7 +350,8 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
     std::optional<SpinStep> step;
     if (!script_.empty()) {
         if (script_.front().action == request.action) {
-            step = std::move(script_.front());
+            // A default step only holds its place in the order.
+            if (script_.front().kind != SpinStep::Kind::Default) step = std::move(script_.front());
             script_.pop_front();
         } else if (spinCycle(request.action)) {
             error("script: the next step expects " + std::to_string(script_.front().action) +
@@ -267,6 +373,7 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
                 closeSession = true;
                 break;
             case SpinStep::Kind::Reply:
+            case SpinStep::Kind::Default:
                 break;
         }
     } else {
@@ -281,18 +388,23 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
             reply.phase = 3;
             reply.errorCode = burstRefused;
         } else {
+            std::optional<std::int64_t> commitCredit;
+            if (request.action == NetConst::Slots_Commit_BOUNS &&
+                machine_.bonusKind == MachineConfig::BonusKind::Gallery && !(step && step->credit))
+                commitCredit = galleryCredit(in);
             std::optional<ParamVO> params =
-                step ? std::optional<ParamVO>(step->reply) : defaultReply(request);
+                step ? std::optional<ParamVO>(step->reply) : defaultReply(request, commitCredit);
             if (!params) {
                 answer = false;
             } else {
                 if (paid && bet > 0) {
                     lastBet_ = bet;
+                    ++paidSpins_;
                     player_.points = std::max<std::int64_t>(player_.points - bet, 0);
                 }
                 if (request.action == NetConst::Slots_Spin_Burts && (!step || step->stampPlayer))
                     completeBurst(*params);
-                stampAndCredit(request.action, *params, step ? &*step : nullptr);
+                stampAndCredit(request.action, *params, step ? &*step : nullptr, commitCredit);
                 reply.data = std::move(*params);
             }
         }
@@ -344,16 +456,38 @@ void GameServer::check(const MessageVO& request) {
               std::to_string(expected));
 }
 
-std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request) {
+std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request,
+                                                std::optional<std::int64_t> commitCredit) {
     switch (request.action) {
         case NetConst::Socket_Login:
             return spins::resultParams(last_);
-        case NetConst::Slots_Spin_Normal:
-            return spins::resultParams(drawPaid(betOf(request.data.value_or(ParamVO{}))));
+        case NetConst::Slots_Spin_Normal: {
+            const std::int64_t bet = betOf(request.data.value_or(ParamVO{}));
+            std::optional<FeaturePlan::Feature> planned;
+            const int number = paidSpins_ + 1;
+            if (auto it = plan_.at.find(number); it != plan_.at.end()) {
+                using Feature = FeaturePlan::Feature;
+                const Feature f = it->second;
+                // A feature the machine has no game for would leave its client waiting.
+                const char* missing = nullptr;
+                if (f == Feature::Free && machine_.firstOfType(kScatter).empty())
+                    missing = "no scatter symbol";
+                if (f == Feature::Bonus && machine_.firstOfType(kBonus).empty()) missing = "no bonus symbol";
+                if (f == Feature::Jackpot && machine_.jackpotType <= 0) missing = "no JackpotType";
+                if (missing) {
+                    log_.push_back("plan: " + std::string(FeaturePlan::name(f)) + " at " + spinText(number) +
+                                   " skipped: the machine has " + missing);
+                } else {
+                    planned = f;
+                }
+            }
+            return spins::resultParams(drawPaid(bet, planned));
+        }
         case NetConst::Slots_Spin_Free:
         case NetConst::Slots_RESpin:
             return spins::resultParams(drawFollowUp(request.action));
         case NetConst::Slots_Spin_Bouns: {
+            if (machine_.bonusKind == MachineConfig::BonusKind::Gallery) return galleryBag();
             const std::int64_t win = std::max<std::int64_t>(lastBet_, 1) * 10;
             SlotsGameResultVO r;
             r.slotsGame = quietStage(last_);
@@ -364,15 +498,22 @@ std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request) {
         case NetConst::Slots_Commit_BOUNS: {
             SlotsGameResultVO r = last_;
             r.isBouns = 0;
+            if (commitCredit) {
+                r.winPoints = *commitCredit;
+                r.totalWinPoint = saturating::add(last_.totalWinPoint, *commitCredit);
+            }
             return spins::resultParams(r);
         }
         case NetConst::Slots_Spin_Jackpot: {
-            const std::int64_t reward = std::max<std::int64_t>(lastBet_, 1) * 50;
+            const JackpotFishResultVO outcome =
+                machine_.jackpotType > 0
+                    ? drawJackpot()
+                    : JackpotFishResultVO{.type = 1, .rewardPoint = std::max<std::int64_t>(lastBet_, 1) * 50};
             SlotsGameResultVO r;
             r.slotsGame = quietStage(last_);
-            r.winPoints = reward;
-            r.totalWinPoint = last_.totalWinPoint + reward;
-            return spins::jackpotParams(r, {.type = 1, .rewardPoint = reward});
+            r.winPoints = outcome.rewardPoint;
+            r.totalWinPoint = saturating::add(last_.totalWinPoint, outcome.rewardPoint);
+            return spins::jackpotParams(r, outcome);
         }
         case NetConst::Slots_Spin_Burts:
             // completeBurst fills it in.
@@ -380,6 +521,67 @@ std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request) {
         default:
             return std::nullopt;
     }
+}
+
+ParamVO GameServer::galleryBag() {
+    const std::int64_t bet = std::max<std::int64_t>(lastBet_, 1);
+    const int figures = 6 + static_cast<int>(next(5));
+    std::vector<std::int64_t> values;
+    bool robber = false;
+    for (int i = 0; i < figures; ++i) {
+        // About two robbers in three; the others are innocent (0).
+        if (next(3) == 0) {
+            values.push_back(0);
+            continue;
+        }
+        values.push_back(saturating::mul(bet, kRobberBets[next(std::size(kRobberBets))]));
+        robber = true;
+    }
+    // The gallery ends only once every robber is shot: there is always one.
+    if (!robber) values[next(static_cast<std::uint32_t>(values.size()))] = bet;
+    SlotsGameResultVO r;
+    r.slotsGame = quietStage(last_);
+    r.totalWinPoint = last_.totalWinPoint;
+    r.isFree = last_.isFree;
+    r.freeTimes = last_.freeTimes;
+    ParamVO p = spins::resultParams(r);
+    p.longValues = std::move(values);
+    p.intValues = {kGalleryLives};
+    return p;
+}
+
+std::int64_t GameServer::galleryCredit(const ParamVO& commit) {
+    const std::int64_t claim = commit.longValues.empty() ? 0 : commit.longValues[0];
+    const std::optional<std::int64_t> issued = std::exchange(galleryIssued_, std::nullopt);
+    if (!issued) {
+        log_.push_back("bonus commit of " + std::to_string(claim) +
+                       " without a gallery issued: nothing credited");
+        return 0;
+    }
+    if (claim < 0) {
+        log_.push_back("bonus commit of " + std::to_string(claim) + ": a negative claim credits nothing");
+        return 0;
+    }
+    if (claim > *issued) {
+        log_.push_back("bonus commit of " + std::to_string(claim) + " above the " + std::to_string(*issued) +
+                       " the gallery's robbers carried: credited " + std::to_string(*issued));
+        return *issued;
+    }
+    return claim;
+}
+
+JackpotFishResultVO GameServer::drawJackpot() {
+    JackpotFishResultVO outcome{.type = 1 + static_cast<std::int32_t>(next(8))};
+    const std::optional<std::size_t> slot = displaySlot(outcome.type);
+    const JackpotInfosVO pools = pools_ ? pools_() : defaultJackpotPools();
+    for (const JackpotInfoVO& pool : pools.jackpotInfos)
+        if (pool.jackpotId == machine_.jackpotType && displaySlot(pool.type) == slot &&
+            pool.rewardPoint > 0) {
+            outcome.rewardPoint = pool.rewardPoint;
+            return outcome;
+        }
+    outcome.rewardPoint = saturating::mul(std::max<std::int64_t>(lastBet_, 1), 50);
+    return outcome;
 }
 
 int GameServer::burstRefusal() const {
@@ -412,8 +614,10 @@ std::vector<std::int32_t> GameServer::drawBonusIds() {
 }
 
 SlotsGameResultVO GameServer::drawFollowUp(int action) {
+    Plant plant;
+    if (action == NetConst::Slots_Spin_Free) plant.tallReels = drawTallReels();
     SlotsGameResultVO r;
-    r.slotsGame = drawStage(lastBet_, false);
+    r.slotsGame = drawStage(lastBet_, plant);
     r.slotsGame->specElements.clear();  // no more free spins won on the way
     r.winPoints = r.slotsGame->winPoints;
     if (action == NetConst::Slots_Spin_Free) {
@@ -427,7 +631,21 @@ SlotsGameResultVO GameServer::drawFollowUp(int action) {
     return r;
 }
 
-SlotsGameVO GameServer::drawStage(std::int64_t bet, bool plantScatters) {
+std::vector<int> GameServer::drawTallReels() {
+    if (machine_.freeSpinTall.empty() || !machine_.tallDrawing(machine_.freeSpinTall)) return {};
+    // One free spin in three stacks it, on one reel or two.
+    if (next(3) != 0) return {};
+    std::vector<int> reels;
+    const int wanted = std::min(1 + static_cast<int>(next(2)), machine_.reels);
+    while (static_cast<int>(reels.size()) < wanted) {
+        const int reel = static_cast<int>(next(static_cast<std::uint32_t>(machine_.reels)));
+        if (std::find(reels.begin(), reels.end(), reel) == reels.end()) reels.push_back(reel);
+    }
+    std::sort(reels.begin(), reels.end());
+    return reels;
+}
+
+SlotsGameVO GameServer::drawStage(std::int64_t bet, const Plant& plant) {
     const int reels = machine_.reels;
     const int rows = machine_.rows;
     std::vector<const MachineConfig::Symbol*> pool;
@@ -486,28 +704,52 @@ SlotsGameVO GameServer::drawStage(std::int64_t bet, bool plantScatters) {
             cell.eleIndex = 0;
         }
     }
-    if (plantScatters) {
-        const std::string scatter = machine_.firstOfType(kScatter);
-        const std::vector<int> on = reels >= 5 ? std::vector<int>{0, 2, 4} : std::vector<int>{0, 1, 2};
+    // One cell of `id` on each of these reels, at a random row.
+    auto plantOn = [&](const std::vector<int>& on, const std::string& id, int type) {
         for (int reel : on) {
             if (reel >= reels) continue;
             SlotsElementVO& cell =
                 grid[static_cast<std::size_t>(reel)][next(static_cast<std::uint32_t>(rows))];
-            cell.symbols = scatter;
-            cell.type = kScatter;
+            cell.symbols = id;
+            cell.type = type;
             cell.eleIndex = 0;
         }
+    };
+    if (plant.scatters)
+        plantOn(reels >= 5 ? std::vector<int>{0, 2, 4} : std::vector<int>{0, 1, 2},
+                machine_.firstOfType(kScatter), kScatter);
+    if (plant.bonus) plantOn({1, 2, 3}, machine_.firstOfType(kBonus), kBonus);
+    if (plant.jackpot && !machine_.firstOfType(kJackpot).empty())
+        plantOn({0, 1, 2}, machine_.firstOfType(kJackpot), kJackpot);
+    // A tall symbol fills the bottom rows of its reel, as many as it has parts.
+    if (const MachineConfig::TallSymbol* tall = machine_.tallDrawing(machine_.freeSpinTall);
+        tall && !plant.tallReels.empty()) {
+        const int parts = std::clamp(tall->parts, 1, rows);
+        for (int reel : plant.tallReels) {
+            if (reel < 0 || reel >= reels) continue;
+            for (int row = rows - parts; row < rows; ++row) {
+                SlotsElementVO& cell = grid[static_cast<std::size_t>(reel)][static_cast<std::size_t>(row)];
+                cell.symbols = tall->id;
+                cell.type = tall->type;
+                cell.eleIndex = 0;
+            }
+        }
     }
-    // Three scatters or more are the stage's feature symbols (they trigger free spins).
-    std::vector<SlotsElementVO> scatters;
+    // Three scatters or more are the stage's feature symbols (they trigger free spins); so are
+    // the bonus and jackpot symbols planted for their games.
+    std::vector<SlotsElementVO> special;
     for (const auto& reel : grid)
         for (const SlotsElementVO& cell : reel)
             if (cell.type == kScatter)
-                scatters.push_back(SlotsElementVO{.symbols = cell.symbols, .type = kScatter});
-    if (scatters.size() < 3) scatters.clear();
+                special.push_back(SlotsElementVO{.symbols = cell.symbols, .type = kScatter});
+    if (special.size() < 3) special.clear();
+    for (const auto& reel : grid)
+        for (const SlotsElementVO& cell : reel)
+            if ((plant.bonus && cell.type == kBonus) || (plant.jackpot && cell.type == kJackpot))
+                special.push_back(SlotsElementVO{.symbols = cell.symbols, .type = cell.type});
 
     SlotsGameVO stage;
-    stage.specElements = std::move(scatters);
+    stage.specElements = std::move(special);
     auto& table = stage.slotsLineTable.emplace();
     for (int reel = 0; reel < reels; ++reel)
         *table.reel(reel) = grid[static_cast<std::size_t>(reel)];
@@ -546,7 +788,9 @@ SlotsGameVO GameServer::drawStage(std::int64_t bet, bool plantScatters) {
     return stage;
 }
 
-void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step) {
+void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step,
+                                std::optional<std::int64_t> commitCredit) {
+    const bool gallery = machine_.bonusKind == MachineConfig::BonusKind::Gallery;
     std::optional<SlotsGameResultVO> result;
     if (!reply.data.empty()) {
         auto decoded = net::decode<SlotsGameResultVO>(reply.data[0]);
@@ -576,7 +820,10 @@ void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step
                 break;
             }
             case NetConst::Slots_Spin_Bouns:
-                credit = reply.longValues.empty() ? 0 : reply.longValues[0];
+                if (!gallery) credit = reply.longValues.empty() ? 0 : reply.longValues[0];
+                break;
+            case NetConst::Slots_Commit_BOUNS:
+                credit = commitCredit.value_or(0);
                 break;
             case NetConst::Slots_Spin_Jackpot:
                 if (reply.data.size() > 1) {
@@ -610,6 +857,13 @@ void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step
         if (reply.longValues.size() < 2) reply.longValues.resize(2);
         reply.longValues[1] = player_.jabe;
     }
+    if (gallery && action == NetConst::Slots_Spin_Bouns) {
+        std::int64_t robbers = 0;
+        for (std::int64_t v : reply.longValues)
+            if (v > 0) robbers = saturating::add(robbers, v);
+        galleryIssued_ = robbers;
+    }
+    if (action == NetConst::Slots_Commit_BOUNS) galleryIssued_.reset();
     if (!result) return;
     last_ = std::move(*result);
     if (action == NetConst::Slots_Spin_Bouns) commitPending_ = true;

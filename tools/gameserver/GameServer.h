@@ -4,13 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "player/JackpotInfosVO.h"
 #include "player/UserVO.h"
 #include "slots/engine/JackpotFishResultVO.h"
 #include "slots/engine/SlotsGameResultVO.h"
@@ -28,8 +32,28 @@ struct MachineConfig {
         int type = 0;  // 3 scatter, 4 bonus, 5 jackpot, 6 wild, 88 never on a reel at random
     };
 
+    // A run of `parts` equal cells `id` in a reel draws the tall picture `picture` (the symbol
+    // rows' RelationSymbolsNum and RelationSymbolsId).
+    struct TallSymbol {
+        std::string id{};
+        std::string picture{};
+        int parts = 0;
+        int type = 0;
+    };
+    // What a bonus reply holds and how the bonus pays.
+    enum class BonusKind {
+        // longValues[0] = the win, credited with the bonus reply.
+        Win,
+        // The shooting gallery: longValues = the figures' values (robbers above 0, innocents 0),
+        // intValues[0] = the lives; nothing is credited until the commit, which credits the
+        // client's claimed total up to what the robbers of that bag carried.
+        Gallery,
+    };
+
     int gameId = 0;
-    int reels = 5;  // 1 to 5
+    BonusKind bonusKind = BonusKind::Win;
+    int jackpotType = 0;  // the game row's JackpotType: above 0 the jackpot game draws its pool
+    int reels = 5;        // 1 to 5
     int rows = 3;
     std::vector<Symbol> symbols{};
     // One row per reel (0 at the top) for each line; a line reaching a row the window lacks is skipped.
@@ -39,6 +63,10 @@ struct MachineConfig {
     // What the special bonus draws its three multipliers from: the ids of the rows of game id 9999
     // that are whole numbers above 0, of a type other than 88.
     std::vector<std::string> bonusSymbols{};
+    // The machine's tall symbols (left out of `symbols`: a single cell cannot show them).
+    std::vector<TallSymbol> tallSymbols{};
+    // The tall picture free spins now and then stack on a reel, as its rows; empty: none.
+    std::string freeSpinTall{};
 
     // The machine as the registered tables describe it (symbol rows of gameId mod 1000, the pay
     // lines, the gold-level-0 strips of gameId and the special bonus rows). Reads the registry: main
@@ -50,10 +78,39 @@ struct MachineConfig {
     static std::vector<MachineConfig> fromTableFolder(const std::string& folder,
                                                       std::string* error = nullptr);
 
+    // The bonus kind and the free-spin tall picture of the machines that have their own, found by
+    // package name when the game row gives one, else by game id.
+    void applyOwnPlay(const std::string& packageName);
+    // The tall symbol drawing `picture`, or none.
+    const TallSymbol* tallDrawing(const std::string& picture) const;
+
     // The first symbol of a type, or empty.
     std::string firstOfType(int type) const;
     int typeOf(const std::string& id) const;  // -1 for an id the machine lacks
 };
+
+// Paid spins (counted from 1 over the answered ones) at which the default answer plants a
+// feature: a free-spin round (scatters), a bonus (bonus symbols, isBouns) or a jackpot game
+// (isJackPot). Written "free@3,bonus@7,jackpot@12"; each spin takes one feature.
+struct FeaturePlan {
+    enum class Feature { Free, Bonus, Jackpot };
+    std::map<int, Feature> at{};
+
+    // None, with `error` saying why, for a text that is not such a list.
+    static std::optional<FeaturePlan> parse(std::string_view text, std::string* error = nullptr);
+    static const char* name(Feature feature);
+    bool empty() const { return at.empty(); }
+};
+
+// The lobby's progressive pools when nobody sets them (the pools of JackpotType 1).
+inline JackpotInfosVO defaultJackpotPools() {
+    JackpotInfosVO pools;
+    pools.jackpotInfos = {{.jackpotId = 1, .type = 1, .rewardPoint = 5'000'000},
+                          {.jackpotId = 1, .type = 3, .rewardPoint = 1'000'000},
+                          {.jackpotId = 1, .type = 5, .rewardPoint = 200'000},
+                          {.jackpotId = 1, .type = 7, .rewardPoint = 50'000}};
+    return pools;
+}
 
 // Refusals of the special bonus purchase (9000005): the last result offers none, or the player's
 // gems are fewer than its price (the code a machine answers with its gem shop).
@@ -96,7 +153,8 @@ inline UserVO userOf(const GamePlayer& player) {
 
 // One step of a script: the request it expects and what answers it.
 struct SpinStep {
-    enum class Kind { Reply, Refuse, Silence, Close };
+    // Default: answered as if no step were queued (it only keeps the script's order).
+    enum class Kind { Reply, Refuse, Silence, Close, Default };
 
     int action = 0;
     Kind kind = Kind::Reply;
@@ -104,7 +162,8 @@ struct SpinStep {
     int errorCode = 0;  // Refuse: phase 3 with this code
     // Coins credited after the request (the paid spin's bet is taken anyway); none: by action, the
     // result's winPoints for spins and respins, longValues[0] of a bonus reply, the jackpot's
-    // rewardPoint, nothing for the bonus commit and the login.
+    // rewardPoint, nothing for the bonus commit and the login. On a gallery machine the bonus
+    // reply credits nothing and the commit its bounded claim.
     std::optional<std::int64_t> credit{};
     // The result at data[0] is given the player's coins, level, gems and the last bet (a special
     // bonus reply also its missing result and ids); without, the reply goes as it stands.
@@ -115,6 +174,7 @@ struct SpinStep {
     static SpinStep refuse(int action, int errorCode);
     static SpinStep silence(int action);
     static SpinStep close(int action);
+    static SpinStep byDefault(int action);
 };
 
 // A machine's game server on loopback. Each request of the spin cycle (9000000 paid spin with
@@ -134,6 +194,12 @@ struct SpinStep {
 // saturated) less the win the spin credited already. A scripted reply is not refused; unless the
 // step says not to stamp it, a missing result or missing ids are filled in the same way. A reply
 // that goes without a result sold nothing: no gems are taken and the offer stands.
+// A gallery machine's bonus (9000002) answers a bag of 6 to 10 figures (robbers carry a few bets
+// each, at least one robber) and 3 lives, crediting nothing; its commit (9000006, longValues[0] =
+// the client's total) credits that total cut to the robbers' values of the bag issued (a cut, a
+// negative claim or a commit without a bag is written in log()), and the reply's result says the
+// balance. A machine with a JackpotType draws the jackpot game's type from 1 to 8 and pays the
+// pool of its level ((type + 1) / 2) of that JackpotType.
 // Every call is done when it returns; handlers run on the server thread.
 class GameServer {
 public:
@@ -163,6 +229,14 @@ public:
     void script(SpinStep step);
     void clearScript();
     std::size_t pendingSteps() const;
+
+    // ---- feature plan ----
+    void setPlan(FeaturePlan plan);
+    // Paid spins answered so far (the numbers the plan counts).
+    int paidSpins() const;
+    // Where the jackpot game's pools come from (the lobby's, as they stand); by default
+    // defaultJackpotPools(). A level without a pool pays 50 bets.
+    void setJackpotPools(std::function<JackpotInfosVO()> pools);
 
     // ---- state ----
     void setLastResult(SlotsGameResultVO result);
@@ -196,12 +270,27 @@ public:
 private:
     void onRequest(TcpServer& server, int session, const MessageVO& request);
     // The default parameters answering `request`, or none for an action it does not serve.
-    std::optional<ParamVO> defaultReply(const MessageVO& request);
+    // `commitCredit`: a gallery commit's bounded claim.
+    std::optional<ParamVO> defaultReply(const MessageVO& request, std::optional<std::int64_t> commitCredit);
     void check(const MessageVO& request);
-    SlotsGameResultVO drawPaid(std::int64_t bet);
-    SlotsGameVO drawStage(std::int64_t bet, bool plantScatters);
+    // What a drawn stage gets put on its reels besides its symbols.
+    struct Plant {
+        bool scatters = false;
+        bool bonus = false;
+        bool jackpot = false;
+        std::vector<int> tallReels{};
+    };
+    SlotsGameResultVO drawPaid(std::int64_t bet, std::optional<FeaturePlan::Feature> planned = {});
+    SlotsGameVO drawStage(std::int64_t bet, const Plant& plant);
     SlotsGameResultVO drawFollowUp(int action);
-    void stampAndCredit(int action, ParamVO& reply, const SpinStep* step);
+    // The reels of a free spin that show the machine's free-spin tall symbol (mostly none).
+    std::vector<int> drawTallReels();
+    ParamVO galleryBag();
+    // The claim of a gallery commit bounded by the bag issued; the bag is used up.
+    std::int64_t galleryCredit(const ParamVO& commit);
+    JackpotFishResultVO drawJackpot();
+    void stampAndCredit(int action, ParamVO& reply, const SpinStep* step,
+                        std::optional<std::int64_t> commitCredit);
     // The refusal code of a special bonus purchase now, 0 when it can be sold.
     int burstRefusal() const;
     // The offer's result and three drawn ids where the reply lacks them.
@@ -214,7 +303,11 @@ private:
     mutable std::mutex mutex_;
     std::deque<SpinStep> script_;
     SlotsGameResultVO last_;
-    bool commitPending_ = false;  // a bonus reply went out; the machine commits it next
+    bool commitPending_ = false;                 // a bonus reply went out; the machine commits it next
+    std::optional<std::int64_t> galleryIssued_;  // the robbers' values of the gallery bag out
+    FeaturePlan plan_;
+    int paidSpins_ = 0;
+    std::function<JackpotInfosVO()> pools_;
     GamePlayer player_;
     std::int64_t lastBet_ = 0;
     std::vector<Request> requests_;

@@ -24,11 +24,26 @@ using LocalDB::SymbolsConfigTempData;
 template <class Row>
 using Rows = std::vector<std::shared_ptr<const Row>>;
 
-// The machine from the rows of the three tables (all games' rows; the ones of gameId are taken).
-MachineConfig assemble(int gameId, int reels, int rows, const Rows<SymbolsConfigTempData>& symbolRows,
-                       const Rows<PayLineTempData>& lineRows, const Rows<ReelsTempData>& stripRows) {
+// The machines whose game server plays differently from the default.
+struct OwnPlay {
+    int gameId;
+    const char* packageName;
+    MachineConfig::BonusKind bonusKind;
+    const char* freeSpinTall;
+};
+constexpr OwnPlay kOwnPlay[] = {
+    {6, "slot3_bountyhunter", MachineConfig::BonusKind::Gallery, "4015"},
+};
+
+// The machine from its game row (none: unknown) and the rows of the three tables (all games'
+// rows; the ones of gameId are taken).
+MachineConfig assemble(int gameId, int reels, int rows, const GameConfigTempData* game,
+                       const Rows<SymbolsConfigTempData>& symbolRows, const Rows<PayLineTempData>& lineRows,
+                       const Rows<ReelsTempData>& stripRows) {
     MachineConfig m;
     m.gameId = gameId;
+    if (game) m.jackpotType = game->JackpotType;
+    m.applyOwnPlay(game ? game->PackageName : std::string());
     m.reels = std::clamp(reels, 1, 5);
     m.rows = std::max(rows, 1);
     // Tall symbols (and the rows drawing them) need runs of cells; a single cell cannot show them.
@@ -37,6 +52,11 @@ MachineConfig assemble(int gameId, int reels, int rows, const Rows<SymbolsConfig
         if (r && r->RelationSymbolsNum > 0) {
             tall.push_back(r->SymbolsId);
             tall.push_back(r->RelationSymbolsId);
+            if (r->GameId == gameId % 1000 && !r->SymbolsId.empty())
+                m.tallSymbols.push_back({.id = r->SymbolsId,
+                                         .picture = r->RelationSymbolsId,
+                                         .parts = r->RelationSymbolsNum,
+                                         .type = r->SymbolsType});
         }
     for (const auto& r : symbolRows)
         if (r && r->GameId == gameId % 1000 && !r->SymbolsId.empty() &&
@@ -103,8 +123,12 @@ Rows<typename Proxy::RowType> readFile(const std::filesystem::path& file, std::s
 }  // namespace
 
 MachineConfig MachineConfig::fromTables(int gameId, int reels, int rows) {
-    return assemble(gameId, reels, rows, registered<LocalDB::SymbolsConfigTempProxy>(),
-                    registered<LocalDB::PayLineTempProxy>(), registered<LocalDB::ReelsTempProxy>());
+    const auto games = registered<LocalDB::GameConfigTempProxy>();
+    const auto game =
+        std::find_if(games.begin(), games.end(), [&](const auto& g) { return g && g->GameID == gameId; });
+    return assemble(gameId, reels, rows, game == games.end() ? nullptr : game->get(),
+                    registered<LocalDB::SymbolsConfigTempProxy>(), registered<LocalDB::PayLineTempProxy>(),
+                    registered<LocalDB::ReelsTempProxy>());
 }
 
 std::vector<MachineConfig> MachineConfig::fromTableFolder(const std::string& folder, std::string* error) {
@@ -119,9 +143,26 @@ std::vector<MachineConfig> MachineConfig::fromTableFolder(const std::string& fol
         if (std::any_of(out.begin(), out.end(),
                         [&](const MachineConfig& m) { return m.gameId == g->GameID; }))
             continue;
-        out.push_back(assemble(g->GameID, 5, 3, symbolRows, lineRows, stripRows));
+        out.push_back(assemble(g->GameID, 5, 3, g.get(), symbolRows, lineRows, stripRows));
     }
     return out;
+}
+
+void MachineConfig::applyOwnPlay(const std::string& packageName) {
+    for (const OwnPlay& own : kOwnPlay) {
+        const bool match = packageName.empty() ? own.gameId == gameId : packageName == own.packageName;
+        if (!match) continue;
+        bonusKind = own.bonusKind;
+        freeSpinTall = own.freeSpinTall;
+        return;
+    }
+}
+
+const MachineConfig::TallSymbol* MachineConfig::tallDrawing(const std::string& picture) const {
+    if (picture.empty()) return nullptr;
+    for (const TallSymbol& t : tallSymbols)
+        if (t.picture == picture && t.parts > 0) return &t;
+    return nullptr;
 }
 
 std::string MachineConfig::firstOfType(int type) const {

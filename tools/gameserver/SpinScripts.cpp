@@ -179,6 +179,19 @@ std::vector<SpinStep> bonus(const Grid& grid, const std::string& bonusSymbol, st
     return steps;
 }
 
+std::vector<SpinStep> gallery(const Grid& grid, const std::string& bonusSymbol,
+                              std::vector<std::int64_t> values, int lives) {
+    std::vector<SpinStep> steps;
+    SlotsGameResultVO first = trigger(grid, bonusSymbol, 0);
+    first.isBouns = 1;
+    first.bounsTimes = 1;
+    steps.push_back(paidSpin(first));
+    steps.push_back(
+        SpinStep::params(kBonus, galleryParams(result(stage(grid, {}, 0)), std::move(values), lives)));
+    steps.push_back(SpinStep::byDefault(kBonusCommit));
+    return steps;
+}
+
 std::vector<SpinStep> jackpot(const Grid& grid, const std::string& jackpotSymbol, int type,
                               std::int64_t reward) {
     std::vector<SpinStep> steps;
@@ -208,6 +221,13 @@ ParamVO resultParams(const SlotsGameResultVO& result) {
 ParamVO bonusParams(const SlotsGameResultVO& result, std::int64_t win) {
     ParamVO p = resultParams(result);
     p.longValues = {win};
+    return p;
+}
+
+ParamVO galleryParams(const SlotsGameResultVO& result, std::vector<std::int64_t> values, int lives) {
+    ParamVO p = resultParams(result);
+    p.longValues = std::move(values);
+    p.intValues = {lives};
     return p;
 }
 

@@ -77,6 +77,11 @@ std::vector<SpinStep> respins(const RespinPlan& plan);
 // A paid spin with bonus symbols (isBouns 1), the bonus reply (longValues[0] = win, data[0] the
 // result, isBouns 0) and the commit reply.
 std::vector<SpinStep> bonus(const Grid& trigger, const std::string& bonusSymbol, std::int64_t win);
+// For a gallery machine: a paid spin with bonus symbols (isBouns 1), the bonus reply with the bag
+// (longValues = the figures' values, intValues = {lives}, data[0] the result) and the commit left to
+// the server (it credits the client's claim up to the robbers' values of the bag).
+std::vector<SpinStep> gallery(const Grid& trigger, const std::string& bonusSymbol,
+                              std::vector<std::int64_t> values, int lives = 3);
 // A paid spin with jackpot symbols (isJackPot 1) and the jackpot reply (data[0] the result, data[1]
 // the pool of `type` won with `reward`).
 std::vector<SpinStep> jackpot(const Grid& trigger, const std::string& jackpotSymbol, int type,
@@ -89,6 +94,7 @@ SpinStep burst(std::vector<std::int32_t> ids);
 // The parameters of replies, for scripting them by hand.
 ParamVO resultParams(const SlotsGameResultVO& result);
 ParamVO bonusParams(const SlotsGameResultVO& result, std::int64_t win);
+ParamVO galleryParams(const SlotsGameResultVO& result, std::vector<std::int64_t> values, int lives);
 ParamVO jackpotParams(const SlotsGameResultVO& result, const JackpotFishResultVO& outcome);
 
 }  // namespace testserver::spins

@@ -29,10 +29,7 @@ ParamVO& params(MessageVO& m) {
 LoginBackend::LoginBackend(const std::string& host, int lobbyPort) : host_(host) {
     account_ = defaultAccount();
     const std::int64_t t = wallClockMs();
-    jackpots_.jackpotInfos = {{.jackpotId = 1, .type = 1, .rewardPoint = 5'000'000},
-                              {.jackpotId = 1, .type = 3, .rewardPoint = 1'000'000},
-                              {.jackpotId = 1, .type = 5, .rewardPoint = 200'000},
-                              {.jackpotId = 1, .type = 7, .rewardPoint = 50'000}};
+    jackpots_ = defaultJackpotPools();
     UserActiveInfoVO active;
     active.activeRate = 2;
     active.activeRewardNum = 1;
@@ -67,12 +64,13 @@ LoginBackend::LoginBackend(const std::string& host, int lobbyPort) : host_(host)
 }
 
 LoginBackend::~LoginBackend() {
-    // These servers' threads call back into this object, and the HTTP ones read lobby_: all of them
-    // end before any member goes, whatever the order of the members. The game servers call back
-    // into nothing here and stop as they go.
+    // These servers' threads call back into this object (the game servers read the pools), and the
+    // HTTP ones read lobby_: all of them end before any member goes, whatever the order of the members.
     login_->stop();
     match_->stop();
     lobby_->stop();
+    for (auto& [id, server] : machines_)
+        server->stop();
 }
 
 LoginBackend::Account LoginBackend::defaultAccount() {
@@ -145,7 +143,8 @@ std::vector<ServerInfoVO> LoginBackend::gameServers() const {
     return games_;
 }
 
-void LoginBackend::serveMachines(std::vector<MachineConfig> machines, std::uint32_t seed) {
+void LoginBackend::serveMachines(std::vector<MachineConfig> machines, std::uint32_t seed,
+                                 const FeaturePlan& plan) {
     machines_.clear();
     const GamePlayer player = playerOf(account().user);
     std::vector<ServerInfoVO> descriptors;
@@ -154,6 +153,9 @@ void LoginBackend::serveMachines(std::vector<MachineConfig> machines, std::uint3
         if (id <= 0 || machines_.count(id)) continue;
         auto server = std::make_unique<GameServer>(std::move(m), host_, 0, seed);
         server->setPlayer(player);
+        server->setPlan(plan);
+        // The jackpot game pays the pool the lobby shows now.
+        server->setJackpotPools([this] { return jackpots(); });
         descriptors.push_back(server->descriptor());
         machines_[id] = std::move(server);
     }
@@ -404,15 +406,20 @@ void LoginBackend::onLobby(TcpServer& server, int session, const MessageVO& requ
 void LoginBackend::pushPoints(std::int64_t points, std::int64_t jabe, std::int64_t vipPoint, int vip,
                               bool monthCard) {
     MessageVO m;
+    GamePlayer player;
     {
         std::lock_guard lock(mutex_);
         account_.user.points = points;
         account_.user.jabe = jabe;
         account_.user.vipPoint = vipPoint;
         account_.user.vip = vip;
+        player = playerOf(account_.user);
         m.action = NetConst::MODEL_LOGON_2_HALL_SYN_ADD_POINTS;
         m.sendAt = now();
     }
+    // The machines play on the balance the lobby has just told the player.
+    for (auto& [id, server] : machines_)
+        server->setPlayer(player);
     ParamVO& p = params(m);
     p.longValues = {points, jabe, vipPoint};
     p.intValues = {vip, monthCard ? 1 : 0};

@@ -85,9 +85,11 @@ public:
     void setHallInfo(std::optional<UserHallInfoVO> info);
     void setGameServers(std::vector<ServerInfoVO> servers);
     std::vector<ServerInfoVO> gameServers() const;
-    // One game server per machine on this host (ephemeral ports), playing for the account; their
-    // descriptors replace the lobby's game servers. Servers of an earlier call are stopped.
-    void serveMachines(std::vector<MachineConfig> machines, std::uint32_t seed = 1);
+    // One game server per machine on this host (ephemeral ports), playing for the account with the
+    // feature plan, its jackpot games paying the lobby's pools; their descriptors replace the lobby's
+    // game servers. Servers of an earlier call are stopped.
+    void serveMachines(std::vector<MachineConfig> machines, std::uint32_t seed = 1,
+                       const FeaturePlan& plan = {});
     // The game server of a machine served above, or none.
     GameServer* gameServer(int gameId);
     void setTasks(UserTaskInfoVO tasks);

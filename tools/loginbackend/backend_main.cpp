@@ -4,10 +4,11 @@
 // With --content-root the folder is served at "/" on :8090 (or --content-port), where the client's
 // default asset address points: the hot-update host. With --tables DIR (a folder of the table files,
 // content/common/localdb) each machine of its game table gets a game server of its own, and the
-// lobby hands those out.
+// lobby hands those out. With --plan (e.g. "free@3,bonus@7,jackpot@12") every such game server
+// plants those features on those paid spins (counted from 1); without, the play is as drawn.
 //
 //     slotbackend [--host 127.0.0.1] [--lobby-port 8885] [--push-coins N] [--content-root DIR]
-//                 [--content-port 8090] [--tables DIR]
+//                 [--content-port 8090] [--tables DIR] [--plan PLAN]
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     std::string contentRoot;
     int contentPort = 8090;
     std::string tables;
+    std::string planText;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--host" && i + 1 < argc) {
@@ -41,13 +43,27 @@ int main(int argc, char** argv) {
             contentPort = std::atoi(argv[++i]);
         } else if (arg == "--tables" && i + 1 < argc) {
             tables = argv[++i];
+        } else if (arg == "--plan" && i + 1 < argc) {
+            planText = argv[++i];
         } else {
             std::fprintf(stderr,
                          "usage: %s [--host ADDRESS] [--lobby-port PORT] [--push-coins N] "
-                         "[--content-root DIR] [--content-port PORT] [--tables DIR]\n",
+                         "[--content-root DIR] [--content-port PORT] [--tables DIR] [--plan PLAN]\n"
+                         "  PLAN: features on paid spins of every machine (from 1), e.g. "
+                         "free@3,bonus@7,jackpot@12\n",
                          argv[0]);
             return 2;
         }
+    }
+    std::string planError;
+    const auto plan = testserver::FeaturePlan::parse(planText, &planError);
+    if (!plan) {
+        std::fprintf(stderr, "slotbackend: --plan %s: %s\n", planText.c_str(), planError.c_str());
+        return 2;
+    }
+    if (!plan->empty() && tables.empty()) {
+        std::fprintf(stderr, "slotbackend: --plan needs --tables (the machines it plays on)\n");
+        return 2;
     }
     std::error_code ec;
     if (!contentRoot.empty() && !std::filesystem::is_directory(contentRoot, ec)) {
@@ -73,11 +89,12 @@ int main(int argc, char** argv) {
                 return 1;
             }
             if (!error.empty()) std::fprintf(stderr, "slotbackend: %s", error.c_str());
-            backend.serveMachines(std::move(machines));
+            backend.serveMachines(std::move(machines), 1, *plan);
         }
         std::printf("backend ready: login %s, match %s, lobby %s:%d\n", backend.login().url().c_str(),
                     backend.match().url().c_str(), host.c_str(), backend.lobby().port());
         if (content) std::printf("content host %s/\n", content->url().c_str());
+        if (!plan->empty()) std::printf("plan %s on every machine\n", planText.c_str());
         for (const ServerInfoVO& g : backend.gameServers())
             std::printf("game %d on %s:%d\n", g.gameId, g.ip.c_str(), g.tport);
         std::fflush(stdout);

@@ -168,7 +168,13 @@ void SlotBaseScene::initui() {
             bar->setLevelTempData(levelRow());
         }
         view->initGUI();
-        if (resultvo()) initresult();
+        if (resultvo()) {
+            initresult();
+        } else {
+            // Until the login reply restores the last result, the reels show the machine's grid.
+            view->undatalist(nullptr);
+            view->layReelsAtRest();
+        }
     } else {
         engine::Debug::LogError("SlotBaseScene: CreateSlotView made no view");
     }
@@ -440,9 +446,12 @@ void SlotBaseScene::Close() {
     pasue = true;
     SoundUtil::stopBgSound(2);
     SoundUtil::stopLoopEffectSound();
+    // Loading the lobby outside a frame destroys this scene at once: nothing of it is read after.
+    const bool hasServer = hasServer_;
+    const int gameId = server.gameId;
     GameSceneManager::LoadHallScene();
     SlotTime::SlotDispose();
-    if (SocketManager* sm = SocketManager::Existing(); sm && hasServer_) sm->serverRemove(server.gameId);
+    if (SocketManager* sm = SocketManager::Existing(); sm && hasServer) sm->serverRemove(gameId);
     if (SlotProxy* slot = SlotProxy::getProxy()) slot->gameId = 0;
 }
 

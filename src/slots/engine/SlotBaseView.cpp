@@ -623,6 +623,8 @@ void SlotBaseView::undatalist(const SlotsGameVO* slotsGame) {
             for (int r = 0; r < reel->showNumber; ++r) {
                 const std::string id =
                     column && r < static_cast<int>(column->size()) ? (*column)[static_cast<size_t>(r)] : "";
+                // An empty id is a cell the layout leaves out on purpose (irregular reels).
+                if (id.empty()) continue;
                 SlotBaseListItemVO::SymbolRow row = symbolRow(id);
                 if (!row) {
                     engine::Debug::LogWarning("SlotBaseView.undatalist: default grid reel " +

@@ -132,7 +132,7 @@ public:
     // Setting true also marks the reels moving and makes the bar's buttons not clickable.
     void setIsScoll(bool value);
     // The last stage of a result's chain that has a reel window, stepping on only while the next one
-    // has one; none when the first has none (the reels then show the default grid).
+    // has one; none when the stage the walk stops on has none (the reels then show the default grid).
     static const SlotsGameVO* lastShowableStage(const SlotsGameResultVO* result);
     // Every reel stopped where it is and laid out at rest on its stage cells, clipping off.
     void layReelsAtRest();

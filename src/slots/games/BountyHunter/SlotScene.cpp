@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "config/TableScriptValues.h"
 #include "script/Binding.h"
+#include "slots/engine/SlotProxy.h"
 #include "slots/games/BountyHunter/BountyHunter.h"
 #include "slots/games/BountyHunter/SlotView.h"
 
@@ -18,13 +20,42 @@ void SlotScene::initPackage() {
     bindItems();
 }
 
+std::vector<std::vector<std::string>> SlotScene::defaultGrid() {
+    return {{"4008", "4008", "4008"},
+            {"4002", "4009", "4005"},
+            {"4006", "4007", "4006"},
+            {"4004", "4009", "4003"},
+            {"4001", "4001", "4001"}};
+}
+
 void SlotScene::CreateSlotView() {
     view = std::make_unique<SlotView>(this);
+    defaultTemp = defaultGrid();
     playEffectSound("mp3_Game_Welcome");
+    bounsSymbolsTemp = allSymbolsTemp;
+    noBounsymbolsTemp.clear();
+    for (const SymbolRow& row : bounsSymbolsTemp)
+        if (row && row->SymbolsType != SlotProxy::TypeBonus) noBounsymbolsTemp.push_back(row);
+}
+
+void SlotScene::updataResult(const SlotsGameResultVO& result, bool effect) {
+    SlotBaseScene::updataResult(result, effect);
+    if (auto* machine = dynamic_cast<SlotView*>(view.get())) machine->undatabouns();
+}
+
+SlotScene::SymbolRow SlotScene::getRandomTemp(int listindex) {
+    // Before the view the pools are not made: the engine's pool stands.
+    if (bounsSymbolsTemp.empty()) return SlotBaseScene::getRandomTemp(listindex);
+    // The reel's pool becomes the scene's, from which the base draws.
+    allSymbolsTemp = listindex == kBonusReel ? bounsSymbolsTemp : noBounsymbolsTemp;
+    return SlotBaseScene::getRandomTemp(listindex);
 }
 
 void SlotScene::scriptBind(script::Binder<SlotScene>& b) {
-    b.name("SlotBountyHunter.SlotScene").base<SlotBaseScene>();
+    b.name("SlotBountyHunter.SlotScene")
+        .base<SlotBaseScene>()
+        .property("bounsSymbolsTemp", [](SlotScene& s) { return s.bounsSymbolsTemp; })
+        .property("noBounsymbolsTemp", [](SlotScene& s) { return s.noBounsymbolsTemp; });
 }
 
 }  // namespace SlotBountyHunter
