@@ -17,6 +17,7 @@
 #include "uikit/Component.h"
 #include "uikit/Root.h"
 #include "uikit/TextField.h"
+#include "uikit/Transition.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ const char* levelName(int level) {
     return level >= 1 && level <= 4 ? names[level - 1] : "unknown";
 }
 
-// Once nothing has happened for this many frames after a spin, the machine is taken as stuck.
+// Once nothing has moved for this many frames, the machine is taken as stuck.
 constexpr int kStuckFrames = 60 * 120;
 
 }  // namespace
@@ -75,7 +76,10 @@ MachinePlay::MachinePlay(std::function<void(const std::string&)> say, int spins)
 
 bool MachinePlay::tap(uikit::Object* target, const std::string& what) {
     say_("[player] " + what);
-    if (target && uikit::Root::inst()->click(target)) return true;
+    if (target && uikit::Root::inst()->click(target)) {
+        ++taps_;
+        return true;
+    }
     say_("[play] that cannot be tapped");
     return false;
 }
@@ -89,6 +93,8 @@ SlotBaseScene* MachinePlay::readyScene() const {
 bool MachinePlay::idle(SlotBaseScene& scene) const {
     SlotBaseView& view = *scene.view;
     if (view.isScoll() || view.isFree || view.isRespin) return false;
+    // The machine opens with its transition (a jackpot machine then offers its bets).
+    if (view.showTransition && view.showTransition->playing()) return false;
     if (gameOver<SlotBaseBounsView>(scene) || gameOver<SlotBaseJackpotView>(scene)) return false;
     if (view.result && shown(view.result)) return false;
     SlotProxy* slot = SlotProxy::getProxy();
@@ -102,9 +108,10 @@ void MachinePlay::reportSettle(SlotBaseScene& scene) {
     std::string line = "[machine] spin " + std::to_string(settled_) + " settles";
     if (result && result->winPoints > 0) {
         const std::int64_t bet = SlotProxy::getProxy() ? SlotProxy::getProxy()->nowBet : 0;
-        const int tier = scene.view->result && result->slotsGame
-                             ? scene.view->result->chenkWintimes(bet, *result->slotsGame)
-                             : 0;
+        // The tier of the whole spin's win (a feature's first stage carries none of it).
+        SlotsGameVO whole = result->slotsGame ? *result->slotsGame : SlotsGameVO{};
+        whole.winPoints = result->winPoints;
+        const int tier = scene.view->result ? scene.view->result->chenkWintimes(bet, whole) : 0;
         line += ": " + std::string(tierName(tier)) + " of " + coins(result->winPoints);
     } else {
         line += ": no win";
@@ -127,7 +134,10 @@ void MachinePlay::collectWins(SlotBaseScene& scene) {
 
 bool MachinePlay::playGallery(SlotBaseScene& scene) {
     auto* gallery = gameOver<SlotBountyHunter::SlotBounsView>(scene);
-    if (!gallery) return false;
+    if (!gallery) {
+        gallery_ = nullptr;
+        return false;
+    }
     if (gallery_ != gallery) {
         gallery_ = gallery;
         galleryStarted_ = false;
@@ -141,6 +151,7 @@ bool MachinePlay::playGallery(SlotBaseScene& scene) {
         uikit::Object* start = help ? help->getChild("ben_statrt") : nullptr;
         if (!shown(start)) return true;
         galleryStarted_ = tap(start, "taps the start button");
+        failed_ = !galleryStarted_;
         return true;
     }
     if (gallery->totalGet != galleryShown_ && galleryShown_ >= 0)
@@ -150,7 +161,7 @@ bool MachinePlay::playGallery(SlotBaseScene& scene) {
     if (gallery->ispasue || gallery->shootcd > 0) return true;
     for (SlotBountyHunter::BounsRoleItemComp* figure : gallery->showRolelist) {
         if (!figure || !shown(figure) || !figure->isrobber()) continue;
-        tap(figure, "shoots a robber carrying " + coins(figure->hasmoney));
+        failed_ = !tap(figure, "shoots a robber carrying " + coins(figure->hasmoney));
         break;
     }
     return true;
@@ -158,7 +169,10 @@ bool MachinePlay::playGallery(SlotBaseScene& scene) {
 
 bool MachinePlay::playJackpot(SlotBaseScene& scene) {
     auto* board = gameOver<SlotBountyHunter::SlotJackpotView>(scene);
-    if (!board) return false;
+    if (!board) {
+        board_ = nullptr;
+        return false;
+    }
     if (board_ != board) {
         board_ = board;
         picks_ = 0;
@@ -169,8 +183,8 @@ bool MachinePlay::playJackpot(SlotBaseScene& scene) {
     for (SlotBountyHunter::JackpotChestItemComp* item : board->chestlist) {
         if (!item || item->isOpen()) continue;
         ++picks_;
-        if (tap(item, "opens item " + std::to_string(picks_)) && item->isOpen())
-            say_(std::string("[jackpot] it shows ") + levelName(item->jType + 1));
+        failed_ = !tap(item, "opens item " + std::to_string(picks_));
+        if (!failed_ && item->isOpen()) say_(std::string("[jackpot] it shows ") + levelName(item->jType + 1));
         break;
     }
     if (board->openindex >= static_cast<int>(board->rewardOrder.size()) && board->jfishresultvo)
@@ -189,13 +203,28 @@ bool MachinePlay::chooseBet() {
     for (uikit::Button* bet : {window->btn1, window->btn2, window->btn3, window->btn4})
         if (bet && bet->enabled()) offers += (offers.empty() ? "" : ", ") + bet->title();
     say_("[machine] the bet window offers " + (offers.empty() ? std::string("nothing") : offers));
-    // The third bet is the first that plays for the jackpots.
-    tap(window->btn3, "chooses the jackpot bet");
+    // The second bet is the first that plays for the jackpots.
+    failed_ = !tap(window->btn2, "chooses the jackpot bet");
     return true;
 }
 
 bool MachinePlay::playGames(SlotBaseScene& scene) {
     return chooseBet() || playGallery(scene) || playJackpot(scene);
+}
+
+MachinePlay::Progress MachinePlay::progressOf(SlotBaseScene& scene) const {
+    Progress p;
+    SlotBaseView& view = *scene.view;
+    p.moving = view.isMove;
+    p.spinning = view.isScoll();
+    p.taps = taps_;
+    p.coins = playerCoins();
+    if (auto* gallery = gameOver<SlotBountyHunter::SlotBounsView>(scene))
+        p.game =
+            gallery->totalGet * 31 + gallery->hearts * 7 + static_cast<int>(gallery->showRolelist.size());
+    if (auto* board = gameOver<SlotBountyHunter::SlotJackpotView>(scene)) p.game = board->openindex + 1000;
+    p.overlay = view.result && shown(view.result);
+    return p;
 }
 
 MachinePlay::Result MachinePlay::update() {
@@ -215,24 +244,26 @@ MachinePlay::Result MachinePlay::update() {
         say_("[machine] the free spins end");
     }
     const bool game = playGames(*scene);
+    if (failed_) return Result::Failed;
     collectWins(*scene);
+    // Anything that moves on screen or in the games counts as progress.
+    const Progress now = progressOf(*scene);
+    if (now != progress_) {
+        progress_ = now;
+        idleFrames_ = 0;
+    } else if (++idleFrames_ > kStuckFrames) {
+        say_("[play] the machine stopped moving");
+        return Result::Failed;
+    }
     if (view.isScoll()) {
         spinning_ = true;
-        idleFrames_ = 0;
         return Result::Playing;
     }
     if (spinning_) {
         spinning_ = false;
         reportSettle(*scene);
     }
-    if (game || !idle(*scene)) {
-        if (++idleFrames_ > kStuckFrames) {
-            say_("[play] the machine stopped moving");
-            return Result::Failed;
-        }
-        return Result::Playing;
-    }
-    idleFrames_ = 0;
+    if (game || !idle(*scene)) return Result::Playing;
     if (settled_ < spins_) {
         const std::int64_t bet = SlotProxy::getProxy() ? SlotProxy::getProxy()->nowBet : 0;
         if (!tap(view.bottomcomp->btn_spin, "presses spin (bet " + coins(bet) + ")")) return Result::Failed;

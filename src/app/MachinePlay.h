@@ -43,7 +43,21 @@ private:
     // The bet window of a jackpot machine: the jackpot bet taken; false when it is not open.
     bool chooseBet();
 
+    // What the player can see change; the same for too long means the machine is stuck.
+    struct Progress {
+        bool moving = false;
+        bool spinning = false;
+        bool overlay = false;
+        int taps = 0;
+        std::int64_t coins = 0;
+        std::int64_t game = 0;
+        bool operator==(const Progress&) const = default;
+    };
+    Progress progressOf(SlotBaseScene& scene) const;
+
     std::function<void(const std::string&)> say_;
+    Progress progress_;
+    int taps_ = 0;
     int spins_;
     int settled_ = 0;
     bool entered_ = false;
@@ -58,5 +72,6 @@ private:
     std::int64_t galleryShown_ = -1;
     int picks_ = 0;
     bool leaving_ = false;
+    bool failed_ = false;  // a tap the player had to make found nothing to tap
     int idleFrames_ = 0;
 };

@@ -328,7 +328,8 @@ engine::Routine GameDownLoaderControler::writeViedoFiles(std::shared_ptr<AssetBu
     fs::remove_all(staging, ec);
     std::string failure;
     int written = 0;
-    if (std::optional<TextAssetFailure> cut = writeTextAssets(request->allAssets(), staging, "", written))
+    if (std::optional<TextAssetFailure> cut =
+            writeTextAssets(request->allAssets(), staging, "", written, MovieAssets::Write))
         failure = cut->refused ? "movie file name refused: \"" + cut->file + "\""
                                : "movie file " + cut->file + " not written: " + cut->reason;
     if (failure.empty()) {

@@ -46,7 +46,7 @@ void discardPartialFile(const std::string& path) {
 
 std::optional<TextAssetFailure> writeTextAssets(const std::vector<std::shared_ptr<engine::Object>>& assets,
                                                 const std::string& folder, const std::string& extension,
-                                                int& written) {
+                                                int& written, MovieAssets movies) {
     for (const std::shared_ptr<engine::Object>& asset : assets) {
         // Movies are written out as they came, like text: the players open them as files.
         const std::string* assetName = nullptr;
@@ -55,7 +55,9 @@ std::optional<TextAssetFailure> writeTextAssets(const std::vector<std::shared_pt
             text && !dynamic_cast<const engine::UIPackageAsset*>(asset.get())) {
             assetName = &text->name;
             bytes = &text->bytes;
-        } else if (const auto* movie = dynamic_cast<const engine::VideoClip*>(asset.get())) {
+        } else if (const auto* movie = movies == MovieAssets::Write
+                                           ? dynamic_cast<const engine::VideoClip*>(asset.get())
+                                           : nullptr) {
             assetName = &movie->name;
             bytes = &movie->bytes;
         } else {

@@ -35,10 +35,13 @@ struct TextAssetFailure {
     bool refused = false;  // the name is empty or would leave the folder
 };
 
-// Writes every text asset and movie among `assets` (UI packages left out) as the file
-// folder/<name><extension>,
-// making the subfolders a name asks for; every name is joined so that it stays in the folder.
-// Stops at the first failure. `written` counts the files written.
+// Whether a write-out takes the movies (video assets) too, or the text assets alone.
+enum class MovieAssets { Skip, Write };
+
+// Writes every text asset among `assets` (UI packages left out), and with MovieAssets::Write every
+// movie too, as the file folder/<name><extension>, making the subfolders a name asks for; every name
+// is joined so that it stays in the folder. Stops at the first failure. `written` counts the files
+// written.
 std::optional<TextAssetFailure> writeTextAssets(const std::vector<std::shared_ptr<engine::Object>>& assets,
                                                 const std::string& folder, const std::string& extension,
-                                                int& written);
+                                                int& written, MovieAssets movies);

@@ -457,7 +457,7 @@ std::optional<std::string> ZozeRoot::WriteScriptFile(const std::string& sceneNam
         int written = 0;
         std::optional<std::string> failed;
         if (std::optional<TextAssetFailure> cut =
-                writeTextAssets(bundle->LoadAllAssets(), folder, extendName, written))
+                writeTextAssets(bundle->LoadAllAssets(), folder, extendName, written, MovieAssets::Skip))
             failed = cut->file + " msg:" + cut->reason;
         writeOutCount[hotDataDir] += written;
         return failed;

@@ -648,8 +648,8 @@ TEST_F(GameDownQueueTest, MovieFilesDownloadedInTheBackgroundReplaceTheOldFolder
     std::erase_if(version.files, [&](const VersionFileInfo& f) { return f.bundleName == viedo; });
     std::erase_if(manifest, [&](const auto& e) { return e.bundle == viedo; });
     addBundle({viedo, {}, [](auto& w) {
-                   w.addBytes("intro.mp4", "INTRO-2");
-                   w.addBytes("credits.mp4", "CREDITS");
+                   w.addVideo("intro.mp4", "INTRO-2");
+                   w.addVideo("credits.mp4", "CREDITS");
                }});
     publish();
     loadHotUpdate();

@@ -36,6 +36,8 @@
 //   (the jackpot game while it is up), videosLoaded();
 // - symbolOfType(type): the machine's first symbol id of a symbol type (kBonus, kScatter, ...);
 // - untilSettled(): engine time until the spin has settled, the player taking the offers;
+// - the clock moves with playUntil (MachineHarnessOf): every reply the machine waits for (the
+//   bonus, the jackpot game, the bonus commit, a spin) is had before the clock moves on;
 // - playFeatureGames() (called by takeOffers) does nothing here: a fixture of the bonus or the
 //   jackpot game overrides it with the player's part in that game.
 class BountyHunterHarness : public MachineHarnessOf<SlotBountyHunter::SlotScene> {
@@ -70,7 +72,7 @@ protected:
 
     // The jackpot bet window follows the opening transition: closed without a choice.
     void onStarted() override {
-        advanceUntil([] { return betWindowOpen(); }, 3);
+        playUntil([] { return betWindowOpen(); }, 3);
         if (!betWindowOpen()) return;
         advance(0.5);  // its opening animation
         auto* win = SceneWindowMgr::instance()->FindWin<SlotJackpotWindow>();
@@ -121,7 +123,7 @@ protected:
 
     // Engine time until the spin has settled (at most `limit` seconds), the player taking the offers.
     double untilSettled(double limit = 60) {
-        return advanceUntil(
+        return playUntil(
             [&] {
                 takeOffers();
                 return view() && !view()->isScoll();

@@ -2,10 +2,16 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BountyHunterHarness.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "uikit/Graph.h"
 #include "uikit/Image.h"
+#include "uikit/ObjectFactory.h"
+#include "uikit/Package.h"
 #include "uikit/Transition.h"
 
 namespace {
@@ -13,6 +19,15 @@ namespace {
 namespace spins = testserver::spins;
 using SlotBountyHunter::BounsRoleItemComp;
 using SlotBountyHunter::SlotBounsView;
+
+// The object named `name` anywhere under `go`.
+engine::GameObject* findNamed(engine::GameObject* go, std::string_view name) {
+    for (engine::Transform* child : go->transform()->children()) {
+        if (child->gameObject()->name() == name) return child->gameObject();
+        if (engine::GameObject* deeper = findNamed(child->gameObject(), name)) return deeper;
+    }
+    return nullptr;
+}
 
 // The shooting gallery opened by a scripted bonus on the real machine, its game server answering the
 // commit by its own rules (the claim credited up to what the bag's robbers carried).
@@ -31,7 +46,7 @@ protected:
         server->script(std::move(steps));
         spin();
         ASSERT_FALSE(HasFatalFailure());
-        advanceUntil([&] { return gallery() != nullptr; }, 30);
+        playUntil([&] { return gallery() != nullptr; }, 30);
         ASSERT_NE(gallery(), nullptr) << "no gallery after the bonus spin";
         game = gallery();
         game->seed(11);
@@ -46,14 +61,14 @@ protected:
     void startGallery() {
         auto* help = game->getChild<uikit::Component>("help");
         ASSERT_TRUE(help && press(help->getChild("ben_statrt"))) << "the start button takes no press";
-        advanceUntil([&] { return !game->ispasue; }, 2);
+        playUntil([&] { return !game->ispasue; }, 2);
         ASSERT_FALSE(game->ispasue) << "the gallery does not run after the start";
     }
 
     // The figure on show carrying `value`, waiting for it (at most `limit` s); none when it does not show.
     BounsRoleItemComp* waitFor(std::int64_t value, double limit = 30) {
         BounsRoleItemComp* found = nullptr;
-        advanceUntil(
+        playUntil(
             [&] {
                 for (BounsRoleItemComp* f : game->showRolelist)
                     if (f->hasmoney == value && f->visible()) found = f;
@@ -64,13 +79,13 @@ protected:
     }
     // Waits for the gun to be loaded, then taps the figure.
     bool shoot(BounsRoleItemComp* figure) {
-        advanceUntil([&] { return game->shootcd <= 0; }, 2);
+        playUntil([&] { return game->shootcd <= 0; }, 2);
         return press(figure);
     }
 
     // The game over, its total shown and collected, until the scene has the commit's reply.
     void finish() {
-        advanceUntil(
+        playUntil(
             [&] {
                 takeOffers();
                 return deliveredCount(spins::kBonusCommit) > 0;
@@ -135,7 +150,7 @@ TEST_F(GalleryTest, ShootingEveryRobberWinsTheirCoinsAndCommitsTheTotal) {
     EXPECT_EQ(sounds.count("mp3_fail"), 0);
 
     // The total counts up on the overlay; nothing is committed until it is collected and the view hid.
-    advanceUntil([&] { return overlay()->visible(); }, 4);
+    playUntil([&] { return overlay()->visible(); }, 4);
     EXPECT_TRUE(overlay()->visible());
     advance(3 + kSlack);
     ASSERT_NE(overlay()->text_result, nullptr);
@@ -192,15 +207,24 @@ TEST_F(GalleryTest, FiguresLeftAloneActOnTheirOwnClock) {
     BounsRoleItemComp* robber = waitFor(1000);
     ASSERT_NE(robber, nullptr);
     const double robberShown = now();
-    advanceUntil([&] { return !innocent->visible(); }, 6);
+    playUntil([&] { return !innocent->visible(); }, 6);
     const double innocentStayed = now() - innocentShown;
     EXPECT_GE(innocentStayed, 2 - kSlack);
     EXPECT_LE(innocentStayed, 5 + kSlack);
     EXPECT_EQ(std::count(game->showRolelist.begin(), game->showRolelist.end(), innocent), 0);
     EXPECT_EQ(std::count(game->rolelist.begin(), game->rolelist.end(), innocent), 1);
 
-    advanceUntil([&] { return game->ispasue; }, 15);
+    playUntil([&] { return game->ispasue; }, 15);
     ASSERT_TRUE(game->ispasue) << "the robber did not take the three lives";
+    // The robber still stands, but the game is over: shooting it now changes nothing.
+    const int picks = sounds.count("mp3_Bonusgamepick");
+    ASSERT_TRUE(robber->visible());
+    EXPECT_TRUE(press(robber));
+    EXPECT_EQ(game->totalGet, 0);
+    EXPECT_EQ(game->robber, 1);
+    EXPECT_EQ(game->hearts, 0);
+    EXPECT_EQ(sounds.count("mp3_Bonusgamepick"), picks);
+    EXPECT_TRUE(robber->visible());
     std::vector<double> fired;
     for (const auto& p : sounds.played)
         if (p.name == "mp3_robber") fired.push_back(p.at);
@@ -217,7 +241,7 @@ TEST_F(GalleryTest, FiguresLeftAloneActOnTheirOwnClock) {
     EXPECT_EQ(game->hearts, 0);
     EXPECT_EQ(sounds.count("mp3_fail"), 1);
 
-    advanceUntil([&] { return !server->requests(spins::kBonusCommit).empty(); }, 5);
+    playUntil([&] { return !server->requests(spins::kBonusCommit).empty(); }, 5);
     EXPECT_FALSE(overlay()->visible()) << "a total of 0 is not shown";
     finish();
     ASSERT_FALSE(HasFatalFailure());
@@ -245,6 +269,12 @@ TEST_F(GalleryTest, TapsDuringTheReloadAreIgnoredAndAMissStillReloads) {
     EXPECT_FLOAT_EQ(game->holes->y(), landed.y + 30);
     EXPECT_EQ(sounds.count("mp3_Bonusgamepick"), 1);
     EXPECT_EQ(game->totalGet, 0);
+    // The impact is the shatter without its glass burst.
+    engine::GameObject* impact = game->holes->nativeObject();
+    ASSERT_NE(impact, nullptr) << "no impact effect in the hole holder";
+    engine::GameObject* glass = findNamed(impact, "P_pingposui");
+    ASSERT_NE(glass, nullptr) << "the impact effect is not the shatter";
+    EXPECT_FALSE(glass->activeSelf());
 
     advance(0.5);
     EXPECT_LT(game->qiang->fillAmount(), 1) << "the gun shows the reload";
@@ -290,7 +320,7 @@ TEST_F(GalleryTest, MoreFiguresThanWindowsWaitForAFreeWindow) {
     startGallery();
     ASSERT_FALSE(HasFatalFailure());
     std::size_t most = 0;
-    advanceUntil(
+    playUntil(
         [&] {
             most = std::max(most, game->showRolelist.size());
             return game->rolelist.empty();
@@ -306,18 +336,33 @@ TEST_F(GalleryTest, MoreFiguresThanWindowsWaitForAFreeWindow) {
     const int window = shot->index;
     ASSERT_TRUE(shoot(shot));
     EXPECT_EQ(game->herolist.size(), 3u);
-    advanceUntil([&] { return game->herolist.size() == 2; }, 3);
+    playUntil([&] { return game->herolist.size() == 2; }, 3);
     EXPECT_EQ(game->herolist.size(), 2u) << "the freed window took no new figure";
     EXPECT_EQ(game->showRolelist.size(), static_cast<std::size_t>(SlotBounsView::kWindows));
     EXPECT_EQ(game->showRolelist.back()->index, window);
     EXPECT_EQ(game->showRolelist.back()->hasmoney, 100 * (SlotBounsView::kWindows + 1));
 }
 
-// The commit's reply never comes: the request's watchdog reconnects after 60 s, and the login brings
-// the server's state back, which hands play back to the machine.
-TEST_F(GalleryTest, ALostCommitReplyDoesNotStallTheMachine) {
-    std::vector<SpinStep> steps = gallerySteps({700}, 3);
-    steps.back() = SpinStep::silence(spins::kBonusCommit);
+// The commit goes missing: its reply never comes (the request's watchdog reconnects after 60 s), or
+// it cannot be sent at all (the view connects again at once). The server still holds the bonus: the
+// login brings it back, the same bag is played again, and its commit alone is credited.
+struct LostCommit {
+    const char* what;
+    bool sent;  // the commit reached the server, which left it unanswered
+};
+void PrintTo(const LostCommit& lost, std::ostream* os) {
+    *os << lost.what;
+}
+class GalleryLostCommitTest : public GalleryTest, public ::testing::WithParamInterface<LostCommit> {};
+
+TEST_P(GalleryLostCommitTest, TheBonusComesBackAndPaysOnce) {
+    const bool sent = GetParam().sent;
+    std::vector<SpinStep> steps = gallerySteps({700, 0}, 3);
+    // The commit that is sent is the one of the bag played again, answered by the server's rules.
+    if (sent)
+        steps.back() = SpinStep::silence(spins::kBonusCommit);
+    else
+        steps.pop_back();
     openGallery(std::move(steps));
     ASSERT_FALSE(HasFatalFailure());
     startGallery();
@@ -325,28 +370,76 @@ TEST_F(GalleryTest, ALostCommitReplyDoesNotStallTheMachine) {
     BounsRoleItemComp* robber = waitFor(700);
     ASSERT_NE(robber, nullptr);
     ASSERT_TRUE(shoot(robber));
-    advanceUntil(
+    const int logins = deliveredCount(NetConst::Socket_Login);
+    if (!sent) sockets->serverRemove(kGameId);
+    playUntil(
         [&] {
             takeOffers();
             return gallery() == nullptr;
         },
         10);
     ASSERT_EQ(gallery(), nullptr) << "the gallery did not close";
-    ASSERT_TRUE(pumpUntil([&] { return server->count(spins::kBonusCommit) == 1; }));
-    EXPECT_EQ(committed(), std::vector<std::int64_t>{700});
-    EXPECT_EQ(watchdogs(), 1) << "the commit is sent without a watchdog";
-    EXPECT_TRUE(view()->isScoll());
+    if (sent) {
+        ASSERT_TRUE(pumpUntil([&] { return server->count(spins::kBonusCommit) == 1; }));
+        EXPECT_EQ(watchdogs(), 1) << "the commit is sent without a watchdog";
+        EXPECT_TRUE(view()->isScoll());
+        advance(60 - kSlack);
+        EXPECT_EQ(watchdogs(), 1);
+        EXPECT_EQ(deliveredCount(NetConst::Socket_Login), logins);
+        advance(2 * kSlack);
+    } else {
+        EXPECT_TRUE(logged("the commit of 700 was not sent; connecting again"));
+        EXPECT_EQ(server->count(spins::kBonusCommit), 0);
+    }
+    ASSERT_TRUE(waitReplies(NetConst::Socket_Login, logins + 1)) << "no reconnect";
+    EXPECT_EQ(coins(), coinsBefore - restBet()) << "nothing is credited before the commit";
 
-    const int logins = deliveredCount(NetConst::Socket_Login);
-    advance(60 - kSlack);
-    EXPECT_EQ(watchdogs(), 1);
-    EXPECT_EQ(deliveredCount(NetConst::Socket_Login), logins);
-    advance(2 * kSlack);
-    ASSERT_TRUE(waitReplies(NetConst::Socket_Login, logins + 1)) << "no reconnect after 60 s";
-    untilSettled();
-    EXPECT_FALSE(view()->isScoll()) << "the machine still waits for the commit";
+    playUntil([&] { return gallery() != nullptr; }, 10);
+    ASSERT_NE(gallery(), nullptr) << "the bonus did not come back";
+    EXPECT_EQ(server->count(spins::kBonus), 2);
+    game = gallery();
+    game->seed(11);
+    EXPECT_EQ(game->herolist, (std::vector<std::int64_t>{700, 0})) << "not the same bag";
+    startGallery();
+    ASSERT_FALSE(HasFatalFailure());
+    robber = waitFor(700);
+    ASSERT_NE(robber, nullptr);
+    ASSERT_TRUE(shoot(robber));
+    finish();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(committed(), sent ? (std::vector<std::int64_t>{700, 700}) : std::vector<std::int64_t>{700});
+    EXPECT_FALSE(view()->isScoll());
     EXPECT_EQ(watchdogs(), 0);
+    EXPECT_EQ(coins(), server->player().points);
+    EXPECT_EQ(coins(), coinsBefore - restBet() + 700);
+    EXPECT_TRUE(server->errors().empty()) << server->errors().front();
     EXPECT_TRUE(pressSpin()) << "the next spin cannot be pressed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commits, GalleryLostCommitTest,
+                         ::testing::Values(LostCommit{"ReplyLost", true}, LostCommit{"NotSent", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The commit cannot be sent and there is no server to connect to again: the machine goes on without
+// it rather than wait for ever, the coins as the server last said them.
+TEST_F(GalleryTest, ACommitWithNoServerToGoToHandsPlayBack) {
+    std::vector<SpinStep> steps = gallerySteps({700, 0}, 3);
+    steps.pop_back();
+    openGallery(std::move(steps));
+    ASSERT_FALSE(HasFatalFailure());
+    startGallery();
+    ASSERT_FALSE(HasFatalFailure());
+    BounsRoleItemComp* robber = waitFor(700);
+    ASSERT_NE(robber, nullptr);
+    ASSERT_TRUE(shoot(robber));
+    sockets->serverRemove(kGameId);
+    scene->server.ip.clear();
+    untilSettled(20);
+    EXPECT_EQ(gallery(), nullptr);
+    EXPECT_FALSE(view()->isScoll()) << "the machine waits for a commit that was never sent";
+    EXPECT_TRUE(logged("no game server to connect to; play goes back to the machine"));
+    EXPECT_EQ(server->count(spins::kBonusCommit), 0);
+    EXPECT_EQ(coins(), coinsBefore - restBet());
 }
 
 // Bags the server should not send end as soon as the gallery runs, with nothing won.
@@ -383,5 +476,72 @@ INSTANTIATE_TEST_SUITE_P(Bags, GalleryOddBagTest,
                          ::testing::Values(OddBag{"NoLives", {500, 0}, false, "mp3_fail", "gives no lives"},
                                            OddBag{"NoRobber", {0, 0}, true, "mp3_victory", "has no robber"}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// The gallery as a package lacking some of its parts makes it: those children are gone before the
+// view binds its parts.
+class PartialGallery : public SlotBounsView {
+public:
+    static inline std::vector<std::string> missing;
+
+protected:
+    void onConstruct() override {
+        for (const std::string& path : missing)
+            if (uikit::Object* part = getChildByPath(path)) part->parent()->removeChild(part, true);
+        SlotBounsView::onConstruct();
+    }
+};
+
+struct PartialPackage {
+    const char* what;
+    std::vector<std::string> missing;
+    const char* error;
+};
+void PrintTo(const PartialPackage& package, std::ostream* os) {
+    *os << package.what;
+}
+class GalleryPartialPackageTest : public GalleryTest, public ::testing::WithParamInterface<PartialPackage> {
+protected:
+    void TearDown() override {
+        PartialGallery::missing.clear();
+        GalleryTest::TearDown();
+    }
+};
+
+// A gallery that could never end (nothing to shoot, or no way to start) is over as soon as its bag
+// comes: nothing won, a commit of 0, and play goes on.
+TEST_P(GalleryPartialPackageTest, EndsAtOnceWithNothingWon) {
+    PartialGallery::missing = GetParam().missing;
+    startOnRest();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(uikit::ObjectFactory::setPackageItemExtension<PartialGallery>(
+        uikit::Package::getItemURL(SlotBountyHunter::kPackage, "ui_bonusgame")));
+    coinsBefore = coins();
+    server->script(gallerySteps({500, 0}, 3));
+    spin();
+    ASSERT_FALSE(HasFatalFailure());
+    playUntil([&] { return deliveredCount(spins::kBonus) > 0; }, 30);
+    EXPECT_TRUE(logged(GetParam().error));
+    finish();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(gallery(), nullptr);
+    EXPECT_EQ(committed(), std::vector<std::int64_t>{0});
+    EXPECT_FALSE(view()->isScoll());
+    EXPECT_EQ(coins(), coinsBefore - restBet());
+}
+
+std::vector<std::string> everyFigure() {
+    std::vector<std::string> figures;
+    for (int k = 1; k <= SlotBounsView::kWindows; ++k)
+        figures.push_back("bg.role" + std::to_string(k));
+    return figures;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, GalleryPartialPackageTest,
+    ::testing::Values(PartialPackage{"NoFigures", everyFigure(), "gives the gallery no figures"},
+                      PartialPackage{"NoBackground", {"bg"}, "gives the gallery no figures"},
+                      PartialPackage{
+                          "NoStartButton", {"help.ben_statrt"}, "gives the gallery no start button"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -36,10 +36,9 @@ protected:
         server->script(spins::jackpot(spins::with(restGrid(), {{1, 0}, {2, 2}, {3, 1}}, j), j, type, reward));
         coinsBefore = coins();
         spin();
-        // The reels, the jackpot symbols and the intro, then the request.
-        advanceUntil([&] { return watchdogs() > 0; }, 20);
-        EXPECT_GT(watchdogs(), 0) << "the jackpot game was not requested";
-        EXPECT_TRUE(waitReplies(spins::kJackpot));
+        // The reels, the jackpot symbols and the intro, then the request and its reply.
+        playUntil([&] { return deliveredCount(spins::kJackpot) > 0; }, 20);
+        EXPECT_EQ(deliveredCount(spins::kJackpot), 1) << "the jackpot game was not requested";
         frame();
         sounds.clear();
         return deck();
@@ -48,7 +47,7 @@ protected:
     // A tap on an item; then frames until the gate opens again (the seconds it took, at most 2).
     double pickAndWait(JackpotChestItemComp* item) {
         EXPECT_TRUE(press(item));
-        return advanceUntil([&] { return deck() && deck()->canopen; }, 2);
+        return playUntil([&] { return deck() && deck()->canopen; }, 2);
     }
 
     void expectSettledOnTheAward(std::int64_t reward) {
@@ -85,7 +84,7 @@ TEST_F(JackpotDeckTest, ABoardPlayedByTapsRevealsTheRestAndHandsBackOnTheAward) 
     advance(0.5);
     EXPECT_TRUE(press(items[1]));
     EXPECT_EQ(page(items[1]), 0) << "a tap within the pause opened an item";
-    EXPECT_NEAR(advanceUntil([&] { return game->canopen; }, 2), 0.5, kSlack);
+    EXPECT_NEAR(playUntil([&] { return game->canopen; }, 2), 0.5, kSlack);
     EXPECT_TRUE(press(items[0]));
     EXPECT_EQ(game->openindex, 1) << "a tap on an opened item counted as a pick";
     EXPECT_TRUE(game->canopen);
@@ -115,7 +114,7 @@ TEST_F(JackpotDeckTest, ABoardPlayedByTapsRevealsTheRestAndHandsBackOnTheAward) 
 
     // 1 s after the last pick the closed items are revealed at half opacity, in board order; of the
     // picks only the awarded level keeps full opacity.
-    EXPECT_NEAR(advanceUntil([&] { return page(items[1]) == 2; }, 2), 1, kSlack);
+    EXPECT_NEAR(playUntil([&] { return page(items[1]) == 2; }, 2), 1, kSlack);
     const std::vector<int> picked = {0, 5, 6, 11, 3};
     const std::vector<int> pickedLevels = {1, 3, 1, 2, 1};
     for (size_t i = 0; i < picked.size(); ++i) {
@@ -134,7 +133,7 @@ TEST_F(JackpotDeckTest, ABoardPlayedByTapsRevealsTheRestAndHandsBackOnTheAward) 
     }
 
     // 3 s later the engine's jackpot overlay counts the award up.
-    EXPECT_NEAR(advanceUntil([&] { return overlay()->visible() && overlayPage() == 5; }, 4), 3, kSlack);
+    EXPECT_NEAR(playUntil([&] { return overlay()->visible() && overlayPage() == 5; }, 4), 3, kSlack);
     advance(3.6);
     ASSERT_NE(overlay()->text_result, nullptr);
     EXPECT_EQ(overlay()->text_result->text(), "250,000");
@@ -146,7 +145,7 @@ TEST_F(JackpotDeckTest, ABoardPlayedByTapsRevealsTheRestAndHandsBackOnTheAward) 
             if (item->item_c1->selectedIndex() == 0) closedWhileUp[i] = game->parent() != nullptr;
         });
     ASSERT_TRUE(pressOverlayCollect());
-    advanceUntil([&] { return deck() == nullptr; }, 3);
+    playUntil([&] { return deck() == nullptr; }, 3);
     for (size_t i = 0; i < items.size(); ++i)
         EXPECT_TRUE(closedWhileUp[i]) << "item " << i << " was not closed before the board left";
     expectSettledOnTheAward(250'000);
@@ -186,7 +185,7 @@ TEST_F(JackpotDeckTest, ThePoolsShowTheAwardAndThreeEqualPicksRevealTheOtherNine
     pickAndWait(items[2]);
     pickAndWait(items[9]);
     ASSERT_TRUE(press(items[7]));
-    EXPECT_NEAR(advanceUntil([&] { return page(items[0]) == 2; }, 2), 1, kSlack);
+    EXPECT_NEAR(playUntil([&] { return page(items[0]) == 2; }, 2), 1, kSlack);
     int revealed = 0;
     std::vector<int> perLevel(4, 0);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -212,7 +211,7 @@ TEST_F(JackpotDeckTest, AJackpotTypeThatNamesNoLevelIsRefusedAndPlayGoesOn) {
     EXPECT_TRUE(logged("jackpot type 9 names no jackpot level"));
     // The reply's result is the scene's and the spin settles, with no jackpot presentation.
     bool jackpotShown = false;
-    advanceUntil(
+    playUntil(
         [&] {
             jackpotShown = jackpotShown || (overlay()->visible() && overlayPage() == 5);
             takeOffers();

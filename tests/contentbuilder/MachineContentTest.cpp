@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -30,8 +31,12 @@
 #include "testserver/Loopback.h"
 #include "uikit/Component.h"
 #include "uikit/Controller.h"
+#include "uikit/Graph.h"
+#include "uikit/Image.h"
 #include "uikit/Package.h"
 #include "uikit/PackageItem.h"
+#include "uikit/TextField.h"
+#include "uikit/Transition.h"
 #include "video/Mp4Info.h"
 
 namespace {
@@ -233,6 +238,123 @@ TEST_F(MachineContentTest, EveryNameTheGamesRowsGiveIsInTheMachinesContent) {
     EXPECT_EQ(numbers.size(), 25u);
     EXPECT_EQ(*numbers.begin(), 1);
     EXPECT_EQ(*numbers.rbegin(), 25);
+}
+
+// The machine and its games look their parts up by name inside the items; a part the package lacks
+// is only logged and left out, so a misnamed one would pass unseen: each is looked up here.
+TEST_F(MachineContentTest, EveryPartTheMachineLooksUpIsInItsItems) {
+    uikit::Package* pkg = machinePackage();
+    ASSERT_NE(pkg, nullptr);
+
+    // In `item`, the object at `path` ("" the item itself); with `name`, that object's transition or
+    // controller of that name, the controller with `pages` pages when that is above 0.
+    enum class Kind { Child, Text, Graph, Image, Transition, Controller };
+    struct Part {
+        std::string item;
+        std::string path;
+        Kind kind = Kind::Child;
+        std::string name{};
+        int pages = 0;
+    };
+    std::vector<Part> parts = {
+        {"game1", "bg_wheel", Kind::Controller, "bouns", 7},
+        {"game1", "bg_wheel.bounsicon", Kind::Transition, "show"},
+        {"ui_jackpotgame", "all_potnum.txt_epic", Kind::Text},
+        {"ui_jackpotgame", "all_potnum.txt_mega", Kind::Text},
+        {"ui_jackpotgame", "all_potnum.txt_medium", Kind::Text},
+        {"ui_jackpotgame", "all_potnum.txt_minor", Kind::Text},
+        {"ui_jackpotgame", "light", Kind::Graph},
+        {"ui_jackpotgame", "bg_jackpotgame"},
+        {"ui_jackpotgame", "", Kind::Transition, "show"},
+        {"ui_jackpotgame", "", Kind::Transition, "hide"},
+        {"jp_item", "", Kind::Controller, "item_c1", 3},
+        {"jp_item", "Candys_jp", Kind::Controller, "coin_swich_jp", 4},
+        {"jp_item", "holes", Kind::Graph},
+        {"jp_item", "kong", Kind::Image},
+        {"jp_item", "effect", Kind::Graph},
+        {"ui_bonusgame", "bg.holes", Kind::Graph},
+        {"ui_bonusgame", "bg.beshoot.icon.txt_cions", Kind::Text},
+        {"ui_bonusgame", "bg.beshoot", Kind::Transition, "heart"},
+        {"ui_bonusgame", "bg.beshoot", Kind::Transition, "addMoney"},
+        {"ui_bonusgame", "txtRobber", Kind::Text},
+        {"ui_bonusgame", "coins.txt.txt_cions", Kind::Text},
+        {"ui_bonusgame", "hearts", Kind::Controller, "c1", 4},
+        {"ui_bonusgame", "qiang", Kind::Image},
+        {"ui_bonusgame", "bgcomp"},
+        {"ui_bonusgame", "help.ben_statrt"},
+        {"roleItem", "role", Kind::Controller, "role_c1", 2},
+        {"roleItem", "role", Kind::Transition, "shoot"},
+        {"aim", "role", Kind::Controller, "item_c1"},
+        {"aim", "role", Kind::Transition, "shoot"},
+    };
+    for (const char* t : {"show", "hide", "shoot", "shake", "hidehelp"})
+        parts.push_back({"ui_bonusgame", "", Kind::Transition, t});
+    for (int k = 1; k <= 17; ++k) {
+        parts.push_back({"ui_bonusgame", "bg.role" + std::to_string(k)});
+        parts.push_back({"ui_bonusgame", "bg", Kind::Transition, "t" + std::to_string(k)});
+    }
+    for (int k = 1; k <= 3; ++k)
+        parts.push_back({"ui_bonusgame", "hearts.h" + std::to_string(k), Kind::Controller, "c1", 2});
+    for (int k = 1; k <= 12; ++k)
+        parts.push_back({"ui_jackpotgame", "items_jpgame.jp_item" + std::to_string(k)});
+    for (int k = 1; k <= 5; ++k)
+        parts.push_back({"game1", "bg_wheel.list" + std::to_string(k)});
+    for (int k = 1; k <= 7; ++k)
+        parts.push_back({"game1", "bg_wheel.b" + std::to_string(k)});
+    for (int k = 1; k <= 25; ++k) {
+        const std::string line = "panel_swich.panel_paylines1.pl" + std::to_string(k);
+        parts.push_back({"ui_paytable", line + ".orderTxt.order_number", Kind::Text});
+        for (int c = 1; c <= 5; ++c)
+            for (int r = 0; r <= 2; ++r)
+                parts.push_back(
+                    {"ui_paytable", line + ".col" + std::to_string(c) + "_" + std::to_string(r) + ".point"});
+    }
+
+    std::map<std::string, uikit::Component*> items;
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.item + " " + part.path + (part.name.empty() ? "" : " " + part.name));
+        uikit::Component*& made = items[part.item];
+        if (!made) made = dynamic_cast<uikit::Component*>(pkg->createObject(part.item));
+        ASSERT_NE(made, nullptr) << "no component item";
+        uikit::Object* found = part.path.empty() ? made : made->getChildByPath(part.path);
+        EXPECT_NE(found, nullptr) << "no such child";
+        if (!found) continue;
+        auto* holder = dynamic_cast<uikit::Component*>(found);
+        switch (part.kind) {
+            case Kind::Child:
+                break;
+            case Kind::Text:
+                EXPECT_NE(dynamic_cast<uikit::TextField*>(found), nullptr) << "not a text";
+                break;
+            case Kind::Graph:
+                EXPECT_NE(dynamic_cast<uikit::Graph*>(found), nullptr) << "not a graph";
+                break;
+            case Kind::Image:
+                EXPECT_NE(dynamic_cast<uikit::Image*>(found), nullptr) << "not an image";
+                break;
+            case Kind::Transition:
+                EXPECT_TRUE(holder && holder->getTransition(part.name)) << "no transition";
+                break;
+            case Kind::Controller: {
+                uikit::Controller* c = holder ? holder->getController(part.name) : nullptr;
+                EXPECT_NE(c, nullptr) << "no controller";
+                if (c && part.pages > 0) {
+                    EXPECT_EQ(c->pageCount(), part.pages);
+                }
+                break;
+            }
+        }
+    }
+    for (auto& [name, made] : items)
+        if (made) made->dispose();
+
+    // The sounds the machine and its games play by name.
+    for (const char* sound :
+         {"mp3_girl_freespin", "mp3_Game_Welcome", "mp3_Bonusgamebgm", "mp3_Jackpotgamebgm", "mp3_robber",
+          "mp3_deductlife", "mp3_fail", "mp3_victory", "mp3_Bonusgamepick"}) {
+        const uikit::PackageItem* item = pkg->getItem(sound);
+        EXPECT_TRUE(item && item->type == uikit::ItemType::Sound) << sound;
+    }
 }
 
 }  // namespace

@@ -211,6 +211,14 @@ protected:
         const testserver::TcpServer::Traffic server = lobby.traffic();
         if (client.connecting != 0 || client.written != server.read || server.written != client.read)
             return false;
+        // The same for the connections to the machines' game servers.
+        for (const ServerInfoVO& game : backend->gameServers()) {
+            testserver::GameServer* machine = backend->gameServer(game.gameId);
+            if (!machine) continue;
+            const SocketConnection::Traffic c = SocketConnection::openTraffic(game.ip, game.tport);
+            const testserver::TcpServer::Traffic g = machine->tcp().traffic();
+            if (c.connecting != 0 || c.written != g.read || g.written != c.read) return false;
+        }
         const HttpManager* http = engine::Engine::FindObjectOfType<HttpManager>();
         const std::size_t held =
             static_cast<std::size_t>(backend->login().heldCount() + backend->match().heldCount());

@@ -3,6 +3,7 @@
 // plants, and the way back to the lobby. The headless player of the client plays it on the engine
 // clock.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ protected:
         for (const std::string& line : player.transcript)
             if (line.find(part) != std::string::npos) return true;
         return false;
+    }
+    // A number as the player reads it ("1,280,000"), up to the first character that is not part of it.
+    static std::int64_t number(const std::string& text) {
+        std::int64_t v = 0;
+        for (char c : text) {
+            if (c == ',') continue;
+            if (c < '0' || c > '9') break;
+            v = v * 10 + (c - '0');
+        }
+        return v;
     }
     std::string transcript(const PlaySession& player) const {
         std::string out;
@@ -72,6 +83,21 @@ TEST_F(MachineRoad, ThePlayerEntersBountyHunterFromTheLobbyPlaysItsFeaturesAndCo
     EXPECT_EQ(server->count(NetConst::Slots_Commit_BOUNS), 1);
     EXPECT_EQ(server->count(NetConst::Slots_Spin_Jackpot), 1);
     EXPECT_TRUE(server->errors().empty()) << server->errors().front();
+
+    // The gallery's commit claimed what the player shot, and the coins the player saw after the last
+    // settle are the game server's.
+    std::int64_t shot = 0;
+    std::string lastCoins;
+    for (const std::string& line : player->transcript) {
+        if (const auto at = line.find("shoots a robber carrying "); at != std::string::npos)
+            shot += number(line.substr(at + 25));
+        if (line.find(" settles") != std::string::npos) lastCoins = line.substr(line.rfind("coins ") + 6);
+    }
+    const auto commits = server->requests(NetConst::Slots_Commit_BOUNS);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_GT(shot, 0);
+    EXPECT_EQ(commits[0].params.longValues, std::vector<std::int64_t>{shot});
+    EXPECT_EQ(number(lastCoins), server->player().points);
     // Back in the lobby the machine's state is gone.
     EXPECT_TRUE(said(*player, "[lobby] back in the lobby"));
     ASSERT_NE(SlotProxy::getProxy(), nullptr);

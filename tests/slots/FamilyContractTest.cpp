@@ -88,6 +88,22 @@ protected:
         const auto& reels = view()->itemList;
         return std::any_of(reels.begin(), reels.end(), [](const SlotBaseList* r) { return r->isMove; });
     }
+    // Frames without time until what the machine has sent has reached the server, so that a count
+    // of requests misses none still under way: on the game connection, until a probe sent after it
+    // has arrived (no handler answers it); without one, for a while (a reconnect would connect and
+    // log in within it).
+    void settleNetwork() {
+        constexpr int kProbe = -1;
+        SocketManager* sockets = SocketManager::Existing();
+        SocketClient* client = sockets ? sockets->client(kGameId) : nullptr;
+        MessageVO probe;
+        probe.action = kProbe;
+        const int probes = receivedOf(kProbe);
+        if (client && client->connected() && client->SendMessage(probe))
+            waitFor(kProbe, probes + 1);
+        else
+            testserver::pumpFrames(500);
+    }
 };
 
 // --- entering ---
@@ -206,6 +222,7 @@ TEST_P(FamilyContractPendingFeature, TheFirstPressAsksForItAndTheReelsStayStill)
     // A second press while the request is out sends nothing more.
     uikit::Root::inst()->click(bar()->btn_spin);
     advance(0.5);
+    settleNetwork();
     EXPECT_EQ(receivedOf(action), 1);
 }
 
@@ -263,6 +280,8 @@ TEST_F(FamilyContractTest, TheLobbyButtonLeavesAndNothingOfTheMachineRunsOn) {
     // The unanswered spin's watchdog went with the timer list: no reconnect a minute later.
     EXPECT_FALSE(watchdogPending());
     advance(61);
+    settleNetwork();
+    EXPECT_EQ(SocketManager::Existing()->client(kGameId), nullptr);
     EXPECT_EQ(receivedOf(NetConst::Socket_Login), 1);
 }
 

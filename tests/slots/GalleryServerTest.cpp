@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameSocketClient.h"
@@ -70,6 +73,56 @@ SlotsGameResultVO pending(int SlotsGameResultVO::*flag, int times = 1) {
     return r;
 }
 
+// The gallery machine on reel strips of 8 cells: the bonus symbol X is on the strips of the second
+// and third reels only (not on the fourth, where the bonus is also planted), the tall symbol's cells
+// stand three in a row on the second and fifth.
+MachineConfig striped() {
+    MachineConfig m = gallery();
+    m.strips = {{"A", "S", "B", "J", "C", "A", "B", "C"},
+                {"B", "X", "A", "J", "C", kTallCell, kTallCell, kTallCell},
+                {"C", "A", "X", "S", "B", "J", "A", "B"},
+                {"A", "B", "C", "A", "B", "C", "A", "B"},
+                {"S", "A", "B", kTallCell, kTallCell, kTallCell, "C", "A"}};
+    return m;
+}
+
+// Every cell is its strip's at its eleIndex, and each reel's cells follow on down the strip.
+void expectStripCells(const MachineConfig& m, const SlotsGameResultVO& r) {
+    ASSERT_TRUE(r.slotsGame && r.slotsGame->slotsLineTable);
+    for (int reel = 0; reel < 5; ++reel) {
+        const auto& strip = m.strips[static_cast<std::size_t>(reel)];
+        const auto& cells = *r.slotsGame->slotsLineTable->reel(reel);
+        ASSERT_EQ(cells.size(), 3u);
+        for (std::size_t row = 0; row < cells.size(); ++row) {
+            const int at = cells[row].eleIndex;
+            ASSERT_TRUE(at >= 0 && at < static_cast<int>(strip.size())) << "reel " << reel << " row " << row;
+            EXPECT_EQ(cells[row].symbols, strip[static_cast<std::size_t>(at)])
+                << "reel " << reel << " row " << row;
+            if (row > 0) {
+                EXPECT_EQ(at, (cells[row - 1].eleIndex + 1) % static_cast<int>(strip.size()))
+                    << "reel " << reel << " row " << row;
+            }
+        }
+    }
+}
+
+int countOn(const SlotsGameResultVO& r, int reel, const std::string& id) {
+    const auto& cells = *r.slotsGame->slotsLineTable->reel(reel);
+    return static_cast<int>(
+        std::count_if(cells.begin(), cells.end(), [&](const SlotsElementVO& c) { return c.symbols == id; }));
+}
+
+// Until `done` holds, at most a few seconds of the wall clock (the server answers on its own thread).
+template <class F>
+bool waitFor(F&& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 }  // namespace
 
 // The server's own bags: 6 to 10 figures, robbers worth a few bets, always one robber, 3 lives;
@@ -125,7 +178,8 @@ TEST(GalleryServer, TheCommitCreditsTheClaimBoundedByTheRobbersIssued) {
         const char* name;
         std::vector<std::int64_t> claim;  // the commit's longValues
         std::int64_t credited;
-        const char* logged;  // "" : nothing written
+        const char* logged;                      // "" : nothing written
+        std::optional<std::int64_t> scripted{};  // the bonus step's credit
     };
     const std::vector<Case> cases = {
         {"every robber shot", {2500}, 2500, ""},
@@ -134,12 +188,16 @@ TEST(GalleryServer, TheCommitCreditsTheClaimBoundedByTheRobbersIssued) {
         {"inflated claim", {9'000'000}, 2500, "credited 2500"},
         {"negative claim", {-700}, 0, "negative claim"},
         {"no total", {}, 0, ""},
+        // A scripted bag says what it pays: its commit pays that, and its reply nothing.
+        {"scripted credit", {2500}, 1234, "", 1234},
     };
     const auto grid = spins::with(spins::fill(5, 3, "A"), {{1, 1}, {2, 0}, {3, 2}}, "X");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameServer server(gallery());
-        server.script(spins::gallery(grid, "X", {500, 0, 2000}, 3));
+        std::vector<testserver::SpinStep> steps = spins::gallery(grid, "X", {500, 0, 2000}, 3);
+        steps[1].credit = c.scripted;
+        server.script(std::move(steps));
         RawClient client(server);
         client.ask(kLogin);
         const SlotsGameResultVO trigger = resultOf(client.ask(spins::kPaidSpin, bet(100)));
@@ -215,6 +273,7 @@ TEST(GalleryServer, APlanIsReadFromItsText) {
     const std::vector<Case> cases = {
         {"free@3,bonus@7,jackpot@12", true, {{3, F::Free}, {7, F::Bonus}, {12, F::Jackpot}}},
         {"bonus@1,bonus@4", true, {{1, F::Bonus}, {4, F::Bonus}}},
+        {"big@2,free@5", true, {{2, F::Big}, {5, F::Free}}},
         {"", true, {}},
         {"free@3,bonus@3", false, {}},
         {"free@0", false, {}},
@@ -222,6 +281,7 @@ TEST(GalleryServer, APlanIsReadFromItsText) {
         {"free@3x", false, {}},
         {"free@", false, {}},
         {"respin@3", false, {}},
+        {"big@3,big@3", false, {}},
         {"free3", false, {}},
         {"free@3,", false, {}},
     };
@@ -475,4 +535,134 @@ TEST(GalleryServer, TheTableMachinePlaysEveryPlannedFeature) {
     EXPECT_GT(tallReels, 0);
     EXPECT_TRUE(mentions(server.log(), "credited " + std::to_string(robbers)));
     EXPECT_TRUE(server.errors().empty()) << server.errors().front();
+}
+
+// A commit that got no answer leaves the bonus the server's: a new session's login still offers it,
+// the bonus is answered with the same bag, and that bag's commit alone is credited.
+TEST(GalleryServer, TheBonusStaysPendingUntilItsCommitComes) {
+    GameServer server(gallery());
+    const auto grid = spins::with(spins::fill(5, 3, "A"), {{1, 1}, {2, 0}, {3, 2}}, "X");
+    std::vector<testserver::SpinStep> steps = spins::gallery(grid, "X", {500, 0, 2000}, 3);
+    steps.back() = testserver::SpinStep::silence(spins::kBonusCommit);
+    server.script(std::move(steps));
+    std::vector<std::int64_t> bag;
+    {
+        RawClient first(server);
+        first.ask(kLogin);
+        resultOf(first.ask(spins::kPaidSpin, bet(100)));
+        const MessageVO reply = first.ask(spins::kBonus);
+        ASSERT_TRUE(reply.data);
+        bag = reply.data->longValues;
+        first.send(spins::kBonusCommit, bet(2500));
+        ASSERT_TRUE(waitFor([&] { return server.count(spins::kBonusCommit) == 1; }));
+    }
+    EXPECT_EQ(server.player().points, kStartCoins - 100) << "the silent commit credited";
+
+    RawClient again(server);
+    const SlotsGameResultVO login = resultOf(again.ask(kLogin));
+    EXPECT_EQ(login.isBouns, 1) << "the login does not offer the bonus";
+    EXPECT_EQ(login.nextAction(), spins::kBonus);
+    const MessageVO reply = again.ask(spins::kBonus);
+    ASSERT_TRUE(reply.data);
+    EXPECT_EQ(reply.data->longValues, bag) << "not the same bag";
+    EXPECT_EQ(reply.data->intValues, std::vector<std::int32_t>{3});
+    EXPECT_EQ(resultOf(reply).points, kStartCoins - 100);
+    const SlotsGameResultVO settled = resultOf(again.ask(spins::kBonusCommit, bet(2500)));
+    EXPECT_EQ(settled.points, kStartCoins - 100 + 2500);
+    EXPECT_EQ(settled.isBouns, 0);
+    EXPECT_EQ(resultOf(again.ask(spins::kBonusCommit, bet(2500))).points, kStartCoins - 100 + 2500)
+        << "a bag pays once";
+    EXPECT_EQ(resultOf(again.ask(kLogin)).isBouns, 0);
+    resultOf(again.ask(spins::kPaidSpin, bet(100)));
+    EXPECT_EQ(server.player().points, kStartCoins - 200 + 2500 + server.lastResult().winPoints);
+    // Only the second commit, of no bag, is out of turn.
+    ASSERT_EQ(server.errors().size(), 1u);
+    EXPECT_TRUE(mentions(server.errors(), "commit without a bonus"));
+}
+
+// On strips the planted features land where the strips have them, every cell staying its strip's;
+// a reel whose strip lacks the symbol is left as drawn, and the log says so.
+TEST(GalleryServer, OnStripsPlantedSymbolsLandWhereTheStripsHaveThem) {
+    const MachineConfig m = striped();
+    GameServer server(m, "127.0.0.1", 0, 4);
+    server.setPlan(*FeaturePlan::parse("bonus@1,jackpot@2,free@3,big@4"));
+    RawClient client(server);
+    expectStripCells(m, resultOf(client.ask(kLogin)));
+
+    const SlotsGameResultVO bonus = resultOf(client.ask(spins::kPaidSpin, bet(100)));
+    expectStripCells(m, bonus);
+    EXPECT_EQ(bonus.isBouns, 1);
+    EXPECT_GE(countOn(bonus, 1, "X"), 1);
+    EXPECT_GE(countOn(bonus, 2, "X"), 1);
+    EXPECT_EQ(countOn(bonus, 3, "X"), 0);
+    EXPECT_TRUE(mentions(server.log(), "the strip of reel 4 shows no symbol X"));
+    client.ask(spins::kBonus);
+    client.ask(spins::kBonusCommit, bet(0));
+
+    const SlotsGameResultVO jackpot = resultOf(client.ask(spins::kPaidSpin, bet(100)));
+    expectStripCells(m, jackpot);
+    for (int reel : {0, 1, 2})
+        EXPECT_GE(countOn(jackpot, reel, "J"), 1) << "reel " << reel;
+    client.ask(spins::kJackpot);
+
+    const SlotsGameResultVO free = resultOf(client.ask(spins::kPaidSpin, bet(100)));
+    expectStripCells(m, free);
+    EXPECT_EQ(free.isFree, 1);
+    for (int reel : {0, 2, 4})
+        EXPECT_GE(countOn(free, reel, "S"), 1) << "reel " << reel;
+    for (int i = 0; i < free.freeTimes; ++i)
+        expectStripCells(m, resultOf(client.ask(spins::kFreeSpin)));
+
+    const SlotsGameResultVO big = resultOf(client.ask(spins::kPaidSpin, bet(100)));
+    expectStripCells(m, big);
+    ASSERT_TRUE(big.slotsGame);
+    EXPECT_TRUE(
+        std::any_of(big.slotsGame->slotsRewardLines.begin(), big.slotsGame->slotsRewardLines.end(),
+                    [](const SlotsRewardLineVO& l) { return l.winMoney == std::to_string(20 * 100); }))
+        << "no line of 20 bets";
+
+    // The tall symbol stacks only on the reels whose strips hold it three in a row.
+    server.setLastResult(pending(&SlotsGameResultVO::isFree, 90));
+    std::set<int> stacked;
+    for (int i = 0; i < 90; ++i) {
+        const SlotsGameResultVO r = resultOf(client.ask(spins::kFreeSpin));
+        expectStripCells(m, r);
+        for (int reel = 0; reel < 5; ++reel)
+            if (countOn(r, reel, kTallCell) == 3) stacked.insert(reel);
+    }
+    EXPECT_EQ(stacked, (std::set<int>{1, 4}));
+    EXPECT_TRUE(mentions(server.log(), "the strip of reel 1 shows no 3 in a row of T"));
+    EXPECT_TRUE(server.errors().empty()) << server.errors().front();
+}
+
+// A planned big win: a line of one symbol paying 20 bets, which is in the big-win range of every
+// machine's game row, and the spin's win is its lines' wins.
+TEST(GalleryServer, APlannedBigWinPaysALineOfTwentyBets) {
+    for (std::uint32_t seed : {1U, 2U, 3U}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        GameServer server(plain(), "127.0.0.1", 0, seed);
+        server.setPlan(*FeaturePlan::parse("big@2"));
+        RawClient client(server);
+        client.ask(kLogin);
+        resultOf(client.ask(spins::kPaidSpin, bet(250)));
+        const std::int64_t before = server.player().points;
+        const SlotsGameResultVO r = resultOf(client.ask(spins::kPaidSpin, bet(250)));
+        ASSERT_TRUE(r.slotsGame && r.slotsGame->slotsLineTable);
+        std::int64_t paid = 0;
+        const SlotsRewardLineVO* big = nullptr;
+        for (const SlotsRewardLineVO& l : r.slotsGame->slotsRewardLines) {
+            paid += std::stoll(l.winMoney);
+            if (l.winMoney == std::to_string(20 * 250)) big = &l;
+        }
+        ASSERT_NE(big, nullptr) << "no line of 20 bets";
+        EXPECT_GE(big->elementNum, 3);
+        for (int reel = 0; reel < big->elementNum; ++reel) {
+            const auto& cell = r.slotsGame->slotsLineTable->reel(reel)->at(
+                static_cast<std::size_t>(big->elementIndex(reel)));
+            EXPECT_TRUE(cell.symbols == big->symbols || cell.type == 6) << "reel " << reel;
+        }
+        EXPECT_EQ(r.winPoints, paid);
+        EXPECT_EQ(r.points, before - 250 + paid);
+        EXPECT_TRUE(server.log().empty()) << server.log().front();
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +14,14 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <pugixml.hpp>
 
 #include "BarStandIns.h"
 #include "HotUpdateLoad.h"
+#include "OwedReplies.h"
 #include "ReelCells.h"
 #include "TestbedMachine.h"
 #include "assets/AssetBundleManager.h"
@@ -98,7 +101,9 @@
 // reply has restored the reels.
 //
 // Time: the network is waited for with frames that do not move the clock (pumpUntil); everything
-// the machine times runs on the engine clock, moved in whole frames of 1/60 s (advance).
+// the machine times runs on the engine clock, moved in whole frames of 1/60 s (advance). playUntil
+// moves it only while no reply is owed: a reply that is late on a loaded machine never looks like
+// time passing (nor runs out a wait or the request's 60 s watchdog).
 template <class Scene>
 class MachineHarnessOf : public ::testing::Test {
 public:
@@ -118,6 +123,9 @@ protected:
 
     // Items of the machine's package the content is built without (a fixture subclass names them).
     virtual std::vector<std::string> leftOutItems() const { return {}; }
+    // Edits the copy of the machine's group before it is built (a fixture subclass takes out a
+    // child of a package component or an object template, say).
+    virtual void editGroup(const std::filesystem::path& /*group*/) const {}
     virtual std::uint32_t serverSeed() const { return 7; }
     // The client's own content groups built beside the machine's ("hall" too, for a test that
     // goes back to the lobby).
@@ -343,7 +351,8 @@ protected:
         if (!view()) return window;
         for (SlotBaseList* reel : view()->itemList) {
             std::vector<std::string> ids;
-            for (SlotBaseListItem* cell : visibleCells(reel))
+            // A reel the machine lacks shows nothing.
+            for (SlotBaseListItem* cell : reel ? visibleCells(reel) : std::vector<SlotBaseListItem*>{})
                 ids.push_back(cell->vo() && cell->vo()->temp ? cell->vo()->temp->SymbolsId : "-");
             window.push_back(ids);
         }
@@ -352,7 +361,7 @@ protected:
     bool reelsMoving() const {
         if (!view()) return false;
         return std::any_of(view()->itemList.begin(), view()->itemList.end(),
-                           [](auto* r) { return r->isMove; });
+                           [](auto* r) { return r && r->isMove; });
     }
 
     // ---- the network ----
@@ -364,6 +373,8 @@ protected:
     int deliveredCount(int action) const {
         return static_cast<int>(std::count(delivered.begin(), delivered.end(), action));
     }
+    // Replies of every action the scene has had.
+    int deliveredCount() const { return static_cast<int>(delivered.size()); }
     // Frames without time until the scene has had `n` replies of `action` in all.
     bool waitReplies(int action, int n = 1) {
         return pumpUntil([&] { return deliveredCount(action) >= n; });
@@ -392,6 +403,7 @@ protected:
     }
     static double now() { return engine::Time::unscaledTime(); }
     // Runs frames until `done` holds, at most `limit` seconds of the engine clock; the seconds it took.
+    // The clock alone: for a wait that no reply can be part of (see playUntil).
     template <class F>
     double advanceUntil(F&& done, double limit) {
         const double start = now();
@@ -399,6 +411,17 @@ protected:
             frame();
         return now() - start;
     }
+
+    // ---- the clock, the network first ----
+
+    // advanceUntil, with every reply owed had before the clock moves on (OwedReplies::playUntil).
+    template <class F>
+    double playUntil(F&& done, double limit) {
+        return replies_.playUntil(std::forward<F>(done), limit);
+    }
+    bool replyOwed() { return replies_.owed(); }
+    // Frames without time until no reply is owed (OwedReplies::await).
+    void awaitReplies() { replies_.await(); }
 
     // ---- the log ----
 
@@ -475,6 +498,8 @@ private:
             fs::copy(source / group, content / group, fs::copy_options::recursive);
         ASSERT_TRUE(fs::is_directory(machine_.group)) << "no content group at " << machine_.group;
         fs::copy(machine_.group, content / machinePackage(), fs::copy_options::recursive);
+        editGroup(content / machinePackage());
+        if (HasFatalFailure()) return;
         if (!leftOutItems().empty()) {
             const fs::path xml = content / machinePackage() / "ui" / (machinePackage() + ".xml");
             pugi::xml_document doc;
@@ -562,6 +587,8 @@ private:
     mutable std::mutex logMutex_;
     std::vector<std::string> logs_, errors_;
     Machine machine_;
+    OwedReplies replies_{{[this] { return server.get(); }, [this] { return deliveredCount(); },
+                          [this] { return watchdogs(); }}};
 };
 
 // The test machine "slot_testbed" (tests/slots/machine) with its own tables.

@@ -432,7 +432,8 @@ TEST_F(MultiplierMachineTest, TheGameServersRaiseShowsAtTheNextPaidSpin) {
     ASSERT_TRUE(pumpUntil([&] { return user->HallInfo->userActiveInfoVO->activeRate == 2; }));
     EXPECT_EQ(meter->level, 1);  // until a spin
 
-    ASSERT_TRUE(pressSpin());
+    // The spin's reply is had before the clock moves.
+    ASSERT_NO_FATAL_FAILURE(spin());
     advance(1);
     EXPECT_EQ(meter->level, 2);
     EXPECT_EQ(meter->barximg->url(), uikit::Package::getItemURL("Common", "icon_wenzi_2X"));

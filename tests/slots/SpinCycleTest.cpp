@@ -33,13 +33,13 @@ SlotsRewardLineVO middleLine(std::int64_t win) {
 
 class SpinCycleTest : public MachineHarness {
 protected:
-    // Runs the clock until the last reel has settled; the seconds it took.
+    // Runs the clock until the last reel has settled, every reply owed had first; the seconds it took.
     double untilReelsRest(double limit = 15) {
-        return advanceUntil([&] { return !view()->isMove && !reelsMoving(); }, limit);
+        return playUntil([&] { return !view()->isMove && !reelsMoving(); }, limit);
     }
-    // Runs the clock until the spin has settled; the seconds it took.
+    // Runs the clock until the spin has settled, every reply owed had first; the seconds it took.
     double untilSettled(double limit = 30) {
-        return advanceUntil([&] { return !view()->isScoll(); }, limit);
+        return playUntil([&] { return !view()->isScoll(); }, limit);
     }
     std::int64_t serverCoins() const { return server->player().points; }
 
@@ -56,36 +56,26 @@ protected:
         return title ? title->url() : "<no panel>";
     }
     // Plays on until `done` holds, or fails once `limit` engine seconds pass without a new request.
-    // A request under way (its watchdog armed) is waited for with frames that do not move the clock
-    // until its reply has come, unless the server has left it unanswered (a scripted silence): then
-    // the clock runs on to its watchdog. The big-win panel, the totals and any pick game are
-    // collected or picked as they show.
+    // The clock moves only once every reply owed is in (awaitReplies); a request the server leaves
+    // unanswered (a scripted silence) lets it run on to its watchdog. The big-win panel, the totals
+    // and any pick game are collected or picked as they show.
     template <class F>
     bool playOn(F&& done, double limit) {
         double lastProgress = now();
         std::size_t requests = server->requests().size();
-        while (!done()) {
+        for (;;) {
+            awaitReplies();
+            if (done()) return true;
             if (server->requests().size() != requests) {
                 requests = server->requests().size();
                 lastProgress = now();
             }
             if (now() - lastProgress > limit) return false;
-            if (watchdogs() == 0) {
-                silencesSeen = server->unanswered();
-            } else if (server->unanswered() == silencesSeen) {
-                // The request or its reply is on the way; a bounded number of frames settles which.
-                if (!pumpUntil([&] { return watchdogs() == 0 || server->unanswered() > silencesSeen; }))
-                    return false;
-                continue;
-            }
             takeOffers();
+            awaitReplies();  // what a press sent
             frame();
         }
-        return true;
     }
-    // The server's unanswered requests when none of the machine's was under way: with one more, the
-    // request under way is one it will not answer.
-    int silencesSeen = 0;
 };
 
 TEST_F(SpinCycleTest, TheMachineStartsAndItsLoginRestoresTheLastResult) {

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "BarStandIns.h"
+#include "OwedReplies.h"
 #include "SlotFixture.h"
 #include "config/BetLevelTempProxy.h"
 #include "config/GameConfigTempProxy.h"
 #include "engine/GameObject.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SpinScripts.h"
+#include "net/NetConst.h"
 #include "net/SocketClient.h"
 #include "net/SocketManager.h"
 #include "player/UserProxy.h"
@@ -35,6 +37,10 @@
 // main screen "game1" (bottom bar, top bar, tournament holder, win overlay, reel area and opening
 // transition), five reels of three rows from the test package, a player with 10,000 coins and a bet
 // list of 50 and 100 (100 chosen). The scene is up, logged in, restored and at rest.
+//
+// Time: the network is waited for with frames that do not move the clock (waitAction, waitStage);
+// settle moves the clock only while no reply is owed (OwedReplies), so that a reply that is late on
+// a loaded machine never looks like time passing.
 class ViewFixture : public SlotFixture {
 protected:
     static constexpr const char* kViewPackage = "ViewTest";
@@ -278,6 +284,14 @@ protected:
         user->GameServerInfo = server->descriptor();
         slot->packageName = kViewPackage;
         slot->gameId = kGameId;
+        // Every reply the scene has had, the login's included.
+        SocketManager* sockets = SocketManager::Instance();
+        ASSERT_NE(sockets, nullptr);
+        for (int action : {NetConst::Socket_Login, NetConst::Slots_Spin_Normal, NetConst::Slots_Spin_Free,
+                           NetConst::Slots_RESpin, NetConst::Slots_Spin_Bouns, NetConst::Slots_Spin_Jackpot,
+                           NetConst::Slots_Spin_Burts, NetConst::Slots_Commit_BOUNS})
+            sockets->AddHandler(NetConst::getHandId(kGameId, action),
+                                [this](const MessageVO*, int) { ++delivered; });
 
         // The scene starts for real: the mediator, the connection, the login reply, the view a
         // second later and the restore.
@@ -348,11 +362,14 @@ protected:
             if (r.action != 1) out.push_back(r.action);
         return out;
     }
-    // Frames until the spin has settled.
+    // Frames until the spin has settled, at most `seconds` of the engine clock, every reply owed had
+    // before the clock moves on.
     bool settle(double seconds = 30) {
-        return runUntil([&] { return !view->isScoll(); }, seconds);
+        replies.playUntil([&] { return !view->isScoll(); }, seconds);
+        return !view->isScoll();
     }
-    // Frames until the view has asked for its `n`th request of the test (sendSpin).
+    // Frames until the view has asked for its `n`th request of the test (sendSpin). The clock alone:
+    // the reply before it is had already (waitStage, settle).
     bool untilSent(int n, double seconds = 30) {
         return runUntil([&] { return view->count("sendSpin") >= n; }, seconds);
     }
@@ -362,8 +379,13 @@ protected:
     }
     // The watchdog of the last request is pending.
     bool watchdogPending() const {
+        return watchdogs() > 0;
+    }
+    // Requests of the view under way: each one arms a watchdog, which its reply takes off again.
+    int watchdogs() const {
+        if (!scene) return 0;
         return SlotTime::instance()->count(
-                   {static_cast<SlotBaseScene*>(scene), &SlotBaseScene::connectedToServer}) > 0;
+            {static_cast<SlotBaseScene*>(scene), &SlotBaseScene::connectedToServer});
     }
     std::string winText() const {
         return bottom->text_win->text();
@@ -385,4 +407,7 @@ protected:
     SlotBottomComp* bottom = nullptr;
     TopBar* topBar = nullptr;
     std::unique_ptr<testserver::GameServer> server;
+    int delivered = 0;  // replies the scene has had
+    OwedReplies replies{
+        {[this] { return server.get(); }, [this] { return delivered; }, [this] { return watchdogs(); }}};
 };

@@ -69,7 +69,7 @@ std::optional<FeaturePlan> FeaturePlan::parse(std::string_view text, std::string
         return std::nullopt;
     };
     FeaturePlan plan;
-    // Every piece between commas is an item, an empty one too ("free@3," is a mistake).
+    // Every part between commas is an item, an empty one too ("free@3," is a mistake).
     for (bool more = !text.empty(); more;) {
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
@@ -86,8 +86,10 @@ std::optional<FeaturePlan> FeaturePlan::parse(std::string_view text, std::string
             f = Feature::Bonus;
         } else if (feature == "jackpot") {
             f = Feature::Jackpot;
+        } else if (feature == "big") {
+            f = Feature::Big;
         } else {
-            return fail("unknown feature '" + std::string(feature) + "' (free, bonus or jackpot)");
+            return fail("unknown feature '" + std::string(feature) + "' (free, bonus, jackpot or big)");
         }
         int spin = 0;
         const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), spin);
@@ -107,6 +109,8 @@ const char* FeaturePlan::name(Feature feature) {
             return "bonus";
         case Feature::Jackpot:
             return "jackpot";
+        case Feature::Big:
+            return "big";
     }
     return "?";
 }
@@ -216,7 +220,7 @@ void GameServer::setLastResult(SlotsGameResultVO result) {
     std::lock_guard lock(mutex_);
     last_ = std::move(result);
     commitPending_ = false;
-    galleryIssued_.reset();
+    gallery_.reset();
 }
 
 void GameServer::setPlan(FeaturePlan plan) {
@@ -241,12 +245,20 @@ SlotsGameResultVO GameServer::lastResult() const {
 
 void GameServer::setPlayer(GamePlayer player) {
     std::lock_guard lock(mutex_);
-    player_ = std::move(player);
+    std::lock_guard held(player_->mutex);
+    player_->player = std::move(player);
 }
 
 GamePlayer GameServer::player() const {
     std::lock_guard lock(mutex_);
-    return player_;
+    std::lock_guard held(player_->mutex);
+    return player_->player;
+}
+
+void GameServer::sharePlayer(std::shared_ptr<SharedPlayer> shared) {
+    if (!shared) return;
+    std::lock_guard lock(mutex_);
+    player_ = std::move(shared);
 }
 
 std::int64_t GameServer::lastBet() const {
@@ -304,6 +316,7 @@ SlotsGameResultVO GameServer::drawPaid(std::int64_t bet, std::optional<FeaturePl
         plant.scatters = *planned == Feature::Free;
         plant.bonus = *planned == Feature::Bonus;
         plant.jackpot = *planned == Feature::Jackpot;
+        plant.bigWin = *planned == Feature::Big;
     } else {
         // Scatters are put on the reels now and then; on strips only the strips decide.
         plant.scatters = machine_.strips.empty() && !machine_.firstOfType(kScatter).empty() && next(20) == 0;
@@ -346,6 +359,8 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
     bool answer = true;
     // The default play draws from the generator under the lock, so the reply is made there too.
     std::unique_lock lock(mutex_);
+    // The coins are looked at, taken and credited under one hold of the player's values.
+    std::unique_lock held(player_->mutex);
     requests_.push_back({session, request.action, in});
     std::optional<SpinStep> step;
     if (!script_.empty()) {
@@ -359,6 +374,9 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
         }
     }
     check(request);
+    // A new session: a bonus paid with its reply is not committed any more (a gallery's, unpaid
+    // until its commit, still is).
+    if (request.action == NetConst::Socket_Login && !gallery_) commitPending_ = false;
     if (step && step->kind != SpinStep::Kind::Reply) {
         switch (step->kind) {
             case SpinStep::Kind::Refuse:
@@ -380,7 +398,7 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
         const bool paid = request.action == NetConst::Slots_Spin_Normal;
         const std::int64_t bet = betOf(in);
         const int burstRefused = request.action == NetConst::Slots_Spin_Burts && !step ? burstRefusal() : 0;
-        if (paid && !step && (bet <= 0 || bet > player_.points)) {
+        if (paid && !step && (bet <= 0 || bet > player_->player.points)) {
             // A paid spin the coins cannot cover is refused: nothing taken, nothing drawn.
             reply.phase = 3;
             reply.errorCode = 101004;
@@ -400,7 +418,7 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
                 if (paid && bet > 0) {
                     lastBet_ = bet;
                     ++paidSpins_;
-                    player_.points = std::max<std::int64_t>(player_.points - bet, 0);
+                    player_->player.points = std::max<std::int64_t>(player_->player.points - bet, 0);
                 }
                 if (request.action == NetConst::Slots_Spin_Burts && (!step || step->stampPlayer))
                     completeBurst(*params);
@@ -410,6 +428,7 @@ void GameServer::onRequest(TcpServer& server, int session, const MessageVO& requ
         }
     }
     if (!answer) ++unanswered_;
+    held.unlock();
     lock.unlock();
     if (closeSession) {
         server.close(session);
@@ -428,17 +447,17 @@ void GameServer::check(const MessageVO& request) {
     }
     if (action == NetConst::Slots_Spin_Normal) {
         if (bet <= 0) error("paid spin without a bet");
-        if (bet > player_.points)
-            error("paid spin of " + std::to_string(bet) + " with " + std::to_string(player_.points) +
+        if (bet > player_->player.points)
+            error("paid spin of " + std::to_string(bet) + " with " + std::to_string(player_->player.points) +
                   " coins");
     }
     if (action == NetConst::Slots_Spin_Burts) {
         if (last_.isBurts <= 0)
             error("burst asked while the last result offers none");
-        else if (player_.jabe < last_.burtsNeedJabe)
+        else if (player_->player.jabe < last_.burtsNeedJabe)
             // The client counts the gems it knows of; the server's own count may be lower.
             log_.push_back("burst of " + std::to_string(last_.burtsNeedJabe) + " gems with " +
-                           std::to_string(player_.jabe));
+                           std::to_string(player_->player.jabe));
         return;
     }
     if (commitPending_) {
@@ -487,6 +506,8 @@ std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request,
         case NetConst::Slots_RESpin:
             return spins::resultParams(drawFollowUp(request.action));
         case NetConst::Slots_Spin_Bouns: {
+            // Asked again before its commit (a client that reconnected): the same bag.
+            if (gallery_) return gallery_->bag;
             if (machine_.bonusKind == MachineConfig::BonusKind::Gallery) return galleryBag();
             const std::int64_t win = std::max<std::int64_t>(lastBet_, 1) * 10;
             SlotsGameResultVO r;
@@ -496,7 +517,7 @@ std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request,
             return spins::bonusParams(r, win);
         }
         case NetConst::Slots_Commit_BOUNS: {
-            SlotsGameResultVO r = last_;
+            SlotsGameResultVO r = gallery_ && gallery_->result ? *gallery_->result : last_;
             r.isBouns = 0;
             if (commitCredit) {
                 r.winPoints = *commitCredit;
@@ -552,20 +573,21 @@ ParamVO GameServer::galleryBag() {
 
 std::int64_t GameServer::galleryCredit(const ParamVO& commit) {
     const std::int64_t claim = commit.longValues.empty() ? 0 : commit.longValues[0];
-    const std::optional<std::int64_t> issued = std::exchange(galleryIssued_, std::nullopt);
-    if (!issued) {
+    if (!gallery_) {
         log_.push_back("bonus commit of " + std::to_string(claim) +
                        " without a gallery issued: nothing credited");
         return 0;
     }
+    if (gallery_->credit) return std::max<std::int64_t>(*gallery_->credit, 0);
     if (claim < 0) {
         log_.push_back("bonus commit of " + std::to_string(claim) + ": a negative claim credits nothing");
         return 0;
     }
-    if (claim > *issued) {
-        log_.push_back("bonus commit of " + std::to_string(claim) + " above the " + std::to_string(*issued) +
-                       " the gallery's robbers carried: credited " + std::to_string(*issued));
-        return *issued;
+    if (claim > gallery_->robbers) {
+        log_.push_back("bonus commit of " + std::to_string(claim) + " above the " +
+                       std::to_string(gallery_->robbers) + " the gallery's robbers carried: credited " +
+                       std::to_string(gallery_->robbers));
+        return gallery_->robbers;
     }
     return claim;
 }
@@ -586,7 +608,7 @@ JackpotFishResultVO GameServer::drawJackpot() {
 
 int GameServer::burstRefusal() const {
     if (last_.isBurts <= 0) return kBurstNoOffer;
-    if (player_.jabe < last_.burtsNeedJabe) return kBurstNoGems;
+    if (player_->player.jabe < last_.burtsNeedJabe) return kBurstNoGems;
     return 0;
 }
 
@@ -658,25 +680,75 @@ SlotsGameVO GameServer::drawStage(std::int64_t bet, const Plant& plant) {
 
     // The window: strip positions when the machine has strips, else symbols at random.
     std::vector<std::vector<SlotsElementVO>> grid(static_cast<std::size_t>(reels));
+    auto stripOf = [&](int reel) -> const std::vector<std::string>* {
+        if (reel >= static_cast<int>(machine_.strips.size())) return nullptr;
+        const auto& strip = machine_.strips[static_cast<std::size_t>(reel)];
+        return strip.empty() ? nullptr : &strip;
+    };
+    // A strip cell's type: its symbol's, or the tall symbol's it is a part of.
+    auto cellType = [&](const std::string& id) {
+        if (const int type = machine_.typeOf(id); type >= 0) return type;
+        for (const MachineConfig::TallSymbol& tall : machine_.tallSymbols)
+            if (tall.id == id) return tall.type;
+        return 0;
+    };
+    // The reel's cells from its strip, the top one at `stop`.
+    auto layStrip = [&](int reel, std::uint32_t stop) {
+        const std::vector<std::string>& strip = *stripOf(reel);
+        const auto len = static_cast<std::uint32_t>(strip.size());
+        auto& column = grid[static_cast<std::size_t>(reel)];
+        column.clear();
+        for (int row = 0; row < rows; ++row) {
+            const std::uint32_t at = (stop + static_cast<std::uint32_t>(row)) % len;
+            SlotsElementVO cell;
+            cell.symbols = strip[at];
+            cell.eleIndex = static_cast<std::int32_t>(at);
+            cell.type = cellType(cell.symbols);
+            column.push_back(std::move(cell));
+        }
+    };
     for (int reel = 0; reel < reels; ++reel) {
-        const bool strip = reel < static_cast<int>(machine_.strips.size()) &&
-                           !machine_.strips[static_cast<std::size_t>(reel)].empty();
-        const auto len =
-            strip ? static_cast<std::uint32_t>(machine_.strips[static_cast<std::size_t>(reel)].size()) : 0U;
-        const std::uint32_t stop = next(len);
+        if (const auto* strip = stripOf(reel)) {
+            layStrip(reel, next(static_cast<std::uint32_t>(strip->size())));
+            continue;
+        }
         for (int row = 0; row < rows; ++row) {
             SlotsElementVO cell;
-            if (strip) {
-                const std::uint32_t at = (stop + static_cast<std::uint32_t>(row)) % len;
-                cell.symbols = machine_.strips[static_cast<std::size_t>(reel)][at];
-                cell.eleIndex = static_cast<std::int32_t>(at);
-            } else if (!pool.empty()) {
-                cell.symbols = pool[next(static_cast<std::uint32_t>(pool.size()))]->id;
-            }
+            if (!pool.empty()) cell.symbols = pool[next(static_cast<std::uint32_t>(pool.size()))]->id;
             cell.type = std::max(machine_.typeOf(cell.symbols), 0);
             grid[static_cast<std::size_t>(reel)].push_back(std::move(cell));
         }
     }
+    // `count` cells of `id` down from `row` of the reel. A strip reel stops where its strip has
+    // them, so that every cell stays the strip's own at its eleIndex; false when it has them nowhere.
+    auto landOn = [&](int reel, int row, const std::string& id, int type, int count = 1) {
+        const auto* strip = stripOf(reel);
+        if (!strip) {
+            for (int r = row; r < row + count && r < rows; ++r) {
+                SlotsElementVO& cell = grid[static_cast<std::size_t>(reel)][static_cast<std::size_t>(r)];
+                cell.symbols = id;
+                cell.type = type;
+                cell.eleIndex = 0;
+            }
+            return true;
+        }
+        const auto len = static_cast<std::uint32_t>(strip->size());
+        std::vector<std::uint32_t> starts;
+        for (std::uint32_t at = 0; at < len; ++at) {
+            bool run = true;
+            for (int k = 0; k < count && run; ++k)
+                run = (*strip)[(at + static_cast<std::uint32_t>(k)) % len] == id;
+            if (run) starts.push_back(at);
+        }
+        if (starts.empty()) return false;
+        const std::uint32_t at = starts[next(static_cast<std::uint32_t>(starts.size()))];
+        layStrip(reel, (at + len - static_cast<std::uint32_t>(row) % len) % len);
+        return true;
+    };
+    auto cannotLand = [&](int reel, const std::string& id, const std::string& what) {
+        log_.push_back("the strip of reel " + std::to_string(reel + 1) + " shows no " + what + " " + id +
+                       "; the reel stays as drawn");
+    };
 
     std::vector<std::array<int, 5>> lines = machine_.payLines;
     if (lines.empty())
@@ -691,28 +763,47 @@ SlotsGameVO GameServer::drawStage(std::int64_t bet, const Plant& plant) {
     std::erase_if(lines, [&](const auto& l) { return !fits(l); });
 
     // Now and then a line is made to win: a run of one symbol from the first reel (strips are left
-    // as they are, so that each cell stays the strip's own at its eleIndex).
-    if (machine_.strips.empty() && !lines.empty() && !pool.empty() && next(4) == 0) {
+    // as they are: their cells only come as the strips have them).
+    if (machine_.strips.empty() && !plant.bigWin && !lines.empty() && !pool.empty() && next(4) == 0) {
         const auto& l = lines[next(static_cast<std::uint32_t>(lines.size()))];
         const MachineConfig::Symbol* s = pool[next(static_cast<std::uint32_t>(pool.size()))];
         const int run = std::min(reels, 3 + static_cast<int>(next(3)));
-        for (int reel = 0; reel < run; ++reel) {
-            SlotsElementVO& cell = grid[static_cast<std::size_t>(reel)]
-                                       [static_cast<std::size_t>(l[static_cast<std::size_t>(reel)])];
-            cell.symbols = s->id;
-            cell.type = s->type;
-            cell.eleIndex = 0;
+        for (int reel = 0; reel < run; ++reel)
+            landOn(reel, l[static_cast<std::size_t>(reel)], s->id, s->type);
+    }
+    // The big win: a run of one symbol (no wild) from the first reel on a line, which pays
+    // kBigWinBets bets.
+    std::optional<std::size_t> bigLine;
+    if (plant.bigWin) {
+        std::vector<const MachineConfig::Symbol*> plain;
+        for (const MachineConfig::Symbol* s : pool)
+            if (s->type != kWild) plain.push_back(s);
+        const int run = std::min(reels, 3);
+        // On strips only a symbol that each of the run's reels has will do.
+        std::erase_if(plain, [&](const MachineConfig::Symbol* s) {
+            for (int reel = 0; reel < run; ++reel)
+                if (const auto* strip = stripOf(reel);
+                    strip && std::find(strip->begin(), strip->end(), s->id) == strip->end())
+                    return true;
+            return false;
+        });
+        if (lines.empty() || plain.empty() || run < 3) {
+            log_.push_back(
+                "big win: no line or no symbol that its reels can all show; the spin is drawn as it comes");
+        } else {
+            bigLine = next(static_cast<std::uint32_t>(lines.size()));
+            const auto& l = lines[*bigLine];
+            const MachineConfig::Symbol* s = plain[next(static_cast<std::uint32_t>(plain.size()))];
+            for (int reel = 0; reel < run; ++reel)
+                landOn(reel, l[static_cast<std::size_t>(reel)], s->id, s->type);
         }
     }
     // One cell of `id` on each of these reels, at a random row.
     auto plantOn = [&](const std::vector<int>& on, const std::string& id, int type) {
         for (int reel : on) {
             if (reel >= reels) continue;
-            SlotsElementVO& cell =
-                grid[static_cast<std::size_t>(reel)][next(static_cast<std::uint32_t>(rows))];
-            cell.symbols = id;
-            cell.type = type;
-            cell.eleIndex = 0;
+            if (!landOn(reel, static_cast<int>(next(static_cast<std::uint32_t>(rows))), id, type))
+                cannotLand(reel, id, "symbol");
         }
     };
     if (plant.scatters)
@@ -727,12 +818,8 @@ SlotsGameVO GameServer::drawStage(std::int64_t bet, const Plant& plant) {
         const int parts = std::clamp(tall->parts, 1, rows);
         for (int reel : plant.tallReels) {
             if (reel < 0 || reel >= reels) continue;
-            for (int row = rows - parts; row < rows; ++row) {
-                SlotsElementVO& cell = grid[static_cast<std::size_t>(reel)][static_cast<std::size_t>(row)];
-                cell.symbols = tall->id;
-                cell.type = tall->type;
-                cell.eleIndex = 0;
-            }
+            if (!landOn(reel, rows - parts, tall->id, tall->type, parts))
+                cannotLand(reel, tall->id, std::to_string(parts) + " in a row of");
         }
     }
     // Three scatters or more are the stage's feature symbols (they trigger free spins); so are
@@ -757,7 +844,8 @@ SlotsGameVO GameServer::drawStage(std::int64_t bet, const Plant& plant) {
     // Lines pay for a run of three or more from the first reel; wilds stand for any symbol.
     static constexpr std::int64_t kPays[] = {0, 0, 0, 5, 15, 50};
     const auto lineCount = static_cast<std::int64_t>(lines.size());
-    for (const auto& l : lines) {
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const auto& l = lines[index];
         auto at = [&](int reel) -> const SlotsElementVO& {
             return grid[static_cast<std::size_t>(reel)]
                        [static_cast<std::size_t>(l[static_cast<std::size_t>(reel)])];
@@ -779,9 +867,12 @@ SlotsGameVO GameServer::drawStage(std::int64_t bet, const Plant& plant) {
         if (run < 3) continue;
         if (symbol.empty()) symbol = at(0).symbols;  // all wild
         const std::int64_t win =
-            std::max<std::int64_t>(bet * kPays[run] / std::max<std::int64_t>(lineCount, 1), 1);
+            index == bigLine
+                ? saturating::mul(std::max<std::int64_t>(bet, 1), FeaturePlan::kBigWinBets)
+                : std::max<std::int64_t>(bet * kPays[run] / std::max<std::int64_t>(lineCount, 1), 1);
         SlotsRewardLineVO won = spins::line({l.begin(), l.begin() + run}, symbol, win);
-        won.winRate = static_cast<std::int32_t>(kPays[run]);
+        won.winRate =
+            static_cast<std::int32_t>(index == bigLine ? FeaturePlan::kBigWinBets * lineCount : kPays[run]);
         stage.winPoints += win;
         stage.slotsRewardLines.push_back(std::move(won));
     }
@@ -801,7 +892,9 @@ void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step
         }
     }
     std::int64_t credit = 0;
-    if (step && step->credit) {
+    const bool galleryBonus = gallery && action == NetConst::Slots_Spin_Bouns;
+    // A gallery pays with its commit alone: a bonus step's credit waits for it (see galleryCredit).
+    if (step && step->credit && !galleryBonus) {
         credit = *step->credit;
     } else {
         switch (action) {
@@ -837,33 +930,39 @@ void GameServer::stampAndCredit(int action, ParamVO& reply, const SpinStep* step
                 break;
         }
     }
-    player_.points = saturating::add(player_.points, std::max<std::int64_t>(credit, 0));
+    GamePlayer& me = player_->player;
+    me.points = saturating::add(me.points, std::max<std::int64_t>(credit, 0));
     // A purchase without a result sold nothing: the offer stands and the gems stay.
     if (action == NetConst::Slots_Spin_Burts && last_.isBurts > 0 && result)
-        player_.jabe = std::max<std::int64_t>(player_.jabe - last_.burtsNeedJabe, 0);
+        me.jabe = std::max<std::int64_t>(me.jabe - last_.burtsNeedJabe, 0);
     const bool stamp = !step || step->stampPlayer;
     if (result && stamp) {
-        result->userId = player_.userId;
-        result->points = player_.points;
-        result->level = player_.level;
-        result->levelPoint = player_.levelPoint;
-        result->jabe = player_.jabe;
-        result->vip = player_.vip;
-        result->vipPoint = player_.vipPoint;
+        result->userId = me.userId;
+        result->points = me.points;
+        result->level = me.level;
+        result->levelPoint = me.levelPoint;
+        result->jabe = me.jabe;
+        result->vip = me.vip;
+        result->vipPoint = me.vipPoint;
         result->betNum = lastBet_;
         reply.data[0] = net::encode(*result);
     }
     if (action == NetConst::Slots_Spin_Burts && stamp) {
         if (reply.longValues.size() < 2) reply.longValues.resize(2);
-        reply.longValues[1] = player_.jabe;
+        reply.longValues[1] = me.jabe;
     }
-    if (gallery && action == NetConst::Slots_Spin_Bouns) {
-        std::int64_t robbers = 0;
+    if (galleryBonus) {
+        GalleryOut out{.bag = reply, .result = result};
         for (std::int64_t v : reply.longValues)
-            if (v > 0) robbers = saturating::add(robbers, v);
-        galleryIssued_ = robbers;
+            if (v > 0) out.robbers = saturating::add(out.robbers, v);
+        // The same bag answered again keeps what its script said it pays.
+        out.credit = step ? step->credit : (gallery_ ? gallery_->credit : std::nullopt);
+        gallery_ = std::move(out);
+        // The triggering result stays the last one until the commit, so a login still offers it.
+        commitPending_ = true;
+        return;
     }
-    if (action == NetConst::Slots_Commit_BOUNS) galleryIssued_.reset();
+    if (action == NetConst::Slots_Commit_BOUNS) gallery_.reset();
     if (!result) return;
     last_ = std::move(*result);
     if (action == NetConst::Slots_Spin_Bouns) commitPending_ = true;

@@ -46,7 +46,9 @@ struct MachineConfig {
         Win,
         // The shooting gallery: longValues = the figures' values (robbers above 0, innocents 0),
         // intValues[0] = the lives; nothing is credited until the commit, which credits the
-        // client's claimed total up to what the robbers of that bag carried.
+        // client's claimed total up to what the robbers of that bag carried. Until then the bonus
+        // stays pending: the login's result still offers it and a new bonus request is answered
+        // with the same bag.
         Gallery,
     };
 
@@ -90,10 +92,12 @@ struct MachineConfig {
 };
 
 // Paid spins (counted from 1 over the answered ones) at which the default answer plants a
-// feature: a free-spin round (scatters), a bonus (bonus symbols, isBouns) or a jackpot game
-// (isJackPot). Written "free@3,bonus@7,jackpot@12"; each spin takes one feature.
+// feature: a free-spin round (scatters), a bonus (bonus symbols, isBouns), a jackpot game
+// (isJackPot) or a big win (a line of one symbol paying kBigWinBets bets, in the big-win range of
+// every machine's game row). Written "free@3,bonus@7,jackpot@12,big@15"; each spin takes one.
 struct FeaturePlan {
-    enum class Feature { Free, Bonus, Jackpot };
+    enum class Feature { Free, Bonus, Jackpot, Big };
+    static constexpr std::int64_t kBigWinBets = 20;
     std::map<int, Feature> at{};
 
     // None, with `error` saying why, for a text that is not such a list.
@@ -151,6 +155,14 @@ inline UserVO userOf(const GamePlayer& player) {
     return user;
 }
 
+// The player's values that several game servers play on, and a backend's account with them: one
+// balance wherever it is bet or credited. A request's answer holds `mutex` from its first look at the
+// coins to the result that says them, so answers on several servers never lose each other's moves.
+struct SharedPlayer {
+    std::mutex mutex;
+    GamePlayer player;
+};
+
 // One step of a script: the request it expects and what answers it.
 struct SpinStep {
     // Default: answered as if no step were queued (it only keeps the script's order).
@@ -163,7 +175,8 @@ struct SpinStep {
     // Coins credited after the request (the paid spin's bet is taken anyway); none: by action, the
     // result's winPoints for spins and respins, longValues[0] of a bonus reply, the jackpot's
     // rewardPoint, nothing for the bonus commit and the login. On a gallery machine the bonus
-    // reply credits nothing and the commit its bounded claim.
+    // reply credits nothing and the commit its bounded claim; a bonus step's credit is what the
+    // commit of its bag pays instead, whatever the claim.
     std::optional<std::int64_t> credit{};
     // The result at data[0] is given the player's coins, level, gems and the last bet (a special
     // bonus reply also its missing result and ids); without, the reply goes as it stands.
@@ -198,8 +211,12 @@ struct SpinStep {
 // each, at least one robber) and 3 lives, crediting nothing; its commit (9000006, longValues[0] =
 // the client's total) credits that total cut to the robbers' values of the bag issued (a cut, a
 // negative claim or a commit without a bag is written in log()), and the reply's result says the
-// balance. A machine with a JackpotType draws the jackpot game's type from 1 to 8 and pays the
-// pool of its level ((type + 1) / 2) of that JackpotType.
+// balance. Until the commit the bonus stays pending: the login answers the triggering result
+// (isBouns still set) and a new bonus request gets the same bag, so a client that reconnected plays
+// it again. On a machine with strips every cell is its strip's at its eleIndex: a planted symbol
+// lands by choosing the reel's stop, and what a strip cannot show is left as drawn (in log()).
+// A machine with a JackpotType draws the jackpot game's type from 1 to 8 and pays the pool of its
+// level ((type + 1) / 2) of that JackpotType.
 // Every call is done when it returns; handlers run on the server thread.
 class GameServer {
 public:
@@ -243,6 +260,9 @@ public:
     SlotsGameResultVO lastResult() const;
     void setPlayer(GamePlayer player);
     GamePlayer player() const;
+    // Plays on `shared` from now on, with its values as they stand (player() and setPlayer() reach
+    // it too). Its lock is taken inside this server's: whoever holds it calls no server.
+    void sharePlayer(std::shared_ptr<SharedPlayer> shared);
     std::int64_t lastBet() const;
 
     // ---- what came in ----
@@ -272,12 +292,14 @@ private:
     // The default parameters answering `request`, or none for an action it does not serve.
     // `commitCredit`: a gallery commit's bounded claim.
     std::optional<ParamVO> defaultReply(const MessageVO& request, std::optional<std::int64_t> commitCredit);
+    // check, burstRefusal and stampAndCredit run with the player's lock held (see onRequest).
     void check(const MessageVO& request);
     // What a drawn stage gets put on its reels besides its symbols.
     struct Plant {
         bool scatters = false;
         bool bonus = false;
         bool jackpot = false;
+        bool bigWin = false;
         std::vector<int> tallReels{};
     };
     SlotsGameResultVO drawPaid(std::int64_t bet, std::optional<FeaturePlan::Feature> planned = {});
@@ -286,7 +308,8 @@ private:
     // The reels of a free spin that show the machine's free-spin tall symbol (mostly none).
     std::vector<int> drawTallReels();
     ParamVO galleryBag();
-    // The claim of a gallery commit bounded by the bag issued; the bag is used up.
+    // What a gallery commit credits: the claim bounded by the bag out (or the scripted credit of
+    // that bag); 0, logged, without a bag out.
     std::int64_t galleryCredit(const ParamVO& commit);
     JackpotFishResultVO drawJackpot();
     void stampAndCredit(int action, ParamVO& reply, const SpinStep* step,
@@ -303,12 +326,19 @@ private:
     mutable std::mutex mutex_;
     std::deque<SpinStep> script_;
     SlotsGameResultVO last_;
-    bool commitPending_ = false;                 // a bonus reply went out; the machine commits it next
-    std::optional<std::int64_t> galleryIssued_;  // the robbers' values of the gallery bag out
+    bool commitPending_ = false;  // a bonus reply went out; the machine commits it next
+    // The gallery bag out, until its commit.
+    struct GalleryOut {
+        ParamVO bag{};                              // the reply, answered again to a new request
+        std::optional<SlotsGameResultVO> result{};  // the reply's result: the commit follows on from it
+        std::int64_t robbers = 0;                   // the robbers' values: the most a claim is credited
+        std::optional<std::int64_t> credit{};       // a scripted reply's credit: what the commit pays
+    };
+    std::optional<GalleryOut> gallery_;
     FeaturePlan plan_;
     int paidSpins_ = 0;
     std::function<JackpotInfosVO()> pools_;
-    GamePlayer player_;
+    std::shared_ptr<SharedPlayer> player_ = std::make_shared<SharedPlayer>();  // never null
     std::int64_t lastBet_ = 0;
     std::vector<Request> requests_;
     int unanswered_ = 0;

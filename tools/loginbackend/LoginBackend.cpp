@@ -28,6 +28,7 @@ ParamVO& params(MessageVO& m) {
 
 LoginBackend::LoginBackend(const std::string& host, int lobbyPort) : host_(host) {
     account_ = defaultAccount();
+    balance_->player = playerOf(account_.user);
     const std::int64_t t = wallClockMs();
     jackpots_ = defaultJackpotPools();
     UserActiveInfoVO active;
@@ -98,18 +99,35 @@ ServerInfoVO LoginBackend::lobbyServer() const {
 }
 
 void LoginBackend::setAccount(Account account) {
-    const GamePlayer player = playerOf(account.user);
     {
-        std::lock_guard lock(mutex_);
-        account_ = std::move(account);
+        std::lock_guard held(balance_->mutex);
+        balance_->player = playerOf(account.user);
     }
-    for (auto& [id, server] : machines_)
-        server->setPlayer(player);
+    std::lock_guard lock(mutex_);
+    account_ = std::move(account);
 }
 
 LoginBackend::Account LoginBackend::account() const {
+    const GamePlayer current = balance();
     std::lock_guard lock(mutex_);
-    return account_;
+    Account a = account_;
+    a.user = withBalance(std::move(a.user), current);
+    return a;
+}
+
+GamePlayer LoginBackend::balance() const {
+    std::lock_guard held(balance_->mutex);
+    return balance_->player;
+}
+
+UserVO LoginBackend::withBalance(UserVO user, const GamePlayer& from) {
+    user.points = from.points;
+    user.level = from.level;
+    user.levelPoint = from.levelPoint;
+    user.jabe = from.jabe;
+    user.vip = from.vip;
+    user.vipPoint = from.vipPoint;
+    return user;
 }
 
 void LoginBackend::setJackpots(JackpotInfosVO jackpots) {
@@ -146,13 +164,12 @@ std::vector<ServerInfoVO> LoginBackend::gameServers() const {
 void LoginBackend::serveMachines(std::vector<MachineConfig> machines, std::uint32_t seed,
                                  const FeaturePlan& plan) {
     machines_.clear();
-    const GamePlayer player = playerOf(account().user);
     std::vector<ServerInfoVO> descriptors;
     for (MachineConfig& m : machines) {
         const int id = m.gameId;
         if (id <= 0 || machines_.count(id)) continue;
         auto server = std::make_unique<GameServer>(std::move(m), host_, 0, seed);
-        server->setPlayer(player);
+        server->sharePlayer(balance_);
         server->setPlan(plan);
         // The jackpot game pays the pool the lobby shows now.
         server->setJackpotPools([this] { return jackpots(); });
@@ -276,13 +293,15 @@ MessageVO LoginBackend::reply(const MessageVO& request, int phase) const {
 }
 
 MessageVO LoginBackend::defaultReply(const MessageVO& request) {
+    const GamePlayer current = balance();
     std::lock_guard lock(mutex_);
+    const UserVO user = withBalance(account_.user, current);
     MessageVO m = reply(request);
     const ParamVO in = request.data ? *request.data : ParamVO{};
     switch (request.action) {
         case NetConst::Http_Login: {
             const std::string kind = in.strValues.empty() ? "" : in.strValues[0];
-            if (kind == "10000006" && (in.strValues.size() < 3 || in.strValues[1] != account_.user.userId ||
+            if (kind == "10000006" && (in.strValues.size() < 3 || in.strValues[1] != user.userId ||
                                        in.strValues[2] != account_.loginToken)) {
                 m.phase = 3;
                 m.errorCode = 101;
@@ -292,7 +311,7 @@ MessageVO LoginBackend::defaultReply(const MessageVO& request) {
             m.token = account_.token;
             m.clientNumId = account_.clientNumId;
             ParamVO& p = params(m);
-            p.data = {net::encode(account_.user), net::encode(lobbyServer())};
+            p.data = {net::encode(user), net::encode(lobbyServer())};
             p.strValues = {account_.loginToken};
             p.intValues = {account_.testAccount ? 1 : 0};
             break;
@@ -301,7 +320,7 @@ MessageVO LoginBackend::defaultReply(const MessageVO& request) {
         case NetConst::FACE_BOOK_BIND: {
             // The account is credited only when this answer goes out unrefused (see credit()).
             ParamVO& p = params(m);
-            p.longValues = {account_.user.points + 1'000'000, account_.user.jabe + 50};
+            p.longValues = {user.points + 1'000'000, user.jabe + 50};
             if (request.action == NetConst::USER_BINDING_VEXA) p.strValues = {account_.loginToken};
             break;
         }
@@ -337,7 +356,7 @@ MessageVO LoginBackend::defaultReply(const MessageVO& request) {
                 params(m).data.push_back(net::encode(b));
             break;
         case NetConst::FLUSH_USER_INFO:
-            params(m).longValues = {account_.user.maxWinPoint, account_.user.winTimes};
+            params(m).longValues = {user.maxWinPoint, user.winTimes};
             break;
         case NetConst::USER_GET_MONTH_CARD_INFO:
             params(m).data = {
@@ -367,9 +386,9 @@ void LoginBackend::credit(const MessageVO& sent) {
     }
     if (sent.action != NetConst::USER_BINDING_VEXA && sent.action != NetConst::FACE_BOOK_BIND) return;
     if (sent.errorCode != 0 || sent.phase == 3 || !sent.data || sent.data->longValues.size() < 2) return;
-    std::lock_guard lock(mutex_);
-    account_.user.points = sent.data->longValues[0];
-    account_.user.jabe = sent.data->longValues[1];
+    std::lock_guard held(balance_->mutex);
+    balance_->player.points = sent.data->longValues[0];
+    balance_->player.jabe = sent.data->longValues[1];
 }
 
 HttpAnswer LoginBackend::http(const MessageVO& request) {
@@ -397,32 +416,37 @@ void LoginBackend::onLobby(TcpServer& server, int session, const MessageVO& requ
         std::lock_guard lock(mutex_);
         if (request.action == NetConst::Task_Update_Info) extra = pushAfterLoad_;
     }
-    if (extra) {
-        const Account a = account();
-        pushPoints(a.user.points + *extra, a.user.jabe, a.user.vipPoint, static_cast<int>(a.user.vip));
+    if (!extra) return;
+    GamePlayer pushed;
+    {
+        // Added in one hold: a machine's answer meanwhile is not undone.
+        std::lock_guard held(balance_->mutex);
+        balance_->player.points = saturating::add(balance_->player.points, *extra);
+        pushed = balance_->player;
     }
+    pushBalance(pushed, false);
 }
 
 void LoginBackend::pushPoints(std::int64_t points, std::int64_t jabe, std::int64_t vipPoint, int vip,
                               bool monthCard) {
-    MessageVO m;
-    GamePlayer player;
     {
-        std::lock_guard lock(mutex_);
-        account_.user.points = points;
-        account_.user.jabe = jabe;
-        account_.user.vipPoint = vipPoint;
-        account_.user.vip = vip;
-        player = playerOf(account_.user);
-        m.action = NetConst::MODEL_LOGON_2_HALL_SYN_ADD_POINTS;
-        m.sendAt = now();
+        // The machines play on from the balance the lobby tells the player.
+        std::lock_guard held(balance_->mutex);
+        balance_->player.points = points;
+        balance_->player.jabe = jabe;
+        balance_->player.vipPoint = vipPoint;
+        balance_->player.vip = vip;
     }
-    // The machines play on the balance the lobby has just told the player.
-    for (auto& [id, server] : machines_)
-        server->setPlayer(player);
+    pushBalance(GamePlayer{.points = points, .jabe = jabe, .vip = vip, .vipPoint = vipPoint}, monthCard);
+}
+
+void LoginBackend::pushBalance(const GamePlayer& balance, bool monthCard) {
+    MessageVO m;
+    m.action = NetConst::MODEL_LOGON_2_HALL_SYN_ADD_POINTS;
+    m.sendAt = now();
     ParamVO& p = params(m);
-    p.longValues = {points, jabe, vipPoint};
-    p.intValues = {vip, monthCard ? 1 : 0};
+    p.longValues = {balance.points, balance.jabe, balance.vipPoint};
+    p.intValues = {static_cast<int>(balance.vip), monthCard ? 1 : 0};
     lobby_->push(m);
 }
 

@@ -33,7 +33,9 @@ namespace testserver {
 // each), the social binding and the lobby entry's wheel record, banners and offers, each with valid
 // default records. Tests change the records and the answers per
 // action (a refusal, an edited reply, silence, a closed connection) and push to the client. With
-// serveMachines it also runs a game server per machine and hands those out as the lobby's game servers.
+// serveMachines it also runs a game server per machine and hands those out as the lobby's game servers;
+// the account and those servers play on one balance (SharedPlayer): a machine's bets and wins are the
+// account's, and what the lobby sets or pushes is what the next machine answer starts from.
 class LoginBackend {
 public:
     static constexpr int kLobbyGameId = 1000;
@@ -76,6 +78,7 @@ public:
     // ---- content (what the next answers carry) ----
     static Account defaultAccount();
     void setAccount(Account account);
+    // The account with the balance as the machines left it.
     Account account() const;
     void setJackpots(JackpotInfosVO jackpots);
     JackpotInfosVO jackpots() const;
@@ -142,8 +145,13 @@ private:
     bool applyRule(const MessageVO& request, MessageVO& reply, bool& close);
     MessageVO reply(const MessageVO& request, int phase = 0) const;
     std::int64_t now() const;
+    GamePlayer balance() const;
+    // `user` with the shared balance's values.
+    static UserVO withBalance(UserVO user, const GamePlayer& from);
     HttpAnswer http(const MessageVO& request);
     void onLobby(TcpServer& server, int session, const MessageVO& request);
+    // The lobby's push of these coins, gems and vip to every open session.
+    void pushBalance(const GamePlayer& balance, bool monthCard);
 
     std::string host_;
     std::unique_ptr<HttpServer> login_;
@@ -151,8 +159,11 @@ private:
     std::unique_ptr<TcpServer> lobby_;
     std::map<int, std::unique_ptr<GameServer>> machines_;  // by game id; set up from the test thread only
 
+    // The coins, gems, level and vip of the account, shared with every game server above. Its lock
+    // is never taken while mutex_ is held: a game server holds it while it reads the pools (mutex_).
+    std::shared_ptr<SharedPlayer> balance_ = std::make_shared<SharedPlayer>();
     mutable std::mutex mutex_;
-    Account account_;
+    Account account_;  // its balance is balance_'s (account() puts it in)
     JackpotInfosVO jackpots_;
     std::int64_t jackpotRise_ = kDefaultJackpotRise;
     std::optional<JackpotInfosVO> risen_;  // the pools of the heartbeat answer being sent

@@ -4,8 +4,9 @@
 // With --content-root the folder is served at "/" on :8090 (or --content-port), where the client's
 // default asset address points: the hot-update host. With --tables DIR (a folder of the table files,
 // content/common/localdb) each machine of its game table gets a game server of its own, and the
-// lobby hands those out. With --plan (e.g. "free@3,bonus@7,jackpot@12") every such game server
-// plants those features on those paid spins (counted from 1); without, the play is as drawn.
+// lobby hands those out. With --plan (e.g. "free@3,bonus@7,jackpot@12,big@15") every such game server
+// plants those features on those paid spins (counted from 1; "big" is a line win of 20 bets, which
+// the client shows as a big win); without, the play is as drawn.
 //
 //     slotbackend [--host 127.0.0.1] [--lobby-port 8885] [--push-coins N] [--content-root DIR]
 //                 [--content-port 8090] [--tables DIR] [--plan PLAN]
@@ -49,8 +50,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: %s [--host ADDRESS] [--lobby-port PORT] [--push-coins N] "
                          "[--content-root DIR] [--content-port PORT] [--tables DIR] [--plan PLAN]\n"
-                         "  PLAN: features on paid spins of every machine (from 1), e.g. "
-                         "free@3,bonus@7,jackpot@12\n",
+                         "  PLAN: features on paid spins of every machine (from 1): free@N (free spins), "
+                         "bonus@N, jackpot@N, big@N (a line win of 20 bets), e.g. "
+                         "free@3,bonus@7,jackpot@12,big@15\n",
                          argv[0]);
             return 2;
         }

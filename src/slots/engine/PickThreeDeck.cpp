@@ -74,6 +74,7 @@ const PickThreeDeck::Variant& PickThreeDeck::bountyHunter() {
                            .pickedEffect = "pf_jiuping_posui",
                            .pickedHole = true,
                            .revealedPage = 2,
+                           .revealedAlpha = kDimmed,
                            .boardEffect = "pf_jiuping_changjing",
                            .blackSideBands = true,
                            .closeItemsOnClose = true};
@@ -91,6 +92,7 @@ const PickThreeDeck::Variant& PickThreeDeck::chineseFu() {
                            .revealedPage = -1,
                            .revealedTransition = "noopen",
                            .revealedEffect = "pf_jackpot_cf",
+                           .revealedAlpha = kDimmed,
                            .trailToCounter = true};
     return v;
 }

@@ -54,35 +54,44 @@ public:
     // The page of a drawn value: (v + px + 3) mod 4.
     static int page(int drawn, int px) { return shownPage(drawn + px); }
 
+    // The opacity of an opened item not of the awarded level (and of a revealed one, as a rule).
+    static constexpr float kDimmed = 0.5f;
+
     // How a member presents the deck; the deck, the draw, the relabelling, the pick gate, the reveal
-    // and the hand-back are the same for all.
+    // and the hand-back are the same for all. A member's jackpot view takes every part of its
+    // presentation from its row. DuoFuDuoCai presents the draw its own way and has no row.
     struct Variant {
-        std::string_view member{};
-        float pickPause = 1;  // seconds after a pick before the next tap is taken
+        std::string_view member{};  // the machine the row is for
+        float pickPause = 1;        // seconds after a pick before the next tap is taken
         // An item opened by a pick.
-        int pickedPage = 1;  // page of the item's "item_c1"; -1: a transition instead
+        int pickedPage = 1;  // page of the item's "item_c1"; -1: pickedTransition plays instead
         std::string_view pickedTransition{};
-        std::string_view pickedEffect{};
-        float pickedEffectTime = 0;  // seconds the effect stays; 0 until the item closes
-        bool pickedHole = false;     // a bullet hole at a random point of "holes"
-        bool pickedLevelSound = false;
+        std::string_view pickedEffect{};  // effect template in the item's "effect"
+        float pickedEffectTime = 0;       // seconds the effect stays; 0 until the item closes
+        bool pickedHole = false;          // with the effect, a bullet hole at a random point of "holes"
+        bool pickedLevelSound = false;    // the sound of the level shown
         // An item still closed at the end.
-        int revealedPage = 2;
+        int revealedPage = 2;  // page of "item_c1"; -1: revealedTransition plays instead
         std::string_view revealedTransition{};
         std::string_view revealedEffect{};
+        float revealedAlpha = kDimmed;
         // The board.
-        std::string_view boardEffect{};  // in the board's "light"
-        bool blackSideBands = false;
-        bool closeItemsOnClose = false;
-        bool trailToCounter = false;  // each pick flies a trail to its level's counter
+        std::string_view boardEffect{};  // effect template in the board's "light"
+        bool blackSideBands = false;     // the margins of a screen wider than the design go black
+        bool closeItemsOnClose = false;  // every item is shut before the board leaves
+        bool trailToCounter = false;     // each pick flies a trail to its level's counter
     };
+    // Shot bottles: page 1 with the shatter "pf_jiuping_posui" and a bullet hole, revealed on page 2
+    // at half opacity after a 1 s pause per pick; the scene effect "pf_jiuping_changjing", black side
+    // bands, and every item shut on close.
     static const Variant& bountyHunter();
+    // A pick plays the item's transition "open" and a 1 s burst "pf_jackpot_cf" with the level's
+    // sound, and sends a trail to its level's counter; the items left are revealed by "noopen" with
+    // the burst, at half opacity; 1.5 s pause per pick.
     static const Variant& chineseFu();
 
     // After the last pick's pause: the reveal, then this long until the win overlay.
     static constexpr float kResultDelay = 3;
-    // The opacity of an item revealed at the end, and of an opened item not of the awarded level.
-    static constexpr float kDimmed = 0.5f;
 
     static void scriptBind(script::Binder<PickThreeDeck>& b);
 };

@@ -446,7 +446,7 @@ void SlotBaseScene::Close() {
     pasue = true;
     SoundUtil::stopBgSound(2);
     SoundUtil::stopLoopEffectSound();
-    // Loading the lobby outside a frame destroys this scene at once: nothing of it is read after.
+    // Loading the lobby outside a frame may destroy this scene at once: nothing of it is read after.
     const bool hasServer = hasServer_;
     const int gameId = server.gameId;
     GameSceneManager::LoadHallScene();

@@ -171,6 +171,7 @@ void SlotBounsView::onConstruct() {
     ispasue = true;
     auto* help = getChild<uikit::Component>("help");
     uikit::Object* start = help ? help->getChild("ben_statrt") : nullptr;
+    hasStart_ = start != nullptr;
     if (start)
         start->onClick.add({this, &SlotBounsView::startClick});
     else
@@ -202,12 +203,26 @@ void SlotBounsView::refvo(const ParamVO& bag, std::optional<SlotsGameResultVO> r
     if (txtCoins) txtCoins->setText("0");
     if (heartController) heartController->setSelectedIndex(hearts);
     showcd = static_cast<float>(draw(2000)) / 1000 + 1;
+    if (rolelist.empty() || !hasStart_) {
+        // A gallery without figures or without its start button would never end.
+        engine::Debug::LogError(std::string("SlotBounsView: the package gives the gallery ") +
+                                (rolelist.empty() ? "no figures" : "no start button") +
+                                "; the bonus ends with nothing won");
+        return endUnplayed();
+    }
     if (hearts <= 0)
         engine::Debug::LogWarning(
             "SlotBounsView: the bonus gives no lives; the gallery ends as soon as it runs");
     if (robber <= 0)
         engine::Debug::LogWarning(
             "SlotBounsView: the bonus has no robber; the gallery ends as soon as it runs");
+}
+
+void SlotBounsView::endUnplayed() {
+    ended_ = true;
+    ispasue = true;
+    totalGet = 0;
+    showWin();
 }
 
 void SlotBounsView::startClick() {
@@ -390,15 +405,32 @@ void SlotBounsView::close() {
     }
     ParamVO commit;
     commit.longValues = {totalGet};
+    bool handBack = false;
     if (!view) {
         engine::Debug::LogWarning("SlotBounsView.close: no machine view; the total is not committed");
     } else if (!view->sendMessage(NetConst::Slots_Commit_BOUNS, commit)) {
-        // The login after the reconnect brings the server's state back to the machine.
-        engine::Debug::LogWarning("SlotBounsView.close: the commit was not sent; connecting again");
-        scene->connectedToServer();
+        const std::string claim = "the commit of " + std::to_string(totalGet) + " was not sent";
+        if (!scene->server.ip.empty() && scene->server.tport > 0) {
+            engine::Debug::LogWarning("SlotBounsView.close: " + claim +
+                                      "; connecting again: the login brings back the bonus the "
+                                      "server still holds, or settles the spin on its result");
+            scene->connectedToServer();
+        } else {
+            // Nothing would ever answer: the machine goes on with the bonus's own result.
+            engine::Debug::LogError("SlotBounsView.close: " + claim +
+                                    " and there is no game server to connect to; play goes back to "
+                                    "the machine without it");
+            handBack = true;
+        }
     }
     if (view) view->playBgSound();
     removeFromParent();
+    if (handBack) {
+        if (bresultvo)
+            scene->commitBounsResult(*bresultvo);
+        else
+            view->otherGameEnd();
+    }
     dispose();
 }
 

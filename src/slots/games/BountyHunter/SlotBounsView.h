@@ -73,7 +73,8 @@ protected:
 // hands play back to the machine through the scene.
 //
 // A bag the server should not send ends cleanly with what was won: no lives, a loss at the first
-// running frame; no robber, a game over as soon as it runs. Either commits 0.
+// running frame; no robber, a game over as soon as it runs. Either commits 0, and so does a package
+// that gives the gallery no figures or no start button (it is over as soon as the bag comes).
 class SlotBounsView : public SlotBaseBounsView {
 public:
     static constexpr int kWindows = 17;
@@ -132,7 +133,8 @@ public:
 protected:
     void onConstruct() override;
     // Sends the commit with the total, brings the machine's music back and goes. The commit's reply,
-    // not the view, hands play back.
+    // not the view, hands play back. A commit that cannot be sent connects again, and the login brings
+    // back the bonus the server still holds; with no server to connect to, the view hands play back.
     void close() override;
 
 private:
@@ -149,8 +151,11 @@ private:
     void playSound(const char* name);
     void hidehelpEnd();
     void showRobbers();
+    // A gallery that cannot be played: over at once, nothing won, the commit of 0 to follow.
+    void endUnplayed();
 
     bool hasBag_ = false;
+    bool hasStart_ = false;
     bool started_ = false;
     bool ended_ = false;
     bool winShown_ = false;

@@ -22,6 +22,7 @@ namespace SlotBountyHunter {
 
 namespace {
 
+// The machine's presentation of the deck, all of it.
 const PickThreeDeck::Variant& variant() {
     return PickThreeDeck::bountyHunter();
 }
@@ -68,7 +69,7 @@ void JackpotChestItemComp::openBox(int value, bool picked) {
                                                                           std::string(v.pickedEffect))
                                              : nullptr;
         // Without the shatter there is no hole either.
-        if (shatter && holes && kong) {
+        if (v.pickedHole && shatter && holes && kong) {
             kong->setXY(holes->x() + static_cast<float>(randomBelow(holes->width())),
                         holes->y() + static_cast<float>(randomBelow(holes->height())));
             kong->setVisible(true);
@@ -135,7 +136,7 @@ void SlotJackpotView::onConstruct() {
 
 void SlotJackpotView::changeSize(float w, float h) {
     SlotBaseJackpotView::changeSize(w, h);
-    if (bg_jackpotgame) bg_jackpotgame->initColor(kDesignWidth, 0, 0, 0);
+    if (variant().blackSideBands && bg_jackpotgame) bg_jackpotgame->initColor(kDesignWidth, 0, 0, 0);
 }
 
 void SlotJackpotView::refvo(std::optional<JackpotFishResultVO> fish,
@@ -216,7 +217,7 @@ void SlotJackpotView::checkComp() {
             continue;
         }
         if (n < otherOrder.size()) item->openBox(otherOrder[n] + px, false);
-        item->setAlpha(PickThreeDeck::kDimmed);
+        item->setAlpha(variant().revealedAlpha);
         ++n;
     }
     if (SlotTime* timers = SlotTime::instance())
@@ -237,8 +238,9 @@ void SlotJackpotView::handBack() {
 
 void SlotJackpotView::close() {
     canopen = false;
-    for (JackpotChestItemComp* item : chestlist)
-        item->closeBox();
+    if (variant().closeItemsOnClose)
+        for (JackpotChestItemComp* item : chestlist)
+            item->closeBox();
     SlotBaseJackpotView::close();
 }
 

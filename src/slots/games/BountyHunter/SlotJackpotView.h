@@ -19,7 +19,8 @@ class Transition;
 namespace SlotBountyHunter {
 
 // One of the twelve bottles of the jackpot board (package item "jp_item"): closed, shot open by a
-// pick, or revealed at the end; it shows a jackpot level once open.
+// pick, or revealed at the end; it shows a jackpot level once open. The board and its items present
+// the deck as the machine's row says (PickThreeDeck::bountyHunter()).
 class JackpotChestItemComp : public uikit::Component {
 public:
     // Opens the item on the level page (value + 3) mod 4. Picked: page 1 of item_c1 with the shatter

@@ -14,24 +14,23 @@ SlotListItem::SlotListItem() {
 
 void SlotListItem::ConstructFromXML() {
     SlotBaseViedoListItem::ConstructFromXML();
-    light = getChild<uikit::MovieClip>("light");
-    if (!light) {
+    auto* frame = getChild<uikit::MovieClip>("light");
+    if (!frame) {
         engine::Debug::LogWarning("SlotBountyHunter.SlotListItem: the cell has no movie clip 'light'");
         return;
     }
-    lightAlive_ = light;
-    lightx = light->x();
-    lighty = light->y();
-    light->setPlaying(false);
-    light->setVisible(false);
-    light->removeFromParent();
+    light = frame;
+    lightx = frame->x();
+    lighty = frame->y();
+    frame->setPlaying(false);
+    frame->setVisible(false);
+    frame->removeFromParent();
 }
 
 void SlotListItem::dispose() {
     if (isDisposed()) return;
-    if (uikit::MovieClip* frame = lightAlive_.get(); frame && !frame->isDisposed()) frame->dispose();
-    light = nullptr;
-    lightAlive_.reset();
+    if (uikit::MovieClip* frame = light.get(); frame && !frame->isDisposed()) frame->dispose();
+    light.reset();
     SlotBaseViedoListItem::dispose();
 }
 
@@ -50,7 +49,7 @@ void SlotListItem::removeFromParent() {
 }
 
 void SlotListItem::showLightMV() {
-    uikit::MovieClip* frame = lightAlive_.get();
+    uikit::MovieClip* frame = light.get();
     uikit::Component* reel = parent();
     if (!frame || !reel) return;
     frame->setVisible(true);
@@ -62,7 +61,7 @@ void SlotListItem::showLightMV() {
 }
 
 void SlotListItem::hideLightMV() {
-    if (uikit::MovieClip* frame = lightAlive_.get()) {
+    if (uikit::MovieClip* frame = light.get()) {
         frame->setPlaying(false);
         frame->setVisible(false);
         frame->removeFromParent();
@@ -73,7 +72,7 @@ void SlotListItem::hideLightMV() {
 void SlotListItem::scriptBind(script::Binder<SlotListItem>& b) {
     b.name("SlotBountyHunter.SlotListItem")
         .base<SlotBaseViedoListItem>()
-        .field("light", &SlotListItem::light)
+        .property("light", [](SlotListItem& i) { return i.light.get(); })
         .field("lightx", &SlotListItem::lightx)
         .field("lighty", &SlotListItem::lighty)
         .method("showLightMV", &SlotListItem::showLightMV)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "slots/engine/SlotBaseViedoListItem.h"
+#include "uikit/Object.h"
 
 namespace uikit {
 class MovieClip;
@@ -28,14 +29,11 @@ public:
     // The light frame stopped, hidden and taken off; the picture back at full opacity.
     void hideLightMV();
 
-    uikit::MovieClip* light = nullptr;
+    // Off the cell, the frame may go with the reel it was shown on: it then reads as none.
+    uikit::Ref<uikit::MovieClip> light;
     float lightx = 0, lighty = 0;  // the frame's offset from the cell
 
     static void scriptBind(script::Binder<SlotListItem>& b);
-
-private:
-    // Reads as none once the frame is disposed (with the reel it was shown on).
-    uikit::Ref<uikit::MovieClip> lightAlive_;
 };
 
 }  // namespace SlotBountyHunter

@@ -33,6 +33,7 @@ void SlotScene::CreateSlotView() {
     defaultTemp = defaultGrid();
     playEffectSound("mp3_Game_Welcome");
     bounsSymbolsTemp = allSymbolsTemp;
+    poolInForce_ = nullptr;
     noBounsymbolsTemp.clear();
     for (const SymbolRow& row : bounsSymbolsTemp)
         if (row && row->SymbolsType != SlotProxy::TypeBonus) noBounsymbolsTemp.push_back(row);
@@ -46,8 +47,13 @@ void SlotScene::updataResult(const SlotsGameResultVO& result, bool effect) {
 SlotScene::SymbolRow SlotScene::getRandomTemp(int listindex) {
     // Before the view the pools are not made: the engine's pool stands.
     if (bounsSymbolsTemp.empty()) return SlotBaseScene::getRandomTemp(listindex);
-    // The reel's pool becomes the scene's, from which the base draws.
-    allSymbolsTemp = listindex == kBonusReel ? bounsSymbolsTemp : noBounsymbolsTemp;
+    // The reel's pool becomes the scene's, from which the base draws; copied only when the other
+    // pool was in force (the reels ask for dozens of fillers per spin).
+    const std::vector<SymbolRow>& pool = listindex == kBonusReel ? bounsSymbolsTemp : noBounsymbolsTemp;
+    if (poolInForce_ != &pool || allSymbolsTemp.size() != pool.size()) {
+        allSymbolsTemp = pool;
+        poolInForce_ = &pool;
+    }
     return SlotBaseScene::getRandomTemp(listindex);
 }
 

@@ -32,6 +32,10 @@ public:
     std::vector<SymbolRow> noBounsymbolsTemp;  // the same without the bonus symbols
 
     static void scriptBind(script::Binder<SlotScene>& b);
+
+private:
+    // The pool last copied into allSymbolsTemp; none before the first draw.
+    const std::vector<SymbolRow>* poolInForce_ = nullptr;
 };
 
 }  // namespace SlotBountyHunter

@@ -59,7 +59,10 @@ void SlotView::OnCreateGUI() {
         for (int i = 0; i < kReels; ++i) {
             auto* list = wheel->getChild<SlotBaseList>("list" + std::to_string(i + 1));
             if (!list) {
-                warn("'bg_wheel' has no reel 'list" + std::to_string(i + 1) + "'");
+                // Its slot stays empty (the engine skips it), so the result's reel k still lands on
+                // reel k.
+                warn("'bg_wheel' has no reel 'list" + std::to_string(i + 1) + "'; that reel stays empty");
+                itemList.push_back(nullptr);
                 continue;
             }
             list->init(kRows, kRowHeight, i, nullptr);
@@ -142,7 +145,7 @@ void SlotView::lengthenForEffect() {
         while (strip.size() > length && strip.size() > 2)
             strip.erase(beforeLastTwo(strip) - 1);
         while (strip.size() < length)
-            strip.insert(beforeLastTwo(strip), recordOf(parent ? parent->getRandomTemp(k) : nullptr));
+            strip.insert(beforeLastTwo(strip), recordOf(parent ? parent->getRandomTemp(r->index) : nullptr));
         r->nextAddspeed = false;
         r->setDataProvider(std::move(strip));
         r->scrollToTop(-1, false);
@@ -165,7 +168,7 @@ void SlotView::lengthenForEffect() {
         if (!lastPlain) lastPlain = r;
         SlotBaseListItemVOList strip = r->dataProvider();
         for (int n = 0; n < more; ++n)
-            strip.insert(beforeLastTwo(strip), recordOf(parent ? parent->getRandomTemp(k) : nullptr));
+            strip.insert(beforeLastTwo(strip), recordOf(parent ? parent->getRandomTemp(r->index) : nullptr));
         r->setDataProvider(std::move(strip));
     }
     if (lastPlain && isEffectReel(LastList)) LastList = lastPlain;
@@ -186,8 +189,11 @@ void SlotView::showCollectElementstEffect() {
             if (!cells.empty()) from = cells.front();
         }
     const int page = bounsController ? bounsController->selectedIndex() : 0;
-    uikit::Object* slotObj = wheel && from ? wheel->getChild("b" + std::to_string(page + 1)) : nullptr;
+    const std::string slotName = "b" + std::to_string(page + 1);
+    uikit::Object* slotObj = wheel && from ? wheel->getChild(slotName) : nullptr;
     uikit::Component* frame = bounsicon ? bounsicon->parent() : nullptr;
+    if (wheel && from && !slotObj)
+        warn("'bg_wheel' has no meter slot '" + slotName + "'; the icon does not fly");
     if (!slotObj || !frame) return CollectElementstEffectComp();
 
     const uikit::Vec2 start = frame->rootToLocal(from->localToRoot(uikit::Vec2{0, 0}));
@@ -240,6 +246,7 @@ void SlotView::scriptBind(script::Binder<SlotView>& b) {
         .field("bounsicon", &SlotView::bounsicon)
         .field("bounsT", &SlotView::bounsT)
         .property("wrapper", [](SlotView& v) { return v.wrapper.get(); })
+        .property("animation", [](SlotView& v) { return v.animation.get(); })
         .method("undatabouns", &SlotView::undatabouns)
         .method("CollectElementstEffectComp", &SlotView::CollectElementstEffectComp);
 }
