@@ -64,6 +64,15 @@ protected:
         playUntil([&] { return !game->ispasue; }, 2);
         ASSERT_FALSE(game->ispasue) << "the gallery does not run after the start";
     }
+    // The gallery opened from `steps` and started.
+    void playGallery(std::vector<SpinStep> steps) {
+        openGallery(std::move(steps));
+        ASSERT_FALSE(HasFatalFailure());
+        startGallery();
+    }
+    void playGallery(std::vector<std::int64_t> values, int lives) {
+        playGallery(gallerySteps(std::move(values), lives));
+    }
 
     // The figure on show carrying `value`, waiting for it (at most `limit` s); none when it does not show.
     BounsRoleItemComp* waitFor(std::int64_t value, double limit = 30) {
@@ -81,6 +90,12 @@ protected:
     bool shoot(BounsRoleItemComp* figure) {
         playUntil([&] { return game->shootcd <= 0; }, 2);
         return press(figure);
+    }
+    // Waits for the figure carrying `value` and shoots it.
+    void shootFigure(std::int64_t value) {
+        BounsRoleItemComp* figure = waitFor(value);
+        ASSERT_NE(figure, nullptr);
+        ASSERT_TRUE(shoot(figure));
     }
 
     // The game over, its total shown and collected, until the scene has the commit's reply.
@@ -137,9 +152,8 @@ TEST_F(GalleryTest, ShootingEveryRobberWinsTheirCoinsAndCommitsTheTotal) {
     EXPECT_EQ(game->txt_cions->text(), "500");
     EXPECT_FALSE(first->visible());
 
-    BounsRoleItemComp* second = waitFor(2000);
-    ASSERT_NE(second, nullptr);
-    ASSERT_TRUE(shoot(second));
+    shootFigure(2000);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(game->totalGet, 2500);
     EXPECT_EQ(game->txtCoins->text(), "2,500");
     EXPECT_EQ(game->robber, 0);
@@ -166,16 +180,12 @@ TEST_F(GalleryTest, ShootingEveryRobberWinsTheirCoinsAndCommitsTheTotal) {
 }
 
 TEST_F(GalleryTest, ShootingAnInnocentWithTheLastLifeLosesAndCommitsWhatWasWon) {
-    openGallery({300, 0, 5000}, 1);
+    playGallery({300, 0, 5000}, 1);
     ASSERT_FALSE(HasFatalFailure());
-    startGallery();
+    shootFigure(300);
     ASSERT_FALSE(HasFatalFailure());
-    BounsRoleItemComp* robber = waitFor(300);
-    ASSERT_NE(robber, nullptr);
-    ASSERT_TRUE(shoot(robber));
-    BounsRoleItemComp* innocent = waitFor(0);
-    ASSERT_NE(innocent, nullptr);
-    ASSERT_TRUE(shoot(innocent));
+    shootFigure(0);
+    ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_EQ(game->hearts, 0);
     EXPECT_EQ(heartPage(1), 1);
@@ -196,9 +206,7 @@ TEST_F(GalleryTest, ShootingAnInnocentWithTheLastLifeLosesAndCommitsWhatWasWon) 
 // it shows and every 1 to 2 s after that, each shot a life, until none is left. Nothing was won: no
 // overlay, a commit of 0, and play goes on.
 TEST_F(GalleryTest, FiguresLeftAloneActOnTheirOwnClock) {
-    openGallery({0, 1000}, 3);
-    ASSERT_FALSE(HasFatalFailure());
-    startGallery();
+    playGallery({0, 1000}, 3);
     ASSERT_FALSE(HasFatalFailure());
 
     BounsRoleItemComp* innocent = waitFor(0);
@@ -293,13 +301,10 @@ TEST_F(GalleryTest, TapsDuringTheReloadAreIgnoredAndAMissStillReloads) {
 // The balance after the bonus is the server's: a claim above what the bag's robbers carried (a
 // client that lies about its total) is credited only up to that.
 TEST_F(GalleryTest, AnInflatedClaimIsNotCredited) {
-    openGallery({800, 0}, 3);
+    playGallery({800, 0}, 3);
     ASSERT_FALSE(HasFatalFailure());
-    startGallery();
+    shootFigure(800);
     ASSERT_FALSE(HasFatalFailure());
-    BounsRoleItemComp* robber = waitFor(800);
-    ASSERT_NE(robber, nullptr);
-    ASSERT_TRUE(shoot(robber));
     ASSERT_TRUE(game->ispasue);
     game->totalGet = 1'000'000;
     finish();
@@ -315,9 +320,7 @@ TEST_F(GalleryTest, MoreFiguresThanWindowsWaitForAFreeWindow) {
     for (int i = 1; i <= SlotBounsView::kWindows + 3; ++i)
         values.push_back(100 * i);
     // Lives enough to outlast the robbers firing back meanwhile.
-    openGallery(values, 1000);
-    ASSERT_FALSE(HasFatalFailure());
-    startGallery();
+    playGallery(values, 1000);
     ASSERT_FALSE(HasFatalFailure());
     std::size_t most = 0;
     playUntil(
@@ -363,13 +366,10 @@ TEST_P(GalleryLostCommitTest, TheBonusComesBackAndPaysOnce) {
         steps.back() = SpinStep::silence(spins::kBonusCommit);
     else
         steps.pop_back();
-    openGallery(std::move(steps));
+    playGallery(std::move(steps));
     ASSERT_FALSE(HasFatalFailure());
-    startGallery();
+    shootFigure(700);
     ASSERT_FALSE(HasFatalFailure());
-    BounsRoleItemComp* robber = waitFor(700);
-    ASSERT_NE(robber, nullptr);
-    ASSERT_TRUE(shoot(robber));
     const int logins = deliveredCount(NetConst::Socket_Login);
     if (!sent) sockets->serverRemove(kGameId);
     playUntil(
@@ -394,7 +394,9 @@ TEST_P(GalleryLostCommitTest, TheBonusComesBackAndPaysOnce) {
     ASSERT_TRUE(waitReplies(NetConst::Socket_Login, logins + 1)) << "no reconnect";
     EXPECT_EQ(coins(), coinsBefore - restBet()) << "nothing is credited before the commit";
 
-    playUntil([&] { return gallery() != nullptr; }, 10);
+    // The pending bonus is asked for again; its reply is waited for without moving the clock.
+    playUntil([&] { return server->count(spins::kBonus) == 2; }, 10);
+    pumpUntil([&] { return gallery() != nullptr; });
     ASSERT_NE(gallery(), nullptr) << "the bonus did not come back";
     EXPECT_EQ(server->count(spins::kBonus), 2);
     game = gallery();
@@ -402,9 +404,8 @@ TEST_P(GalleryLostCommitTest, TheBonusComesBackAndPaysOnce) {
     EXPECT_EQ(game->herolist, (std::vector<std::int64_t>{700, 0})) << "not the same bag";
     startGallery();
     ASSERT_FALSE(HasFatalFailure());
-    robber = waitFor(700);
-    ASSERT_NE(robber, nullptr);
-    ASSERT_TRUE(shoot(robber));
+    shootFigure(700);
+    ASSERT_FALSE(HasFatalFailure());
     finish();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(committed(), sent ? (std::vector<std::int64_t>{700, 700}) : std::vector<std::int64_t>{700});
@@ -425,13 +426,10 @@ INSTANTIATE_TEST_SUITE_P(Commits, GalleryLostCommitTest,
 TEST_F(GalleryTest, ACommitWithNoServerToGoToHandsPlayBack) {
     std::vector<SpinStep> steps = gallerySteps({700, 0}, 3);
     steps.pop_back();
-    openGallery(std::move(steps));
+    playGallery(std::move(steps));
     ASSERT_FALSE(HasFatalFailure());
-    startGallery();
+    shootFigure(700);
     ASSERT_FALSE(HasFatalFailure());
-    BounsRoleItemComp* robber = waitFor(700);
-    ASSERT_NE(robber, nullptr);
-    ASSERT_TRUE(shoot(robber));
     sockets->serverRemove(kGameId);
     scene->server.ip.clear();
     untilSettled(20);

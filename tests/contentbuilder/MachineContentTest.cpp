@@ -1,34 +1,24 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <pugixml.hpp>
 
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BuiltHostFixture.h"
 #include "HotUpdateLoad.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetUtil.h"
-#include "assets/VersionSignature.h"
-#include "core/AppAlert.h"
-#include "core/AppConst.h"
-#include "engine/Application.h"
 #include "engine/AssetBundle.h"
 #include "engine/Engine.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
-#include "engine/Settings.h"
 #include "engine/Transform.h"
 #include "engine/VideoClip.h"
 #include "skeleton/SkeletonAnimation.h"
 #include "skeleton/SkeletonData.h"
-#include "testserver/HttpServer.h"
-#include "testserver/Loopback.h"
 #include "uikit/Component.h"
 #include "uikit/Controller.h"
 #include "uikit/Graph.h"
@@ -40,8 +30,6 @@
 #include "video/Mp4Info.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kMachine = "slot3_bountyhunter";
 
@@ -55,22 +43,13 @@ std::vector<std::string> split(const std::string& list) {
 
 // BountyHunter's group as the build made it, served and loaded the way entering the machine loads
 // it (with the shared machine content), after the boot's "common" group that carries the tables.
-class MachineContentTest : public ::testing::Test {
+class MachineContentTest : public BuiltHostFixture {
 protected:
     void SetUp() override {
         engine::Engine::reset();
         skeleton::SkeletonAnimation::registerTemplate();
-        dir = fs::temp_directory_path() / ("machine-content-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        engine::Application::setPaths((dir / "persistent").string(), (dir / "embedded").string());
-        engine::PlayerPrefs::setFilePath((dir / "prefs.json").string());
-        engine::PlayerPrefs::reload();
-        AppAlert::setPresenter({[this](const std::string& text, auto, auto) { alerts.push_back(text); }, {}});
-        ASSERT_EQ(engine::Settings::load(SLOT_CONTENT_SETTINGS), std::nullopt);
-        server = std::make_unique<testserver::HttpServer>(testserver::uniqueLoopback(), 0);
-        server->serveDirectory("/", SLOT_CONTENT_HOST_DIR);
-        engine::Settings::set("ASSERT_WEB_DOMAIN", server->url() + "/");
-        AppConst::reloadSettings();
+        serveBuiltHost("machine-content");
+        ASSERT_FALSE(HasFatalFailure());
 
         ASSERT_EQ(bundlehost::tryLoadManifest(), "");
         ASSERT_EQ(bundlehost::tryLoadVersionFile(), "");
@@ -82,13 +61,7 @@ protected:
     void TearDown() override {
         uikit::Package::removeAllPackages();
         engine::Engine::reset();
-        server.reset();
-        AppAlert::setPresenter({});
-        engine::Settings::erase("ASSERT_WEB_DOMAIN");
-        engine::Settings::erase(VersionSignature::PUBLIC_KEY_SETTING);
-        AppConst::reloadSettings();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        stopServing();
     }
 
     // The machine's package, registered from its bundle after the shared one it names items of.
@@ -111,9 +84,6 @@ protected:
         return doc;
     }
 
-    fs::path dir;
-    std::unique_ptr<testserver::HttpServer> server;
-    std::vector<std::string> alerts;
     AssetBundleManager* bundles = nullptr;
 };
 

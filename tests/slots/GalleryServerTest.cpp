@@ -16,6 +16,9 @@
 #include "wire/WireCodec.h"
 
 using gameclient::bet;
+using gameclient::kLogin;
+using gameclient::kStartCoins;
+using gameclient::mentions;
 using gameclient::RawClient;
 using gameclient::resultOf;
 using testserver::FeaturePlan;
@@ -25,8 +28,6 @@ namespace spins = testserver::spins;
 
 namespace {
 
-constexpr int kLogin = 1;
-constexpr std::int64_t kStartCoins = 1'500'000;
 constexpr const char* kTallCell = "T";
 constexpr const char* kTallPicture = "4015";
 
@@ -52,11 +53,6 @@ MachineConfig plain() {
     m.tallSymbols.clear();
     m.freeSpinTall.clear();
     return m;
-}
-
-bool mentions(const std::vector<std::string>& lines, const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 int countType(const SlotsGameResultVO& r, int type) {

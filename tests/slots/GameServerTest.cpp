@@ -11,6 +11,9 @@
 #include "wire/WireCodec.h"
 
 using gameclient::bet;
+using gameclient::kLogin;
+using gameclient::kStartCoins;
+using gameclient::mentions;
 using gameclient::RawClient;
 using gameclient::resultOf;
 using testserver::GameServer;
@@ -19,9 +22,6 @@ using testserver::SpinStep;
 namespace spins = testserver::spins;
 
 namespace {
-
-constexpr int kLogin = 1;
-constexpr std::int64_t kStartCoins = 1'500'000;
 
 MachineConfig machine() {
     MachineConfig m;
@@ -34,12 +34,6 @@ MachineConfig machine() {
 // What the machine sends after this reply: the bonus view commits a bonus, else the result decides.
 int nextRequest(int lastAction, const SlotsGameResultVO& r) {
     return lastAction == spins::kBonus ? spins::kBonusCommit : r.nextAction();
-}
-
-bool mentions(const std::vector<std::string>& lines, const std::string& text) {
-    for (const auto& l : lines)
-        if (l.find(text) != std::string::npos) return true;
-    return false;
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gameserver/GameServer.h"
 #include "wire/ProtoBytes.h"
@@ -21,6 +23,15 @@
 // A client of a game server speaking the game socket's framing by hand (big-endian frames out,
 // little-endian in), for the tests of the server itself.
 namespace gameclient {
+
+constexpr int kLogin = 1;
+// The coins the server gives a new player.
+constexpr std::int64_t kStartCoins = 1'500'000;
+
+inline bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
 
 inline ParamVO bet(std::int64_t coins) {
     ParamVO p;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +13,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -419,7 +417,6 @@ protected:
     double playUntil(F&& done, double limit) {
         return replies_.playUntil(std::forward<F>(done), limit);
     }
-    bool replyOwed() { return replies_.owed(); }
     // Frames without time until no reply is owed (OwedReplies::await).
     void awaitReplies() { replies_.await(); }
 

@@ -59,6 +59,14 @@ std::string spinText(int number) {
     return "paid spin " + std::to_string(number);
 }
 
+// `n` bets of `bet`, a bet of at least one coin.
+std::int64_t bets(std::int64_t bet, std::int64_t n) {
+    return saturating::mul(std::max<std::int64_t>(bet, 1), n);
+}
+
+// What a jackpot pays when no pool says.
+constexpr std::int64_t kJackpotBets = 50;
+
 }  // namespace
 
 // ---- plan ----
@@ -529,7 +537,7 @@ std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request,
             const JackpotFishResultVO outcome =
                 machine_.jackpotType > 0
                     ? drawJackpot()
-                    : JackpotFishResultVO{.type = 1, .rewardPoint = std::max<std::int64_t>(lastBet_, 1) * 50};
+                    : JackpotFishResultVO{.type = 1, .rewardPoint = bets(lastBet_, kJackpotBets)};
             SlotsGameResultVO r;
             r.slotsGame = quietStage(last_);
             r.winPoints = outcome.rewardPoint;
@@ -573,20 +581,19 @@ ParamVO GameServer::galleryBag() {
 
 std::int64_t GameServer::galleryCredit(const ParamVO& commit) {
     const std::int64_t claim = commit.longValues.empty() ? 0 : commit.longValues[0];
+    const std::string what = "bonus commit of " + std::to_string(claim);
     if (!gallery_) {
-        log_.push_back("bonus commit of " + std::to_string(claim) +
-                       " without a gallery issued: nothing credited");
+        log_.push_back(what + " without a gallery issued: nothing credited");
         return 0;
     }
     if (gallery_->credit) return std::max<std::int64_t>(*gallery_->credit, 0);
     if (claim < 0) {
-        log_.push_back("bonus commit of " + std::to_string(claim) + ": a negative claim credits nothing");
+        log_.push_back(what + ": a negative claim credits nothing");
         return 0;
     }
     if (claim > gallery_->robbers) {
-        log_.push_back("bonus commit of " + std::to_string(claim) + " above the " +
-                       std::to_string(gallery_->robbers) + " the gallery's robbers carried: credited " +
-                       std::to_string(gallery_->robbers));
+        log_.push_back(what + " above the " + std::to_string(gallery_->robbers) +
+                       " the gallery's robbers carried: credited " + std::to_string(gallery_->robbers));
         return gallery_->robbers;
     }
     return claim;
@@ -602,7 +609,7 @@ JackpotFishResultVO GameServer::drawJackpot() {
             outcome.rewardPoint = pool.rewardPoint;
             return outcome;
         }
-    outcome.rewardPoint = saturating::mul(std::max<std::int64_t>(lastBet_, 1), 50);
+    outcome.rewardPoint = bets(lastBet_, kJackpotBets);
     return outcome;
 }
 
@@ -868,7 +875,7 @@ SlotsGameVO GameServer::drawStage(std::int64_t bet, const Plant& plant) {
         if (symbol.empty()) symbol = at(0).symbols;  // all wild
         const std::int64_t win =
             index == bigLine
-                ? saturating::mul(std::max<std::int64_t>(bet, 1), FeaturePlan::kBigWinBets)
+                ? bets(bet, FeaturePlan::kBigWinBets)
                 : std::max<std::int64_t>(bet * kPays[run] / std::max<std::int64_t>(lineCount, 1), 1);
         SlotsRewardLineVO won = spins::line({l.begin(), l.begin() + run}, symbol, win);
         won.winRate =
