@@ -206,18 +206,16 @@ protected:
     bool networkQuiet() {
         if (!backend) return true;
         if (NetQueue::size() != 0) return false;
-        testserver::TcpServer& lobby = backend->lobby();
-        const SocketConnection::Traffic client = SocketConnection::openTraffic(backend->host(), lobby.port());
-        const testserver::TcpServer::Traffic server = lobby.traffic();
-        if (client.connecting != 0 || client.written != server.read || server.written != client.read)
-            return false;
+        auto quiet = [](const std::string& host, testserver::TcpServer& server) {
+            const SocketConnection::Traffic client = SocketConnection::openTraffic(host, server.port());
+            const testserver::TcpServer::Traffic other = server.traffic();
+            return client.connecting == 0 && client.written == other.read && other.written == client.read;
+        };
+        if (!quiet(backend->host(), backend->lobby())) return false;
         // The same for the connections to the machines' game servers.
         for (const ServerInfoVO& game : backend->gameServers()) {
             testserver::GameServer* machine = backend->gameServer(game.gameId);
-            if (!machine) continue;
-            const SocketConnection::Traffic c = SocketConnection::openTraffic(game.ip, game.tport);
-            const testserver::TcpServer::Traffic g = machine->tcp().traffic();
-            if (c.connecting != 0 || c.written != g.read || g.written != c.read) return false;
+            if (machine && !quiet(game.ip, machine->tcp())) return false;
         }
         const HttpManager* http = engine::Engine::FindObjectOfType<HttpManager>();
         const std::size_t held =

@@ -27,6 +27,7 @@
 #include "assets/BundleUIPackageSource.h"
 #include "assets/GameSceneManager.h"
 #include "assets/ImageUrlLoader.h"
+#include "assets/ReplaceFile.h"
 #include "config/BetLevelTempProxy.h"
 #include "config/GameConfigTempProxy.h"
 #include "config/LocalDBMgr.h"
@@ -50,7 +51,6 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-#include "engine/VideoClip.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SpinScripts.h"
 #include "net/NetConst.h"
@@ -521,17 +521,10 @@ private:
         if (!movies) return;
         const std::filesystem::path folder = std::filesystem::path(PathUtil::GetHotUpdatePath()) /
                                              PathUtil::VIEDO_DIRECTORY / machinePackage();
-        std::filesystem::create_directories(folder);
-        for (const std::string& name : movies->GetAllAssetNames()) {
-            std::string bytes;
-            if (auto clip = movies->LoadAsset<engine::VideoClip>(name))
-                bytes = clip->bytes;
-            else if (auto text = movies->LoadAsset<engine::TextAsset>(name))
-                bytes = text->bytes;
-            else
-                continue;
-            std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << bytes;
-        }
+        int written = 0;
+        const auto failure =
+            writeTextAssets(movies->LoadAllAssets(), folder.string(), "", written, MovieAssets::Write);
+        ASSERT_FALSE(failure) << failure->file << ": " << failure->reason;
     }
 
     // The tables, written out of their bundle to the hot-update folder and read from there.

@@ -143,9 +143,8 @@ inline GamePlayer playerOf(const UserVO& user) {
                       .vip = user.vip,
                       .vipPoint = user.vipPoint};
 }
-inline UserVO userOf(const GamePlayer& player) {
-    UserVO user;
-    user.userId = player.userId;
+// The record with the game server's values of the player in place of its own (its id kept).
+inline UserVO withBalance(UserVO user, const GamePlayer& player) {
     user.points = player.points;
     user.level = player.level;
     user.levelPoint = player.levelPoint;
@@ -153,6 +152,11 @@ inline UserVO userOf(const GamePlayer& player) {
     user.vip = player.vip;
     user.vipPoint = player.vipPoint;
     return user;
+}
+inline UserVO userOf(const GamePlayer& player) {
+    UserVO user;
+    user.userId = player.userId;
+    return withBalance(std::move(user), player);
 }
 
 // The player's values that several game servers play on, and a backend's account with them: one

@@ -120,16 +120,6 @@ GamePlayer LoginBackend::balance() const {
     return balance_->player;
 }
 
-UserVO LoginBackend::withBalance(UserVO user, const GamePlayer& from) {
-    user.points = from.points;
-    user.level = from.level;
-    user.levelPoint = from.levelPoint;
-    user.jabe = from.jabe;
-    user.vip = from.vip;
-    user.vipPoint = from.vipPoint;
-    return user;
-}
-
 void LoginBackend::setJackpots(JackpotInfosVO jackpots) {
     std::lock_guard lock(mutex_);
     jackpots_ = std::move(jackpots);

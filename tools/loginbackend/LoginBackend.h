@@ -146,8 +146,6 @@ private:
     MessageVO reply(const MessageVO& request, int phase = 0) const;
     std::int64_t now() const;
     GamePlayer balance() const;
-    // `user` with the shared balance's values.
-    static UserVO withBalance(UserVO user, const GamePlayer& from);
     HttpAnswer http(const MessageVO& request);
     void onLobby(TcpServer& server, int session, const MessageVO& request);
     // The lobby's push of these coins, gems and vip to every open session.
