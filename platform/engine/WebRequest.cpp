@@ -401,6 +401,8 @@ public:
         r.transfer_.reset();
     }
 
+    std::size_t inFlight() const { return inFlight_.size(); }
+
 private:
     WebRequestHub() {
         Engine::addFrameHook(FramePhase::BeforeUpdate, [] {
@@ -538,6 +540,10 @@ void WebRequest::Dispose() {
         progress_ = 1;
         error_ = "Request aborted";
     }
+}
+
+std::size_t WebRequest::inFlight() {
+    return gShutDown ? 0 : WebRequestHub::get().inFlight();
 }
 
 }  // namespace engine

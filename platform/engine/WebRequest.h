@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,10 @@ public:
     // Frees the transfer; the request then reads as done with the error "Request aborted"
     // unless it was done already.
     void Dispose();
+
+    // Network transfers sent and not yet done (a test waits on it before it moves the clock,
+    // whose timeouts would otherwise beat a slow transfer thread).
+    static std::size_t inFlight();
 
     struct Shared;
 

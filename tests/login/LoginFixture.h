@@ -29,6 +29,7 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Settings.h"
+#include "engine/WebRequest.h"
 #include "hall/MainScene.h"
 #include "hall/MainSceneMediator.h"
 #include "loginbackend/LoginBackend.h"
@@ -206,6 +207,8 @@ protected:
     bool networkQuiet() {
         if (!backend) return true;
         if (NetQueue::size() != 0) return false;
+        // Content downloads time out on the engine clock, which the frames move far faster than real time.
+        if (engine::WebRequest::inFlight() != 0) return false;
         auto quiet = [](const std::string& host, testserver::TcpServer& server) {
             const SocketConnection::Traffic client = SocketConnection::openTraffic(host, server.port());
             const testserver::TcpServer::Traffic other = server.traffic();
