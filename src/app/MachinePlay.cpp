@@ -219,10 +219,12 @@ MachinePlay::Progress MachinePlay::progressOf(SlotBaseScene& scene) const {
     p.spinning = view.isScoll();
     p.taps = taps_;
     p.coins = playerCoins();
-    if (auto* gallery = gameOver<SlotBountyHunter::SlotBounsView>(scene))
-        p.game =
-            gallery->totalGet * 31 + gallery->hearts * 7 + static_cast<int>(gallery->showRolelist.size());
-    if (auto* board = gameOver<SlotBountyHunter::SlotJackpotView>(scene)) p.game = board->openindex + 1000;
+    if (auto* gallery = gameOver<SlotBountyHunter::SlotBounsView>(scene)) {
+        p.galleryWon = gallery->totalGet;
+        p.galleryLives = gallery->hearts;
+        p.galleryOnShow = gallery->showRolelist.size();
+    }
+    if (auto* board = gameOver<SlotBountyHunter::SlotJackpotView>(scene)) p.boardPicks = board->openindex;
     p.overlay = view.result && shown(view.result);
     return p;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,7 +51,11 @@ private:
         bool overlay = false;
         int taps = 0;
         std::int64_t coins = 0;
-        std::int64_t game = 0;
+        // The gallery's won total, lives and figures on show; the board's picks.
+        std::int64_t galleryWon = 0;
+        int galleryLives = 0;
+        std::size_t galleryOnShow = 0;
+        int boardPicks = -1;
         bool operator==(const Progress&) const = default;
     };
     Progress progressOf(SlotBaseScene& scene) const;

@@ -517,7 +517,7 @@ std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request,
             // Asked again before its commit (a client that reconnected): the same bag.
             if (gallery_) return gallery_->bag;
             if (machine_.bonusKind == MachineConfig::BonusKind::Gallery) return galleryBag();
-            const std::int64_t win = std::max<std::int64_t>(lastBet_, 1) * 10;
+            const std::int64_t win = bets(lastBet_, 10);
             SlotsGameResultVO r;
             r.slotsGame = quietStage(last_);
             r.winPoints = win;
@@ -553,7 +553,6 @@ std::optional<ParamVO> GameServer::defaultReply(const MessageVO& request,
 }
 
 ParamVO GameServer::galleryBag() {
-    const std::int64_t bet = std::max<std::int64_t>(lastBet_, 1);
     const int figures = 6 + static_cast<int>(next(5));
     std::vector<std::int64_t> values;
     bool robber = false;
@@ -563,20 +562,17 @@ ParamVO GameServer::galleryBag() {
             values.push_back(0);
             continue;
         }
-        values.push_back(saturating::mul(bet, kRobberBets[next(std::size(kRobberBets))]));
+        values.push_back(bets(lastBet_, kRobberBets[next(std::size(kRobberBets))]));
         robber = true;
     }
     // The gallery ends only once every robber is shot: there is always one.
-    if (!robber) values[next(static_cast<std::uint32_t>(values.size()))] = bet;
+    if (!robber) values[next(static_cast<std::uint32_t>(values.size()))] = bets(lastBet_, 1);
     SlotsGameResultVO r;
     r.slotsGame = quietStage(last_);
     r.totalWinPoint = last_.totalWinPoint;
     r.isFree = last_.isFree;
     r.freeTimes = last_.freeTimes;
-    ParamVO p = spins::resultParams(r);
-    p.longValues = std::move(values);
-    p.intValues = {kGalleryLives};
-    return p;
+    return spins::galleryParams(r, std::move(values), kGalleryLives);
 }
 
 std::int64_t GameServer::galleryCredit(const ParamVO& commit) {

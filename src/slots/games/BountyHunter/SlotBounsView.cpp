@@ -1,11 +1,11 @@
 #include "slots/games/BountyHunter/SlotBounsView.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "core/NumberUtil.h"
+#include "core/Saturating.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -44,13 +44,6 @@ engine::GameObject* findNamed(engine::GameObject* go, std::string_view name) {
         if (engine::GameObject* deeper = findNamed(c, name)) return deeper;
     }
     return nullptr;
-}
-
-// A server's coins added without wrapping.
-std::int64_t addCoins(std::int64_t a, std::int64_t b) {
-    if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b)
-        return std::numeric_limits<std::int64_t>::max();
-    return a + b;
 }
 
 std::string coinsText(std::int64_t v) {
@@ -312,7 +305,7 @@ void SlotBounsView::itemclick(uikit::EventContext& event) {
     if (ispasue || shootcd > 0) return;
     if (BounsRoleItemComp* figure = figureAt(event.initiator)) {
         if (figure->isrobber()) {
-            totalGet = addCoins(totalGet, figure->hasmoney);
+            totalGet = saturating::add(totalGet, figure->hasmoney);
             if (txtCoins) txtCoins->setText(coinsText(totalGet));
             --robber;
             showRobbers();

@@ -1,11 +1,10 @@
 #include "slots/games/BountyHunter/SlotJackpotView.h"
 
 #include <algorithm>
-#include <cmath>
-#include <random>
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/Random.h"
 #include "script/Binding.h"
 #include "slots/engine/SlotBaseScene.h"
 #include "slots/engine/SlotBgComp.h"
@@ -31,13 +30,6 @@ constexpr float kDesignWidth = 1366;
 
 void warnMissing(const char* owner, const std::string& what) {
     engine::Debug::LogWarning(std::string("SlotBountyHunter.") + owner + ": no " + what + "; left out");
-}
-
-// A uniform whole number in [0, size); 0 for a size below 1.
-int randomBelow(float size) {
-    static std::mt19937 gen{std::random_device{}()};
-    const int n = static_cast<int>(size);
-    return n < 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(gen);
 }
 
 }  // namespace
@@ -70,8 +62,9 @@ void JackpotChestItemComp::openBox(int value, bool picked) {
                                              : nullptr;
         // Without the shatter there is no hole either.
         if (v.pickedHole && shatter && holes && kong) {
-            kong->setXY(holes->x() + static_cast<float>(randomBelow(holes->width())),
-                        holes->y() + static_cast<float>(randomBelow(holes->height())));
+            kong->setXY(
+                holes->x() + static_cast<float>(engine::Random::Range(0, static_cast<int>(holes->width()))),
+                holes->y() + static_cast<float>(engine::Random::Range(0, static_cast<int>(holes->height()))));
             kong->setVisible(true);
         }
     }
