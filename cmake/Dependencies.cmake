@@ -46,4 +46,7 @@ add_library(dep::fmt ALIAS fmt::fmt)
 find_package(GTest REQUIRED)
 if(SLOT_BENCH)
   find_package(benchmark REQUIRED)
+  # The generated classes the record codec is measured against; nothing but the benchmarks links it.
+  find_package(Protobuf REQUIRED)
+  add_library(dep::protobuf ALIAS protobuf::libprotobuf)
 endif()

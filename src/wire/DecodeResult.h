@@ -12,10 +12,18 @@ template <class T>
 class DecodeResult {
 public:
     DecodeResult(T value) : m_value(std::move(value)) {}
+    // A value made in place, for decoding straight into it.
+    explicit DecodeResult(std::in_place_t) : m_value(std::in_place) {}
     static DecodeResult failure(std::string error) {
         DecodeResult r;
         r.m_error = std::move(error);
         return r;
+    }
+
+    // Turns the result into a failure, dropping any partial value.
+    void fail(std::string error) {
+        m_value.reset();
+        m_error = std::move(error);
     }
 
     bool ok() const { return m_value.has_value(); }

@@ -1,6 +1,7 @@
 #include "wire/WireCodec.h"
 
 #include <limits>
+#include <new>
 
 namespace net::detail {
 
@@ -55,11 +56,6 @@ std::string describeKey(const protozero::exception& e, const char* key, const ch
 
 }  // namespace
 
-void throwWireType(pbf_wire_type got, pbf_wire_type expected) {
-    throw FieldError("wire type " + wireTypeText(static_cast<std::uint32_t>(got)) + " where " +
-                     wireTypeText(static_cast<std::uint32_t>(expected)) + " is expected");
-}
-
 const char* skipValue(const char* p, const char* end, std::uint32_t wireType) {
     const auto need = [&](std::uint64_t n, const char* what) {
         if (static_cast<std::uint64_t>(end - p) < n) throw FieldError(what);
@@ -86,6 +82,89 @@ const char* skipValue(const char* p, const char* end, std::uint32_t wireType) {
     } catch (const protozero::varint_too_long_exception&) {
         throw FieldError("varint longer than 10 bytes");
     }
+}
+
+void throwEndOfData() {
+    throw protozero::end_of_buffer_exception{};
+}
+
+std::size_t runLength(const char* key, const char* value, const char* end, std::uint32_t wt) noexcept {
+    const auto keyLength = static_cast<std::size_t>(value - key);
+    std::size_t n = 0;
+    const char* p = value;
+    try {
+        for (;;) {
+            skipField(p, end, wt);
+            ++n;
+            if (static_cast<std::size_t>(end - p) < keyLength) break;
+            for (std::size_t i = 0; i < keyLength; ++i)
+                if (p[i] != key[i]) return n;
+            p += keyLength;
+        }
+    } catch (const protozero::exception&) {
+        // counted up to the malformed value
+    }
+    return n == 0 ? 1 : n;
+}
+
+void throwKeyError(std::string_view record, const protozero::exception& e, const char* begin, const char* key,
+                   const char* end) {
+    throw DecodeError(std::string(record) + ": " + describeKeyError(e, begin, key, end));
+}
+
+const char* keepReservedField(std::string_view record, UnknownFields& unknown, const char* begin,
+                              const char* key, const char* end) {
+    const char* value = nullptr;
+    const auto reserved = reservedKey(key, end, &value);
+    if (!reserved) throwKeyError(record, protozero::invalid_tag_exception{}, begin, key, end);
+    const char* next = nullptr;
+    try {
+        next = skipValue(value, end, reserved->second);
+    } catch (const FieldError& fe) {
+        throw DecodeError(fieldPath(record, {}, reserved->first) + ": " + fe.what());
+    }
+    unknown.append(key, static_cast<std::size_t>(next - key));
+    return next;
+}
+
+void rethrowMemberError(std::string_view record, std::string_view member, std::uint32_t tag,
+                        std::uint32_t wt) {
+    try {
+        throw;
+    } catch (const FieldError& e) {
+        throw DecodeError(fieldPath(record, member, tag) + ": " + e.what());
+    } catch (const protozero::exception& e) {
+        throw DecodeError(fieldPath(record, member, tag) + ": " +
+                          describeValueError(e, static_cast<pbf_wire_type>(wt)));
+    } catch (const DecodeError& e) {
+        throw DecodeError(fieldPath(record, member, tag) + " > " + e.what());
+    }
+}
+
+namespace {
+
+struct ThreadSizes {
+    SizeList list;
+    bool taken = false;
+};
+
+thread_local ThreadSizes t_sizes;
+
+}  // namespace
+
+SizeScratch::SizeScratch() : m_list(&m_own), m_borrowed(!t_sizes.taken) {
+    if (m_borrowed) {
+        t_sizes.taken = true;
+        m_list = &t_sizes.list;
+    }
+}
+
+SizeScratch::~SizeScratch() {
+    if (!m_borrowed) return;
+    t_sizes.list.clear();
+    // A record far larger than usual leaves no lasting memory behind.
+    if (t_sizes.list.capacity() > 4096) SizeList().swap(t_sizes.list);
+    t_sizes.taken = false;
 }
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> reservedKey(const char* key, const char* end,

@@ -99,12 +99,12 @@ private:
     static constexpr std::size_t wireMemberCount = 0 WIRE_PP_FOR_EACH(WIRE_PP_COUNT, __VA_ARGS__);  \
     static constexpr const char* wireMemberNames[] = {WIRE_PP_FOR_EACH(WIRE_PP_NAME, __VA_ARGS__)}; \
     template <class Self, class F>                                                                  \
-    static void wireVisit(Self& self, F&& f) {                                                      \
+    [[gnu::always_inline]] static void wireVisit(Self& self, F&& f) {                               \
         std::uint32_t tag = 0;                                                                      \
         WIRE_PP_FOR_EACH(WIRE_PP_VISIT, __VA_ARGS__)                                                \
     }                                                                                               \
     template <class Self, class F>                                                                  \
-    static bool wireAt(Self& self, std::uint32_t tag, F&& f) {                                      \
+    [[gnu::always_inline]] static bool wireAt(Self& self, std::uint32_t tag, F&& f) {               \
         std::uint32_t i = 0;                                                                        \
         WIRE_PP_FOR_EACH(WIRE_PP_AT, __VA_ARGS__)                                                   \
         return false;                                                                               \

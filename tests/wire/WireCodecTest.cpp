@@ -212,6 +212,75 @@ TEST(WireCodecDecode, RoundTripOfExtremes) {
     EXPECT_EQ(*back, c);
 }
 
+// The varint of a length, written by hand.
+std::string lengthBytes(std::size_t n) {
+    std::string out;
+    for (;; n >>= 7) {
+        out.push_back(static_cast<char>(n < 0x80 ? n : (n & 0x7f) | 0x80));
+        if (n < 0x80) break;
+    }
+    return out;
+}
+
+TEST(WireCodecEncode, NestedLengthsAtVarintBoundariesAndAppending) {
+    // Lengths are summed before anything is written: a length one byte longer at any level moves
+    // everything after it, so sizes on both sides of each varint boundary are checked.
+    for (const std::size_t textSize : {0U, 124U, 125U, 126U, 127U, 128U, 16'380U, 16'381U, 16'384U}) {
+        SCOPED_TRACE(textSize);
+        const std::string text(textSize, 't');
+        Chain c{.step = 1};
+        c.next = Chain{.step = 2};
+        AllTypes v{.text = text, .leaf = Leaf{.n = 3, .s = text}, .leaves = {Leaf{.s = text}, Leaf{}}};
+        v.unknownFields = hexBytes("a0 01 07");
+
+        const std::string leaf =
+            hexBytes("08 03") + (text.empty() ? "" : "\x12" + lengthBytes(textSize) + text);
+        const std::string first = text.empty() ? "" : "\x12" + lengthBytes(textSize) + text;
+        const std::string expected = (text.empty() ? "" : "\x32" + lengthBytes(textSize) + text) + "\x42" +
+                                     lengthBytes(leaf.size()) + leaf + "\x7a" + lengthBytes(first.size()) +
+                                     first + hexBytes("7a 00 a0 01 07");
+        EXPECT_EQ(net::encode(v), expected);
+
+        // Appending keeps what was there; the framed form prefixes the same bytes.
+        std::string out = "head";
+        net::encodeTo(out, v);
+        EXPECT_EQ(out, "head" + expected);
+        const std::string framed = net::encodeFramed(v);
+        ASSERT_EQ(framed.size(), expected.size() + 4);
+        EXPECT_EQ(framed.substr(4), expected);
+        EXPECT_EQ(decodeOk(expected), v);
+    }
+}
+
+TEST(WireCodecDecode, ListsArrivingInSeveralRunsKeepEveryElementInOrder) {
+    // Lists are sized from the run of values that follow one another; values that come later, after
+    // other fields, still append in order, and a broken value inside a run is still reported.
+    const AllTypes v =
+        decodeOk(hexBytes("7a 02 08 01 7a 02 08 02"  // leaves [1, 2]
+                          "72 01 61 08 09 72 01 62"  // texts "a", then i32, then "b"
+                          "48 01 48 02 10 05 48 03"  // i32s [1, 2], i64, then [3]
+                          "7a 02 08 03 7a 00"        // leaves [3, {}]
+                          "4a 02 04 05 48 06"));     // i32s packed [4, 5], then [6]
+    EXPECT_EQ(v.leaves, (std::vector<Leaf>{Leaf{.n = 1}, Leaf{.n = 2}, Leaf{.n = 3}, Leaf{}}));
+    EXPECT_EQ(v.texts, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(v.i32s, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(v.i32, 9);
+    EXPECT_EQ(v.i64, 5);
+
+    AllTypes many;
+    for (int i = 0; i < 1000; ++i) {
+        many.leaves.push_back(Leaf{.n = i});
+        many.texts.push_back(std::to_string(i));
+        many.i64s.push_back(-i);
+    }
+    EXPECT_EQ(decodeOk(net::encode(many)), many);
+
+    const auto broken = net::decode<AllTypes>(hexBytes("7a 02 08 01 7a 05 08 02"));
+    ASSERT_FALSE(broken.ok());
+    EXPECT_NE(broken.error().find("AllTypes.leaves: length runs past the end"), std::string::npos)
+        << broken.error();
+}
+
 struct MalformedCase {
     const char* what;
     const char* hex;
