@@ -1,5 +1,7 @@
 #include "wire/WireCodec.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <new>
 
@@ -146,13 +148,25 @@ namespace {
 struct ThreadSizes {
     SizeList list;
     bool taken = false;
+    ~ThreadSizes();
 };
 
 thread_local ThreadSizes t_sizes;
+// Set once the thread's list is gone, for an encode from a destructor that runs after it.
+thread_local bool t_sizesGone = false;
+
+ThreadSizes::~ThreadSizes() {
+    t_sizesGone = true;
+}
 
 }  // namespace
 
-SizeScratch::SizeScratch() : m_list(&m_own), m_borrowed(!t_sizes.taken) {
+void encodedSizeChanged() {
+    std::fputs("record encoder: a record changed while it was being encoded\n", stderr);
+    std::abort();
+}
+
+SizeScratch::SizeScratch() : m_list(&m_own), m_borrowed(!t_sizesGone && !t_sizes.taken) {
     if (m_borrowed) {
         t_sizes.taken = true;
         m_list = &t_sizes.list;

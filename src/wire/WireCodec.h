@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -125,7 +124,7 @@ inline constexpr std::uint32_t keyOf(std::uint32_t tag, pbf_wire_type wt) {
 }
 
 WIRE_INLINE char* putVarint(char* p, std::uint64_t v) {
-    return p + protozero::write_varint(p, v);
+    return p + protozero::add_varint_to_buffer(p, v);
 }
 
 template <class E>
@@ -274,6 +273,8 @@ private:
     bool m_borrowed;
 };
 
+[[noreturn]] void encodedSizeChanged();
+
 // Appends the encoding of `rec` to `out`, growing it once; `reserveFront` bytes of room are
 // left zero before the encoding.
 template <WireRecord R>
@@ -285,8 +286,11 @@ void appendRecord(std::string& out, const R& rec, std::size_t reserveFront) {
     out.resize(start + reserveFront + n);
     const std::size_t* next = sizes.data();
     char* const body = out.data() + start + reserveFront;
-    [[maybe_unused]] char* const stop = writeRecord(body, rec, next);
-    assert(stop == body + n && next == sizes.data() + sizes.size());
+    char* const stop = writeRecord(body, rec, next);
+    // The passes cannot disagree for a record left alone while it is encoded; if one ever changed
+    // under it, stop here rather than send a corrupt message.
+    if (stop != body + n || next != sizes.data() + sizes.size()) [[unlikely]]
+        encodedSizeChanged();
 }
 
 // ---- decoding ----
@@ -539,7 +543,8 @@ void putLengthPrefix(std::string& out, std::size_t bodyStart);
 
 }  // namespace detail
 
-// Appends the encoding of `rec` to `out`.
+// Appends the encoding of `rec` to `out`, which must not be a member of `rec` (it is grown once,
+// between measuring the record and writing it).
 template <WireRecord R>
 void encodeTo(std::string& out, const R& rec) {
     detail::appendRecord(out, rec, 0);
@@ -577,3 +582,6 @@ DecodeResult<R> decode(std::string_view bytes) {
 }
 
 }  // namespace net
+
+#undef WIRE_INLINE
+#undef WIRE_INLINE_LAMBDA

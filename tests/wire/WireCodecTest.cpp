@@ -296,6 +296,7 @@ TEST(WireCodecDecode, MalformedInputIsAnErrorNeverACrash) {
         {"value varint too long", "08 ff ff ff ff ff ff ff ff ff ff 01",
          "AllTypes.i32: varint longer than 10 bytes"},
         {"string length past end", "32 05 61", "AllTypes.text: length runs past the end of the data"},
+        {"length wider than 32 bits", "32 81 80 80 80 10 61", "AllTypes.text: length runs past the end"},
         {"nested length past end", "42 05 08", "AllTypes.leaf: length runs past the end of the data"},
         {"error inside nested record", "42 02 08 80", "AllTypes.leaf > Leaf.n: truncated varint"},
         {"error inside list element", "7a 00 7a 02 12 05",
