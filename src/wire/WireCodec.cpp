@@ -58,34 +58,6 @@ std::string describeKey(const protozero::exception& e, const char* key, const ch
 
 }  // namespace
 
-const char* skipValue(const char* p, const char* end, std::uint32_t wireType) {
-    const auto need = [&](std::uint64_t n, const char* what) {
-        if (static_cast<std::uint64_t>(end - p) < n) throw FieldError(what);
-        return p + n;
-    };
-    try {
-        switch (wireType) {
-            case 0:
-                protozero::decode_varint(&p, end);
-                return p;
-            case 1:
-                return need(8, "truncated fixed64 value");
-            case 2: {
-                const std::uint64_t n = protozero::decode_varint(&p, end);
-                return need(n, "length runs past the end of the data");
-            }
-            case 5:
-                return need(4, "truncated fixed32 value");
-            default:
-                throw FieldError("unsupported wire type " + wireTypeText(wireType));
-        }
-    } catch (const protozero::end_of_buffer_exception&) {
-        throw FieldError(wireType == 0 ? "truncated varint" : "truncated length");
-    } catch (const protozero::varint_too_long_exception&) {
-        throw FieldError("varint longer than 10 bytes");
-    }
-}
-
 void throwEndOfData() {
     throw protozero::end_of_buffer_exception{};
 }
@@ -112,21 +84,6 @@ std::size_t runLength(const char* key, const char* value, const char* end, std::
 void throwKeyError(std::string_view record, const protozero::exception& e, const char* begin, const char* key,
                    const char* end) {
     throw DecodeError(std::string(record) + ": " + describeKeyError(e, begin, key, end));
-}
-
-const char* keepReservedField(std::string_view record, UnknownFields& unknown, const char* begin,
-                              const char* key, const char* end) {
-    const char* value = nullptr;
-    const auto reserved = reservedKey(key, end, &value);
-    if (!reserved) throwKeyError(record, protozero::invalid_tag_exception{}, begin, key, end);
-    const char* next = nullptr;
-    try {
-        next = skipValue(value, end, reserved->second);
-    } catch (const FieldError& fe) {
-        throw DecodeError(fieldPath(record, {}, reserved->first) + ": " + fe.what());
-    }
-    unknown.append(key, static_cast<std::size_t>(next - key));
-    return next;
 }
 
 void rethrowMemberError(std::string_view record, std::string_view member, std::uint32_t tag,
@@ -179,23 +136,6 @@ SizeScratch::~SizeScratch() {
     // A record far larger than usual leaves no lasting memory behind.
     if (t_sizes.list.capacity() > 4096) SizeList().swap(t_sizes.list);
     t_sizes.taken = false;
-}
-
-std::optional<std::pair<std::uint32_t, std::uint32_t>> reservedKey(const char* key, const char* end,
-                                                                   const char** valueStart) {
-    const char* p = key;
-    std::uint64_t k = 0;
-    try {
-        k = protozero::decode_varint(&p, end);
-    } catch (const protozero::exception&) {
-        return std::nullopt;
-    }
-    if (k > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    const auto tag = static_cast<std::uint32_t>(k >> 3U);
-    const auto wt = static_cast<std::uint32_t>(k & 7U);
-    if (!isReservedTag(tag) || !(wt == 0 || wt == 1 || wt == 2 || wt == 5)) return std::nullopt;
-    *valueStart = p;
-    return std::pair{tag, wt};
 }
 
 std::string describeValueError(const protozero::exception& e, pbf_wire_type wt) {

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -206,6 +207,16 @@ WIRE_INLINE bool isWritten(const M& m) {
     }
 }
 
+// The value a non-list member writes: a nested record's own, or the member itself.
+template <class M>
+WIRE_INLINE const auto& writtenValue(const M& m) {
+    if constexpr (NestedTraits<M>::value) {
+        return *m;
+    } else {
+        return m;
+    }
+}
+
 template <class M>
 WIRE_INLINE std::size_t memberSize(std::uint32_t tag, const M& m, SizeList& sizes) {
     if constexpr (VectorTraits<M>::value) {
@@ -218,10 +229,8 @@ WIRE_INLINE std::size_t memberSize(std::uint32_t tag, const M& m, SizeList& size
                 n += elementSize<E>(tag, e, sizes);
             return n;
         }
-    } else if constexpr (NestedTraits<M>::value) {
-        return m ? elementSize<typename NestedTraits<M>::Record>(tag, *m, sizes) : 0;
     } else {
-        return isWritten(m) ? elementSize<M>(tag, m, sizes) : 0;
+        return isWritten(m) ? elementSize(tag, writtenValue(m), sizes) : 0;
     }
 }
 
@@ -232,10 +241,8 @@ WIRE_INLINE char* putMember(char* p, std::uint32_t tag, const M& m, const std::s
         for (const auto& e : m)
             p = putElement<E>(p, tag, e, sizes);
         return p;
-    } else if constexpr (NestedTraits<M>::value) {
-        return m ? putElement<typename NestedTraits<M>::Record>(p, tag, *m, sizes) : p;
     } else {
-        return isWritten(m) ? putElement<M>(p, tag, m, sizes) : p;
+        return isWritten(m) ? putElement(p, tag, writtenValue(m), sizes) : p;
     }
 }
 
@@ -287,8 +294,8 @@ void appendRecord(std::string& out, const R& rec, std::size_t reserveFront) {
     const std::size_t* next = sizes.data();
     char* const body = out.data() + start + reserveFront;
     char* const stop = writeRecord(body, rec, next);
-    // The passes cannot disagree for a record left alone while it is encoded; if one ever changed
-    // under it, stop here rather than send a corrupt message.
+    // The passes cannot disagree for a record left alone while it is encoded; one changed under it
+    // may have been written past the output already, so stop here rather than go on.
     if (stop != body + n || next != sizes.data() + sizes.size()) [[unlikely]]
         encodedSizeChanged();
 }
@@ -472,25 +479,14 @@ WIRE_INLINE const char* decodeMember(M& m, const char* key, const char* p, const
     return p;
 }
 
-// Skips the value of a field whose key ends at `p`; answers where the field ends.
-const char* skipValue(const char* p, const char* end, std::uint32_t wireType);
-
 // The field numbers protobuf reserves for itself; a reader keeps such fields as unknown ones.
 inline bool isReservedTag(std::uint32_t tag) {
     return tag >= 19000 && tag <= 19999;
 }
 
-// Reads the key at `key` again after it was refused; answers the field's tag and wire type when
-// it was refused only for a reserved field number.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> reservedKey(const char* key, const char* end,
-                                                                   const char** valueStart);
-
-// The record decoder's cold paths: a refused key, and a field with a reserved number kept as an
-// unknown one (answers where it ends).
+// The record decoder's cold paths: a refused key, and the path added to a member's failure.
 [[noreturn]] void throwKeyError(std::string_view record, const protozero::exception& e, const char* begin,
                                 const char* key, const char* end);
-const char* keepReservedField(std::string_view record, UnknownFields& unknown, const char* begin,
-                              const char* key, const char* end);
 [[noreturn]] void rethrowMemberError(std::string_view record, std::string_view member, std::uint32_t tag,
                                      std::uint32_t wt);
 
@@ -509,11 +505,12 @@ void decodeRecord(R& rec, const char* begin, const char* end, int depth) {
         const auto key32 = static_cast<std::uint32_t>(k);  // wider keys are cut, as protozero reads them
         const std::uint32_t tag = key32 >> 3U;
         const std::uint32_t wt = key32 & 7U;
+        const bool readableType = wt == 0 || wt == 1 || wt == 2 || wt == 5;
         if (tag == 0 || isReservedTag(tag)) [[unlikely]] {
-            p = keepReservedField(R::wireName, rec.unknownFields, begin, key, end);
-            continue;
-        }
-        if (wt != 0 && wt != 1 && wt != 2 && wt != 5) [[unlikely]] {
+            // A reserved number goes on as an unknown field; 0, a wider key or a group is refused.
+            if (tag == 0 || k > std::numeric_limits<std::uint32_t>::max() || !readableType)
+                throwKeyError(R::wireName, protozero::invalid_tag_exception{}, begin, key, end);
+        } else if (!readableType) [[unlikely]] {
             throwKeyError(R::wireName, protozero::unknown_pbf_wire_type_exception{}, begin, key, end);
         }
         bool known = false;  // a member of this tag that reads this wire type
